@@ -1,0 +1,309 @@
+#include "engine/Object.h"
+
+#include <algorithm>
+#include <typeinfo>
+
+#include "engine/Log.h"
+#include "engine/Time.h"
+#include "engine/World.h"
+
+namespace engine {
+
+// ---------------- Transform ----------------
+
+static Vector3 SafeDiv(Vector3 a, Vector3 s) {
+    auto d = [](float x, float y) { return std::fabs(y) < 1e-12f ? 0.f : x / y; };
+    return {d(a.x, s.x), d(a.y, s.y), d(a.z, s.z)};
+}
+
+Vector3 Transform::TransformPoint(Vector3 local) const {
+    Vector3 p = localPosition_ + localRotation_ * Vector3::Scale(localScale_, local);
+    return parent_ ? parent_->TransformPoint(p) : p;
+}
+
+Vector3 Transform::InverseTransformPoint(Vector3 world) const {
+    Vector3 p = parent_ ? parent_->InverseTransformPoint(world) : world;
+    return SafeDiv(localRotation_.inverse() * (p - localPosition_), localScale_);
+}
+
+Vector3 Transform::position() const { return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_; }
+
+void Transform::SetPosition(Vector3 p) { localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p; }
+
+Quaternion Transform::rotation() const { return parent_ ? parent_->rotation() * localRotation_ : localRotation_; }
+
+void Transform::SetRotation(Quaternion q) {
+    localRotation_ = parent_ ? parent_->rotation().inverse() * q : q;
+}
+
+Vector3 Transform::lossyScale() const {
+    return parent_ ? Vector3::Scale(parent_->lossyScale(), localScale_) : localScale_;
+}
+
+void Transform::SetParent(Transform* p, bool worldPositionStays) {
+    if (p == parent_) return;
+    if (p && (p == this || p->IsChildOf(this))) {
+        Log::Error("SetParent: {} cannot become a child of its own descendant", owner_->name);
+        return;
+    }
+    bool wasActive = owner_->activeInHierarchy();
+    Vector3 wp = position(), ws = lossyScale();
+    Quaternion wr = rotation();
+    World* w = owner_->world();
+    if (parent_) {
+        std::erase(parent_->children_, this);
+    } else if (w) {
+        std::erase(w->roots_, owner_);
+    }
+    parent_ = p;
+    if (p)
+        p->children_.push_back(this);
+    else if (w)
+        w->roots_.push_back(owner_);
+    if (worldPositionStays) {
+        SetRotation(wr);
+        localScale_ = p ? SafeDiv(ws, p->lossyScale()) : ws;
+        SetPosition(wp);
+    }
+    bool nowActive = owner_->activeInHierarchy();
+    if (wasActive != nowActive) owner_->PropagateActivation(nowActive);
+}
+
+int Transform::GetSiblingIndex() const {
+    const auto& list = parent_ ? parent_->children_ : std::vector<Transform*>{};
+    if (!parent_) {
+        World* w = owner_->world();
+        if (!w) return 0;
+        auto it = std::find(w->roots_.begin(), w->roots_.end(), owner_);
+        return static_cast<int>(it - w->roots_.begin());
+    }
+    auto it = std::find(list.begin(), list.end(), this);
+    return static_cast<int>(it - list.begin());
+}
+
+void Transform::SetSiblingIndex(int index) {
+    if (!parent_) return;
+    auto& list = parent_->children_;
+    std::erase(list, this);
+    index = std::clamp(index, 0, static_cast<int>(list.size()));
+    list.insert(list.begin() + index, this);
+}
+
+void Transform::SetAsLastSibling() {
+    if (!parent_) return;
+    std::erase(parent_->children_, this);
+    parent_->children_.push_back(this);
+}
+
+Transform* Transform::Find(std::string_view path) const {
+    const Transform* cur = this;
+    while (!path.empty()) {
+        size_t slash = path.find('/');
+        std::string_view part = path.substr(0, slash);
+        const Transform* next = nullptr;
+        for (Transform* c : cur->children_)
+            if (!c->owner_->IsDestroyed() && c->owner_->name == part) {
+                next = c;
+                break;
+            }
+        if (!next) return nullptr;
+        cur = next;
+        if (slash == std::string_view::npos) break;
+        path.remove_prefix(slash + 1);
+    }
+    return const_cast<Transform*>(cur);
+}
+
+bool Transform::IsChildOf(const Transform* t) const {
+    for (const Transform* p = this; p; p = p->parent_)
+        if (p == t) return true;
+    return false;
+}
+
+Transform* Transform::root() {
+    Transform* t = this;
+    while (t->parent_) t = t->parent_;
+    return t;
+}
+
+// ---------------- Component ----------------
+
+Component::~Component() = default;
+
+Transform* Component::transform() const { return object_->transform(); }
+const std::string& Component::name() const { return object_->name; }
+
+const char* Component::TypeName() const { return typeid(*this).name(); }
+
+bool Component::isActiveAndEnabled() const {
+    return object_ && !destroyed_ && enabled_ && object_->activeInHierarchy();
+}
+
+void Component::SetEnabled(bool e) {
+    if (enabled_ == e) return;
+    enabled_ = e;
+    if (!object_ || !object_->world_ || object_->world_->Building()) return;
+    if (!object_->activeInHierarchy()) return;
+    if (e)
+        object_->world_->ActivateComponent(this);
+    else if (enabledCalled_) {
+        enabledCalled_ = false;
+        OnDisable();
+    }
+}
+
+void Component::RegisterMessage(const std::string& name, std::function<void()> fn) {
+    for (auto& m : messages_)
+        if (m.name == name) {
+            m.fn = std::move(fn);
+            return;
+        }
+    messages_.push_back({name, std::move(fn)});
+}
+
+bool Component::HandleMessage(const std::string& name) {
+    for (auto& m : messages_)
+        if (m.name == name && m.fn) {
+            auto fn = m.fn;
+            fn();
+            return true;
+        }
+    return false;
+}
+
+bool Component::HasMessage(const std::string& name) const {
+    return std::any_of(messages_.begin(), messages_.end(), [&](const Message& m) { return m.name == name; });
+}
+
+void Component::Invoke(const std::string& name, float delay) { InvokeRepeating(name, delay, -1.f); }
+void Component::Invoke(const std::string& name, float delay, std::function<void()> fn) {
+    InvokeRepeating(name, delay, -1.f, std::move(fn));
+}
+void Component::InvokeRepeating(const std::string& name, float delay, float period) {
+    InvokeRepeating(name, delay, period, nullptr);
+}
+void Component::InvokeRepeating(const std::string& name, float delay, float period, std::function<void()> fn) {
+    if (!object_ || !object_->world_) return;
+    if (!object_->activeInHierarchy()) {
+        Log::Warning("Invoke \"{}\" on inactive object {} ignored", name, object_->name);
+        return;
+    }
+    object_->world_->AddInvoke(this, name, delay, period, std::move(fn));
+}
+void Component::CancelInvoke(const std::string& name) {
+    if (object_ && object_->world_) object_->world_->CancelInvoke(this, &name);
+}
+void Component::CancelInvoke() {
+    if (object_ && object_->world_) object_->world_->CancelInvoke(this, nullptr);
+}
+bool Component::IsInvoking(const std::string& name) const {
+    return object_ && object_->world_ && object_->world_->IsInvoking(this, name);
+}
+
+// ---------------- Object ----------------
+
+Object::Object(World* w, std::string n) : name(std::move(n)), world_(w), transform_(this) {}
+
+Object::~Object() = default;
+
+Object* Object::Create(std::string name, Transform* parent) {
+    World* w = World::Current();
+    if (!w) {
+        Log::Error("Object::Create(\"{}\") without a world", name);
+        return nullptr;
+    }
+    return w->NewObject(std::move(name), parent);
+}
+
+void Object::Destroy(Object* obj, float delay) {
+    if (!obj || obj->destroyed_ || !obj->world_) return;
+    obj->world_->QueueDestroy(obj, Time::timeAsDouble() + std::max(0.f, delay));
+}
+
+void Object::Destroy(Component* c) {
+    if (!c || c->destroyed_ || !c->object_ || !c->object_->world_) return;
+    c->object_->world_->QueueDestroy(c);
+}
+
+bool Object::activeInHierarchy() const {
+    for (const Transform* t = &transform_; t; t = t->parent_)
+        if (!t->owner_->activeSelf_) return false;
+    return true;
+}
+
+void Object::SetActive(bool active) {
+    if (activeSelf_ == active) return;
+    bool was = activeInHierarchy();
+    activeSelf_ = active;
+    bool now = activeInHierarchy();
+    if (was != now) PropagateActivation(now);
+}
+
+void Object::PropagateActivation(bool nowActive) {
+    if (!world_ || world_->Building()) return;
+    // Snapshot: hooks may change the hierarchy.
+    std::vector<Ref<Object>> subtree;
+    std::function<void(Object*)> collect = [&](Object* o) {
+        subtree.emplace_back(o);
+        for (Transform* c : o->transform_.children_)
+            if (c->owner_->activeSelf_) collect(c->owner_);
+    };
+    collect(this);
+    for (auto& ref : subtree) {
+        Object* o = ref.get();
+        if (!o || o->activeInHierarchy() != nowActive) continue;
+        for (size_t i = 0; i < o->components_.size(); ++i) {
+            Component* c = o->components_[i].get();
+            if (c->destroyed_) continue;
+            if (nowActive)
+                world_->ActivateComponent(c);
+            else
+                world_->DeactivateComponent(c);
+        }
+    }
+}
+
+Component* Object::AttachComponent(std::unique_ptr<Component> c) {
+    Component* raw = c.get();
+    raw->object_ = this;
+    components_.push_back(std::move(c));
+    if (world_) world_->RegisterComponent(raw);
+    return raw;
+}
+
+bool Object::SendMessage(const std::string& msg) {
+    bool any = false;
+    for (size_t i = 0; i < components_.size(); ++i) {
+        Component* c = components_[i].get();
+        if (!c->destroyed_) any |= c->HandleMessage(msg);
+    }
+    return any;
+}
+
+bool Object::BroadcastMessage(const std::string& msg, bool includeInactive) {
+    if (!includeInactive && !activeInHierarchy()) return false;
+    bool any = SendMessage(msg);
+    std::vector<Ref<Object>> kids;
+    for (Transform* t : transform_.children_) kids.emplace_back(t->owner_);
+    for (auto& k : kids)
+        if (k) any |= k->BroadcastMessage(msg, includeInactive);
+    return any;
+}
+
+Object* Object::Instantiate(const Object& tmpl, Transform* parent) {
+    if (!tmpl.builder_) {
+        Log::Error("Instantiate: {} is not a template", tmpl.name);
+        return nullptr;
+    }
+    Object* o = tmpl.builder_(parent);
+    if (o && parent && o->transform()->parent() != parent) o->transform()->SetParent(parent, false);
+    return o;
+}
+
+std::string Object::Path() const {
+    std::string p = name;
+    for (const Transform* t = transform_.parent_; t; t = t->parent_) p = t->owner_->name + "/" + p;
+    return p;
+}
+
+}  // namespace engine

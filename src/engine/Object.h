@@ -1,0 +1,279 @@
+#pragma once
+// Scene objects, their transforms and components.
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <vector>
+
+#include "engine/Math.h"
+#include "engine/Ref.h"
+
+namespace engine {
+
+class Object;
+class Component;
+class World;
+
+class Transform {
+public:
+    explicit Transform(Object* owner) : owner_(owner) {}
+    Transform(const Transform&) = delete;
+    Transform& operator=(const Transform&) = delete;
+
+    Object* gameObject() const { return owner_; }
+    Object& object() const { return *owner_; }
+
+    Vector3 localPosition() const { return localPosition_; }
+    void SetLocalPosition(Vector3 p) { localPosition_ = p; }
+    Vector3 localScale() const { return localScale_; }
+    void SetLocalScale(Vector3 s) { localScale_ = s; }
+    Quaternion localRotation() const { return localRotation_; }
+    void SetLocalRotation(Quaternion q) { localRotation_ = q; }
+    Vector3 localEulerAngles() const { return localRotation_.eulerAngles(); }
+    void SetLocalEulerAngles(Vector3 e) { localRotation_ = Quaternion::Euler(e); }
+
+    Vector3 position() const;
+    void SetPosition(Vector3 p);
+    Quaternion rotation() const;
+    void SetRotation(Quaternion q);
+    Vector3 eulerAngles() const { return rotation().eulerAngles(); }
+    void SetEulerAngles(Vector3 e) { SetRotation(Quaternion::Euler(e)); }
+    Vector3 lossyScale() const;
+
+    Vector3 TransformPoint(Vector3 local) const;
+    Vector3 InverseTransformPoint(Vector3 world) const;
+    void Translate(Vector3 d) { SetPosition(position() + d); }
+
+    Transform* parent() const { return parent_; }
+    // Re-parents; with worldPositionStays the world position, rotation and scale are kept.
+    void SetParent(Transform* p, bool worldPositionStays = true);
+    int childCount() const { return static_cast<int>(children_.size()); }
+    Transform* GetChild(int i) const { return children_.at(static_cast<size_t>(i)); }
+    const std::vector<Transform*>& children() const { return children_; }
+    int GetSiblingIndex() const;
+    void SetSiblingIndex(int index);
+    void SetAsLastSibling();
+    void SetAsFirstSibling() { SetSiblingIndex(0); }
+    // Finds a descendant by a '/'-separated path of names.
+    Transform* Find(std::string_view path) const;
+    bool IsChildOf(const Transform* t) const;
+    Transform* root();
+
+private:
+    friend class Object;
+    friend class World;
+    Object* owner_;
+    Transform* parent_ = nullptr;
+    std::vector<Transform*> children_;
+    Vector3 localPosition_{};
+    Vector3 localScale_{1, 1, 1};
+    Quaternion localRotation_{};
+};
+
+// Base of every behaviour attached to an object.
+class Component {
+public:
+    Component() = default;
+    Component(const Component&) = delete;
+    Component& operator=(const Component&) = delete;
+    virtual ~Component();
+
+    Object* gameObject() const { return object_; }
+    Object& object() const { return *object_; }
+    Transform* transform() const;
+    const std::string& name() const;
+    bool enabled() const { return enabled_; }
+    void SetEnabled(bool e);
+    // Active object and enabled component.
+    bool isActiveAndEnabled() const;
+
+    template <class T>
+    T* GetComponent() const;
+    template <class T>
+    T* GetComponentInChildren(bool includeInactive = false) const;
+    template <class T>
+    T* GetComponentInParent() const;
+
+    // Named message handlers (SendMessage / BroadcastMessage / Invoke by name).
+    void RegisterMessage(const std::string& name, std::function<void()> fn);
+    bool HandleMessage(const std::string& name);
+    bool HasMessage(const std::string& name) const;
+
+    // Named delayed and repeating calls on scaled time, run via the registered message of that name
+    // unless a function is given. Stopped when the object is deactivated or destroyed.
+    void Invoke(const std::string& name, float delay);
+    void Invoke(const std::string& name, float delay, std::function<void()> fn);
+    void InvokeRepeating(const std::string& name, float delay, float period);
+    void InvokeRepeating(const std::string& name, float delay, float period, std::function<void()> fn);
+    void CancelInvoke(const std::string& name);
+    void CancelInvoke();
+    bool IsInvoking(const std::string& name) const;
+
+    const AliveToken& Token() const { return token_; }
+    bool Awoken() const { return awoken_; }
+    bool Started() const { return started_; }
+    const char* TypeName() const;
+
+protected:
+    // Lifecycle hooks.
+    virtual void Awake() {}
+    virtual void OnEnable() {}
+    virtual void Start() {}
+    virtual void Update() {}
+    virtual void LateUpdate() {}
+    virtual void FixedUpdate() {}
+    virtual void OnDisable() {}
+    virtual void OnDestroy() {}
+
+private:
+    friend class Object;
+    friend class World;
+    Object* object_ = nullptr;
+    bool enabled_ = true;
+    bool awoken_ = false;
+    bool started_ = false;
+    bool enabledCalled_ = false;  // OnEnable delivered and not yet matched by OnDisable
+    bool destroyed_ = false;
+    struct Message {
+        std::string name;
+        std::function<void()> fn;
+    };
+    std::vector<Message> messages_;
+    AliveToken token_;
+};
+
+class Object {
+public:
+    Object(const Object&) = delete;
+    Object& operator=(const Object&) = delete;
+    ~Object();
+
+    // Creates an object in the current world, optionally under a parent (local position zero).
+    static Object* Create(std::string name, Transform* parent = nullptr);
+    // Destroys the object and its subtree at the end of this frame, or after a delay in scaled seconds.
+    static void Destroy(Object* obj, float delay = 0.f);
+    static void Destroy(Component* c);
+
+    std::string name;
+    int layer = 0;
+    std::string tag;
+
+    Transform* transform() { return &transform_; }
+    const Transform* transform() const { return &transform_; }
+    World* world() const { return world_; }
+    bool activeSelf() const { return activeSelf_; }
+    bool activeInHierarchy() const;
+    void SetActive(bool active);
+    bool IsDestroyed() const { return destroyed_; }
+
+    template <class T, class... Args>
+    T* AddComponent(Args&&... args);
+    template <class T>
+    T* GetComponent() const;
+    template <class T>
+    std::vector<T*> GetComponents() const;
+    template <class T>
+    T* GetComponentInChildren(bool includeInactive = false) const;
+    template <class T>
+    std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
+    template <class T>
+    T* GetComponentInParent() const;
+    const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+
+    // Runs the handler of that name on every component of this object (Send) or of its subtree
+    // (Broadcast). Returns whether any handler ran.
+    bool SendMessage(const std::string& msg);
+    bool BroadcastMessage(const std::string& msg, bool includeInactive = true);
+
+    // Templates: an object with a builder is a template; Instantiate builds a fresh copy of it.
+    using Builder = std::function<Object*(Transform* parent)>;
+    void SetBuilder(Builder b) { builder_ = std::move(b); }
+    bool IsTemplate() const { return static_cast<bool>(builder_); }
+    static Object* Instantiate(const Object& tmpl, Transform* parent);
+
+    const AliveToken& Token() const { return token_; }
+    // Path of names from the root, joined by '/'.
+    std::string Path() const;
+
+private:
+    friend class World;
+    friend class Component;
+    friend class Transform;
+    explicit Object(World* w, std::string n);
+    Component* AttachComponent(std::unique_ptr<Component> c);
+    void PropagateActivation(bool nowActive);
+
+    World* world_;
+    Transform transform_;
+    bool activeSelf_ = true;
+    bool destroyed_ = false;
+    std::vector<std::unique_ptr<Component>> components_;
+    Builder builder_;
+    AliveToken token_;
+};
+
+// ---- template definitions ----
+
+template <class T, class... Args>
+T* Object::AddComponent(Args&&... args) {
+    auto c = std::make_unique<T>(std::forward<Args>(args)...);
+    return static_cast<T*>(AttachComponent(std::move(c)));
+}
+
+template <class T>
+T* Object::GetComponent() const {
+    for (auto& c : components_)
+        if (!c->destroyed_)
+            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+    return nullptr;
+}
+
+template <class T>
+std::vector<T*> Object::GetComponents() const {
+    std::vector<T*> out;
+    for (auto& c : components_)
+        if (!c->destroyed_)
+            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+    return out;
+}
+
+template <class T>
+T* Object::GetComponentInChildren(bool includeInactive) const {
+    if (!includeInactive && !activeInHierarchy()) return nullptr;
+    if (auto* t = GetComponent<T>()) return t;
+    for (Transform* ch : transform_.children_)
+        if (auto* t = ch->owner_->GetComponentInChildren<T>(includeInactive)) return t;
+    return nullptr;
+}
+
+template <class T>
+std::vector<T*> Object::GetComponentsInChildren(bool includeInactive) const {
+    std::vector<T*> out;
+    std::function<void(const Object*)> walk = [&](const Object* o) {
+        if (!includeInactive && !o->activeInHierarchy()) return;
+        for (T* t : o->GetComponents<T>()) out.push_back(t);
+        for (Transform* ch : o->transform_.children_) walk(ch->owner_);
+    };
+    walk(this);
+    return out;
+}
+
+template <class T>
+T* Object::GetComponentInParent() const {
+    for (const Transform* t = &transform_; t; t = t->parent_)
+        if (auto* c = t->owner_->GetComponent<T>()) return c;
+    return nullptr;
+}
+
+template <class T>
+T* Component::GetComponent() const { return object_->GetComponent<T>(); }
+template <class T>
+T* Component::GetComponentInChildren(bool includeInactive) const {
+    return object_->GetComponentInChildren<T>(includeInactive);
+}
+template <class T>
+T* Component::GetComponentInParent() const { return object_->GetComponentInParent<T>(); }
+
+}  // namespace engine
