@@ -1,0 +1,54 @@
+#include "engine/Automation.h"
+
+namespace engine {
+namespace {
+struct CommandEntry {
+    std::string usage;
+    Automation::Command fn;
+};
+std::map<std::string, CommandEntry>& Commands() {
+    static std::map<std::string, CommandEntry> m;
+    return m;
+}
+std::vector<std::pair<std::string, Automation::Section>>& Sections() {
+    static std::vector<std::pair<std::string, Automation::Section>> v;
+    return v;
+}
+}  // namespace
+
+void Automation::RegisterCommand(const std::string& name, std::string usage, Command fn) {
+    Commands()[name] = {std::move(usage), std::move(fn)};
+}
+
+const Automation::Command* Automation::FindCommand(const std::string& name) {
+    auto it = Commands().find(name);
+    return it == Commands().end() ? nullptr : &it->second.fn;
+}
+
+std::vector<std::pair<std::string, std::string>> Automation::CommandUsages() {
+    std::vector<std::pair<std::string, std::string>> out;
+    for (auto& [k, v] : Commands()) out.emplace_back(k, v.usage);
+    return out;
+}
+
+void Automation::RegisterDumpSection(const std::string& key, Section fn) {
+    for (auto& s : Sections())
+        if (s.first == key) {
+            s.second = std::move(fn);
+            return;
+        }
+    Sections().emplace_back(key, std::move(fn));
+}
+
+nlohmann::ordered_json Automation::Dump() {
+    nlohmann::ordered_json j = nlohmann::ordered_json::object();
+    for (auto& [k, fn] : Sections()) j[k] = fn();
+    return j;
+}
+
+void Automation::Clear() {
+    Commands().clear();
+    Sections().clear();
+}
+
+}  // namespace engine

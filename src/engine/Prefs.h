@@ -1,0 +1,50 @@
+#pragma once
+// The key-value preference store: string keys, string values, durable. The game reaches it only
+// through the framework's LocalData.
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace engine {
+
+class PrefStore {
+public:
+    virtual ~PrefStore() = default;
+    virtual bool HasKey(const std::string& key) const = 0;
+    virtual std::optional<std::string> Get(const std::string& key) const = 0;
+    virtual void Set(const std::string& key, const std::string& value) = 0;
+    // Writes all pairs in one atomic transaction: either all land or none do.
+    virtual void SetMany(const std::vector<std::pair<std::string, std::string>>& pairs) = 0;
+    virtual void DeleteKey(const std::string& key) = 0;
+    virtual void DeleteAll() = 0;
+    virtual std::vector<std::string> Keys() const = 0;
+    // Flush; every write is already durable for the SQLite store.
+    virtual void Save() {}
+
+    std::string GetString(const std::string& key, const std::string& def = "") const {
+        auto v = Get(key);
+        return v ? *v : def;
+    }
+    int GetInt(const std::string& key, int def = 0) const;
+    void SetString(const std::string& key, const std::string& v) { Set(key, v); }
+    void SetInt(const std::string& key, int v) { Set(key, std::to_string(v)); }
+};
+
+// Opens (creating as needed) the SQLite store at path, or the in-memory store for ":memory:".
+// Throws std::runtime_error naming the path when the folder or file cannot be created or written.
+std::unique_ptr<PrefStore> OpenPrefStore(const std::string& path);
+std::unique_ptr<PrefStore> MakeMemoryPrefStore();
+// $XDG_DATA_HOME/tavrin/prefs.db (or ~/.local/share/tavrin/prefs.db).
+std::string DefaultPrefsPath();
+
+// The process-wide store the game uses (set by the app, or by tests).
+class Prefs {
+public:
+    static PrefStore& Store();
+    static void SetStore(std::unique_ptr<PrefStore> s);
+    static bool HasStore();
+};
+
+}  // namespace engine
