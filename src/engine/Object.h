@@ -15,6 +15,7 @@ namespace engine {
 class Object;
 class Component;
 class World;
+class Collider;
 
 class Transform {
 public:
@@ -110,6 +111,11 @@ public:
     void CancelInvoke(const std::string& name);
     void CancelInvoke();
     bool IsInvoking(const std::string& name) const;
+
+    // Trigger contacts, delivered to the components of a trigger collider's object (physics step).
+    virtual void OnTriggerEnter(Collider* other) {}
+    virtual void OnTriggerStay(Collider* other) {}
+    virtual void OnTriggerExit(Collider* other) {}
 
     const AliveToken& Token() const { return token_; }
     bool Awoken() const { return awoken_; }

@@ -2,8 +2,10 @@
 // The scene: owns every object, runs the lifecycle, the frame step, routines and named calls.
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
+#include <typeindex>
 #include <vector>
 
 #include "engine/Object.h"
@@ -65,6 +67,19 @@ public:
     bool IsRoutineRunning(uint64_t id) const;
     size_t RunningRoutineCount() const;
 
+    // Per-world services (physics, navigation...), created on first use, destroyed after the objects.
+    template <class T>
+    T& GetSubsystem() {
+        auto& slot = subsystems_[std::type_index(typeid(T))];
+        if (!slot) slot = std::make_shared<T>(*this);
+        return *static_cast<T*>(slot.get());
+    }
+    template <class T>
+    T* FindSubsystem() const {
+        auto it = subsystems_.find(std::type_index(typeid(T)));
+        return it == subsystems_.end() ? nullptr : static_cast<T*>(it->second.get());
+    }
+
     // Named calls.
     void AddInvoke(Component* owner, const std::string& name, float delay, float period,
                    std::function<void()> fn);
@@ -89,6 +104,7 @@ private:
     void RunInvokes();
     void ResumeRoutine(size_t index);
 
+    std::map<std::type_index, std::shared_ptr<void>> subsystems_;
     static inline World* current_ = nullptr;
     World* previous_ = nullptr;
     bool building_ = false;
