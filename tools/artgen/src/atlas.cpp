@@ -1,0 +1,169 @@
+#include "atlas.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <numeric>
+#include <thread>
+
+#define STB_RECT_PACK_IMPLEMENTATION
+#include <stb_rect_pack.h>
+
+namespace artgen {
+
+namespace {
+uint64_t imageHash(const Image& im) {
+    uint64_t h = mixHash(uint64_t(im.w) << 32 | uint32_t(im.h));
+    for (const Col& c : im.px) h = mixHash(h ^ (uint64_t(c.r) | uint64_t(c.g) << 8 | uint64_t(c.b) << 16 | uint64_t(c.a) << 24));
+    return h;
+}
+std::string jsonEscape(const std::string& s) {
+    std::string o;
+    for (char c : s) {
+        if (c == '"' || c == '\\') o += '\\';
+        if (static_cast<unsigned char>(c) < 0x20) continue;
+        o += c;
+    }
+    return o;
+}
+constexpr int kPad = 2;
+}  // namespace
+
+void Atlas::add(const std::string& path, const Image& img, int pivotX, int pivotY, bool crop, const SliceBorder* slice) {
+    Image stored;
+    int px = pivotX, py = pivotY;
+    int x0, y0, x1, y1;
+    if (crop && img.bounds(x0, y0, x1, y1)) {
+        stored = img.sub(x0, y0, x1 - x0 + 1, y1 - y0 + 1);
+        px -= x0, py -= y0;
+    } else if (crop) {
+        stored = Image(1, 1);  // an empty picture still gets a (transparent) pixel so the path exists
+        px = py = 0;
+    } else {
+        stored = img;
+    }
+    uint64_t h = imageHash(stored);
+    int idx = -1;
+    for (int cand : byHash_[h])
+        if (images_[cand].w == stored.w && images_[cand].h == stored.h && images_[cand].px == stored.px) idx = cand;
+    if (idx < 0) {
+        idx = int(images_.size());
+        images_.push_back(std::move(stored));
+        byHash_[h].push_back(idx);
+    }
+    Entry e;
+    e.image = idx, e.px = px, e.py = py;
+    if (slice) e.sliced = true, e.slice = *slice;
+    entries_[path] = e;
+}
+
+const Image* Atlas::image(const std::string& path, int* px, int* py) const {
+    auto it = entries_.find(path);
+    if (it == entries_.end()) return nullptr;
+    if (px) *px = it->second.px;
+    if (py) *py = it->second.py;
+    return &images_[it->second.image];
+}
+
+bool Atlas::write(const std::string& dir, std::string& err, int pageSize) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    fs::create_directories(dir, ec);
+    // Tallest first packs well; ties broken by index so the result never depends on anything else.
+    std::vector<int> order(images_.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+        if (images_[a].h != images_[b].h) return images_[a].h > images_[b].h;
+        return images_[a].w > images_[b].w;
+    });
+    struct Place {
+        int page = -1, x = 0, y = 0;
+    };
+    std::vector<Place> place(images_.size());
+    std::vector<int> pending = order;
+    int page = 0;
+    while (!pending.empty()) {
+        std::vector<stbrp_rect> rects(pending.size());
+        for (size_t i = 0; i < pending.size(); ++i) {
+            const Image& im = images_[pending[i]];
+            if (im.w + kPad > pageSize || im.h + kPad > pageSize) {
+                err = "sprite larger than an atlas page";
+                return false;
+            }
+            rects[i].id = int(i);
+            rects[i].w = im.w + kPad;
+            rects[i].h = im.h + kPad;
+        }
+        stbrp_context ctx;
+        std::vector<stbrp_node> nodes(pageSize);
+        stbrp_init_target(&ctx, pageSize, pageSize, nodes.data(), int(nodes.size()));
+        stbrp_pack_rects(&ctx, rects.data(), int(rects.size()));
+        std::vector<int> rest;
+        for (auto& r : rects) {
+            if (r.was_packed)
+                place[pending[r.id]] = Place{page, r.x + kPad / 2, r.y + kPad / 2};
+            else
+                rest.push_back(pending[r.id]);
+        }
+        if (rest.size() == pending.size()) {
+            err = "atlas packing made no progress";
+            return false;
+        }
+        pending = std::move(rest);
+        ++page;
+    }
+    // Pages are cut to the used height so small atlases stay small on disk and in memory.
+    std::vector<Image> pages(page);
+    std::vector<int> used(page, 0), usedW(page, 0);
+    for (size_t i = 0; i < images_.size(); ++i) {
+        used[place[i].page] = std::max(used[place[i].page], place[i].y + images_[i].h + kPad / 2);
+        usedW[place[i].page] = std::max(usedW[place[i].page], place[i].x + images_[i].w + kPad / 2);
+    }
+    for (int p = 0; p < page; ++p) pages[p] = Image(usedW[p], used[p]);
+    for (size_t i = 0; i < images_.size(); ++i) {
+        Image& pg = pages[place[i].page];
+        const Image& im = images_[i];
+        for (int y = 0; y < im.h; ++y)
+            std::copy(im.px.begin() + size_t(y) * im.w, im.px.begin() + size_t(y + 1) * im.w,
+                      pg.px.begin() + size_t(place[i].y + y) * pg.w + place[i].x);
+    }
+    std::vector<std::thread> th;
+    std::vector<char> ok(page, 0);
+    for (int p = 0; p < page; ++p)
+        th.emplace_back([&, p] { ok[p] = writePng(dir + "/page" + std::to_string(p) + ".png", pages[p]); });
+    for (auto& t : th) t.join();
+    for (int p = 0; p < page; ++p)
+        if (!ok[p]) {
+            err = "cannot write page " + std::to_string(p);
+            return false;
+        }
+    std::string tmp = dir + "/manifest.json.tmp";
+    {
+        std::ofstream m(tmp, std::ios::binary);
+        m << "{\n  \"format\": 1,\n  \"ppu\": 100,\n  \"pages\": [";
+        for (int p = 0; p < page; ++p) m << (p ? ", " : "") << "\"page" << p << ".png\"";
+        m << "],\n  \"sprites\": {\n";
+        size_t k = 0;
+        for (auto& [path, e] : entries_) {
+            const Place& pl = place[e.image];
+            const Image& im = images_[e.image];
+            m << "    \"" << jsonEscape(path) << "\": [" << pl.page << ", " << pl.x << ", " << pl.y << ", " << im.w << ", "
+              << im.h << ", " << e.px << ", " << e.py;
+            if (e.sliced) m << ", " << e.slice.l << ", " << e.slice.t << ", " << e.slice.r << ", " << e.slice.b;
+            m << "]" << (++k < entries_.size() ? "," : "") << "\n";
+        }
+        m << "  }\n}\n";
+        if (!m) {
+            err = "cannot write manifest";
+            return false;
+        }
+    }
+    fs::rename(tmp, dir + "/manifest.json", ec);
+    if (ec) {
+        err = "cannot move manifest into place: " + ec.message();
+        return false;
+    }
+    return true;
+}
+
+}  // namespace artgen

@@ -1,0 +1,106 @@
+#include <cmath>
+
+#include "font.h"
+#include "generate.h"
+#include "units.h"
+
+namespace artgen {
+
+namespace {
+const char* dirName(Dir d) { return d == Dir::Front ? "Front" : d == Dir::Side ? "Side" : "Back"; }
+
+// The eleven body sets and six effect sets the catalogue loads (no side idle).
+struct SetSpec {
+    Dir dir;
+    Beh beh;
+};
+const SetSpec kSets[] = {
+    {Dir::Front, Beh::Idle},     {Dir::Back, Beh::Idle},      {Dir::Front, Beh::Walk},    {Dir::Side, Beh::Walk},
+    {Dir::Back, Beh::Walk},      {Dir::Front, Beh::Attack},   {Dir::Side, Beh::Attack},   {Dir::Back, Beh::Attack},
+    {Dir::Front, Beh::Skill},    {Dir::Side, Beh::Skill},     {Dir::Back, Beh::Skill},    {Dir::Front, Beh::AttackFX},
+    {Dir::Side, Beh::AttackFX},  {Dir::Back, Beh::AttackFX},  {Dir::Front, Beh::SkillFX}, {Dir::Side, Beh::SkillFX},
+    {Dir::Back, Beh::SkillFX},
+};
+
+std::string framePath(const std::string& name, Dir d, Beh b, int frame) {
+    // Character/<Dir>/<Behaviour>/<name>_<Dir>_<Behaviour>_ani00<n>; effects live beside their behaviour as _FX00<n>.
+    std::string dn = dirName(d);
+    std::string folder = (b == Beh::Idle ? "Idle" : b == Beh::Walk ? "Walk" : (b == Beh::Attack || b == Beh::AttackFX) ? "Attack" : "Skill");
+    bool fx = b == Beh::AttackFX || b == Beh::SkillFX;
+    return "Character/" + dn + "/" + folder + "/" + name + "_" + dn + "_" + folder + (fx ? "_FX00" : "_ani00") +
+           std::to_string(frame);
+}
+}  // namespace
+
+std::string unitFramePath(const std::string& name, int dir, int beh, int frame) {
+    return framePath(name, Dir(dir), Beh(beh), frame);
+}
+
+void addUnits(Atlas& a, const Tables& t) {
+    for (const Look& l : t.looks) {
+        for (const SetSpec& s : kSets) {
+            int n = frameCount(l, s.beh);
+            for (int f = 0; f < n; ++f) {
+                Frame fr = renderUnit(l, s.dir, s.beh, f);
+                a.add(framePath(l.name, s.dir, s.beh, f + 1), fr.img, fr.pivotX, fr.pivotY);
+            }
+        }
+        // Portrait for panels: the front idle pose drawn at twice the detail, centred on a fixed square.
+        float ps = l.kind == Kind::Boss ? 1.6f : 2.f;
+        Frame fr = renderUnit(l, Dir::Front, Beh::Idle, 0, ps);
+        int x0, y0, x1, y1;
+        Image port(112, 112);
+        if (fr.img.bounds(x0, y0, x1, y1)) {
+            Image c = fr.img.sub(x0, y0, x1 - x0 + 1, y1 - y0 + 1);
+            port.draw(c, (112 - c.w) / 2, std::max(0, 112 - 4 - c.h));
+        }
+        a.add("UI/Character/" + l.name, port, 56, 108, false);
+    }
+    // Raid list pictures named by the raid table: the first matching boss look's portrait, or a banner.
+    for (const std::string& pic : t.raidPictures) {
+        std::string path = "UI/Character/" + pic;
+        if (a.has(path)) continue;
+        const Look* best = nullptr;
+        for (const Look& l : t.looks)
+            if (l.kind == Kind::Boss && (!best || pic.find(l.name) != std::string::npos)) best = &l;
+        if (!best && !t.looks.empty()) best = &t.looks.front();
+        if (!best) continue;
+        Frame fr = renderUnit(*best, Dir::Front, Beh::Idle, 0, 1.6f);
+        a.add(path, fr.img, fr.pivotX, fr.pivotY);
+    }
+}
+
+Image contactSheet(const Atlas& a, const Tables& t) {
+    const int cellW = 200, cellH = 150, cols = 6;
+    int rows = (int(t.looks.size()) + cols - 1) / cols;
+    Image sheet(cols * cellW, std::max(1, rows) * cellH + 30);
+    sheet.fill(rgb(0x2a2f45));
+    drawTextOutlined(sheet, 8, 8, "TAVRIN LOOKS - FRONT IDLE 1 / SIDE WALK 1 (2X)", rgb(0xffe27a), rgb(0x101018), 2);
+    for (size_t i = 0; i < t.looks.size(); ++i) {
+        const Look& l = t.looks[i];
+        int cx = int(i % cols) * cellW, cy = 30 + int(i / cols) * cellH;
+        Col bg = (i + i / cols) % 2 ? rgb(0x6a9a5a) : rgb(0x5f8f52);  // meadow-coloured checker
+        sheet.rect(cx + 2, cy + 2, cellW - 4, cellH - 4, bg);
+        float k = l.kind == Kind::Boss ? 0.6f : 1.f;
+        int scale = k < 1 ? 1 : 2;
+        int n = 0;
+        for (auto [d, b] : {std::pair{Dir::Front, Beh::Idle}, std::pair{Dir::Side, Beh::Walk}}) {
+            int px = 0, py = 0;
+            const Image* im = a.image(framePath(l.name, d, b, 1), &px, &py);
+            if (!im) continue;
+            int footX = cx + (n == 0 ? cellW / 4 + 6 : 3 * cellW / 4 - 6), footY = cy + cellH - 30;
+            sheet.draw(*im, footX - px * scale, footY - py * scale, scale);
+            ++n;
+        }
+        std::string label = l.name;
+        if (label.size() > 32) label = label.substr(0, 32);
+        drawTextOutlined(sheet, cx + 6, cy + cellH - 22, label, rgb(0xffffff), rgb(0x101018));
+        std::string info = l.kind == Kind::Hero ? std::string(jobName(l.job)) + " " + raceName(l.race) + " T" + std::to_string(l.tier) +
+                                                     (l.special ? " SP" : "") + (l.upgraded ? " UP" : "")
+                           : std::string(l.kind == Kind::Boss ? "BOSS " : "MOB ") + beastName(l.beast);
+        drawTextOutlined(sheet, cx + 6, cy + cellH - 12, info, rgb(0xffe27a), rgb(0x101018));
+    }
+    return sheet;
+}
+
+}  // namespace artgen
