@@ -1,0 +1,39 @@
+#pragma once
+// Sprite metadata from atlas manifests (and loose PNGs), with page pixels loaded on first use.
+#include <cstddef>
+#include <functional>
+#include <string>
+
+#include "engine/Render.h"
+
+struct SDL_Texture;
+struct SDL_Surface;
+
+namespace engine::Atlas {
+
+// Reads a manifest ({"format":1,"ppu":..,"pages":[..],"sprites":{path:[page,x,y,w,h,px,py(,l,t,r,b)]}}).
+// Page files are resolved beside the manifest and read only when first drawn. A sprite name already
+// known keeps its first definition. Returns false (logged) when the file is missing or malformed.
+bool Mount(const std::string& manifestPath);
+bool IsMounted(const std::string& manifestPath);
+// A single PNG file as a sprite of its own page (pivot at the bottom centre).
+const Sprite* AddImage(const std::string& name, const std::string& pngPath);
+// nullptr when the name is unknown.
+const Sprite* Find(const std::string& name);
+void ForEachSprite(const std::function<void(const Sprite&)>& fn);
+size_t SpriteCount();
+int PageCount();
+const std::string& PagePath(int page);
+
+// Page pixels. Surface: decoded on demand and kept until a texture is made from it.
+SDL_Surface* PageSurface(int page);
+// Texture for the current renderer; nullptr (logged once per page) when the page cannot be read.
+SDL_Texture* PageTexture(int page);
+// Decodes every page now (start-up preload and benchmarks). Returns the number of pages loaded.
+int LoadAllPages();
+// Drops every texture (the renderer is going away); surfaces reload from file when needed.
+void ReleaseTextures();
+// Forgets everything (tests).
+void Clear();
+
+}  // namespace engine::Atlas

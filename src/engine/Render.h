@@ -1,0 +1,104 @@
+#pragma once
+// The renderer: atlas sprites, screen-space drawing for the widget toolkit, world sprites seen through
+// cameras, and PNG screenshots. One process-wide SDL renderer: hardware on a window, software headless.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/Math.h"
+
+namespace engine {
+
+class World;
+
+// Reference pixels (720x1280 portrait), origin top-left, y down.
+struct Rect {
+    float x = 0, y = 0, w = 0, h = 0;
+    bool Contains(Vector2 p) const { return p.x >= x && p.y >= y && p.x < x + w && p.y < y + h; }
+    bool operator==(const Rect&) const = default;
+};
+
+// A picture inside an atlas page. Pivot is the pixel offset of the anchor (feet or centre) from the
+// sprite's top-left corner; ppu is pixels per world unit.
+struct Sprite {
+    std::string name;
+    int page = -1;
+    int x = 0, y = 0, w = 0, h = 0;
+    float pivotX = 0, pivotY = 0;
+    float ppu = 100;
+    int border[4] = {0, 0, 0, 0};  // l,t,r,b nine-slice, 0 = none
+};
+
+struct TextRun {
+    std::string utf8;
+    Color color;
+};
+
+struct TextStyle {
+    int size = 28;
+    bool bold = false;
+    bool outline = false;
+    Color outlineColor{0, 0, 0, 1};
+    int wrapWidth = 0;  // 0 = no wrap
+    int align = 0;      // 0 left, 1 centre, 2 right
+};
+
+// A laid-out text block. Pointers stay valid for the process lifetime; the pixels behind them are
+// rebuilt on demand if they were released after a long time unused.
+struct TextImage {
+    int w = 0, h = 0;
+    int lines = 0;
+    struct Impl;
+    Impl* impl = nullptr;  // opaque, owned by the text cache
+};
+
+// Immediate-mode screen-space drawing in reference pixels.
+class Canvas {
+public:
+    void DrawSprite(const Sprite*, Rect dst, Color tint = {}, bool flipX = false, float rotationDeg = 0);
+    void DrawSpriteSliced(const Sprite*, Rect dst, Color tint = {});  // nine-slice by border
+    // fill 0..1; mode 0 horizontal (from the left), 1 vertical (from the bottom), 2 radial (clockwise
+    // from 12 o'clock).
+    void DrawSpriteFilled(const Sprite*, Rect dst, float fill, int mode, Color tint = {});
+    void FillRect(Rect, Color);
+    void PushClip(Rect);
+    void PopClip();
+    const Rect* CurrentClip() const { return clips_.empty() ? nullptr : &clips_.back(); }
+    const TextImage* LayoutText(const std::vector<TextRun>&, const TextStyle&);  // cached by content
+    void DrawText(const TextImage*, float x, float y, float alpha = 1);
+
+    // Draw calls issued since the frame began (for benchmarks and diagnostics).
+    int drawCalls() const { return drawCalls_; }
+    void ResetStats() { drawCalls_ = 0; }
+
+private:
+    void ApplyClip();
+    std::vector<Rect> clips_;
+    int drawCalls_ = 0;
+};
+
+namespace Render {
+// sdlWindow: an SDL_Window*, or nullptr for the headless software target of refW x refH.
+bool Init(void* sdlWindow, int refW, int refH);
+void Shutdown();
+bool IsInitialised();
+bool IsHeadless();
+void OnWindowResized(int w, int h);              // letterboxes the reference into the window
+Vector2 WindowToReference(Vector2 windowPixel);  // for input mapping
+Vector2 ReferenceSize();
+void DrawFrame(World& world);  // world sprites through cameras, then overlay passes
+void Present();
+bool SaveScreenshot(const std::string& pngPath);  // the current frame as PNG (headless and window)
+int AddOverlayPass(int order, std::function<void(Canvas&)> pass);  // the widget toolkit draws here
+void RemoveOverlayPass(int id);
+void SetClearColor(Color c);
+Canvas& ScreenCanvas();
+// Reads one pixel of the current frame (reference coordinates), for tests and tools.
+Color ReadPixel(int x, int y);
+// Native renderer handle (SDL_Renderer*), for engine-internal code only.
+void* NativeRenderer();
+}  // namespace Render
+
+}  // namespace engine

@@ -1,0 +1,48 @@
+// Resources::LoadSprite: the generated atlas first, then loose PNG files under the resource roots.
+#include <filesystem>
+#include <unordered_map>
+
+#include "engine/Atlas.h"
+#include "engine/Log.h"
+#include "engine/Render.h"
+#include "engine/Resources.h"
+
+namespace engine {
+namespace {
+
+// Manifests are looked for under both roots; remembered per root so a changed root mounts its atlas.
+void MountRoots() {
+    static std::string mountedAsset, mountedGen;
+    const std::string& gen = Resources::GenRoot();
+    const std::string& asset = Resources::AssetRoot();
+    if (gen != mountedGen) {
+        mountedGen = gen;
+        const auto m = std::filesystem::path(gen) / "atlas" / "manifest.json";
+        std::error_code ec;
+        if (!gen.empty() && std::filesystem::exists(m, ec)) Atlas::Mount(m.string());
+        else if (!gen.empty()) Log::Warning("sprites: no generated atlas at {} (build the gen_art target)", m.string());
+    }
+    if (asset != mountedAsset) {
+        mountedAsset = asset;
+        const auto m = std::filesystem::path(asset) / "atlas" / "manifest.json";
+        std::error_code ec;
+        if (!asset.empty() && std::filesystem::exists(m, ec)) Atlas::Mount(m.string());
+    }
+}
+
+}  // namespace
+
+const Sprite* Resources::LoadSprite(const std::string& path) {
+    if (path.empty() || !IsSafePath(path)) return nullptr;
+    MountRoots();
+    if (const Sprite* s = Atlas::Find(path)) return s;
+    // Misses are remembered so a missing frame costs one look-up afterwards, not a file probe.
+    static std::unordered_map<std::string, bool> probed;
+    if (auto it = probed.find(path); it != probed.end() && !it->second) return nullptr;
+    const auto file = Locate(path, {".png"});
+    const Sprite* s = file ? Atlas::AddImage(path, *file) : nullptr;
+    probed[path] = s != nullptr;
+    return s;
+}
+
+}  // namespace engine

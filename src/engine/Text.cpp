@@ -1,0 +1,700 @@
+#include "engine/Text.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+#include <fontconfig/fontconfig.h>
+
+#include <algorithm>
+#include <array>
+#include <map>
+#include <memory>
+#include <set>
+#include <unordered_map>
+
+#include "engine/Log.h"
+
+struct engine::TextImage::Impl {
+    std::vector<TextRun> runs;
+    TextStyle style;
+    SDL_Surface* surface = nullptr;
+    SDL_Texture* texture = nullptr;
+    void* owner = nullptr;
+    int64_t lastUsed = 0;
+};
+
+namespace engine::Text {
+namespace {
+
+constexpr int kFaces = static_cast<int>(Face::Count);
+const char* const kFamilies[kFaces] = {"Noto Sans",        "Noto Sans Devanagari", "Noto Sans Thai",
+                                       "Noto Sans CJK KR", "Noto Sans CJK JP",     "Noto Sans CJK TC"};
+// Where a face's text goes when that face has no font file.
+const Face kFallback[kFaces][3] = {
+    {Face::CjkKR, Face::CjkJP, Face::CjkTC},  {Face::Sans, Face::CjkKR, Face::CjkJP},
+    {Face::Sans, Face::CjkKR, Face::CjkJP},   {Face::CjkJP, Face::CjkTC, Face::Sans},
+    {Face::CjkTC, Face::CjkKR, Face::Sans},   {Face::CjkJP, Face::CjkKR, Face::Sans}};
+
+struct FontFile {
+    std::string path;
+    int index = 0;
+    bool found = false;
+    bool synthBold = false;
+};
+
+struct FontKey {
+    int face, size, outline;
+    bool bold;
+    auto operator<=>(const FontKey&) const = default;
+};
+
+struct State {
+    bool ttfReady = false;
+    bool fcDone = false;
+    std::array<FontFile, kFaces> regular{}, bold{};
+    std::map<FontKey, TTF_Font*> fonts;
+    std::unordered_map<std::string, std::unique_ptr<TextImage>> cache;
+    std::set<std::string> warned;
+    Face hanFace = Face::CjkTC;
+    int64_t frame = 0;
+    std::string empty;
+};
+
+State& S() {
+    static State s;
+    return s;
+}
+
+void WarnOnce(const std::string& key, const std::string& msg) {
+    if (S().warned.insert(key).second) Log::Warning("{}", msg);
+}
+
+FontFile FindFont(const char* family, bool bold) {
+    FontFile out;
+    FcPattern* pat = FcPatternCreate();
+    FcPatternAddString(pat, FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
+    FcPatternAddInteger(pat, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+    FcPatternAddInteger(pat, FC_SLANT, FC_SLANT_ROMAN);
+    FcConfigSubstitute(nullptr, pat, FcMatchPattern);
+    FcDefaultSubstitute(pat);
+    FcResult res = FcResultNoMatch;
+    FcPattern* m = FcFontMatch(nullptr, pat, &res);
+    if (m) {
+        FcChar8* fam = nullptr;
+        FcChar8* file = nullptr;
+        int index = 0, weight = 0;
+        // fontconfig always answers with something; only an exact family counts as found.
+        if (FcPatternGetString(m, FC_FAMILY, 0, &fam) == FcResultMatch &&
+            FcStrCmpIgnoreCase(fam, reinterpret_cast<const FcChar8*>(family)) == 0 &&
+            FcPatternGetString(m, FC_FILE, 0, &file) == FcResultMatch) {
+            FcPatternGetInteger(m, FC_INDEX, 0, &index);
+            FcPatternGetInteger(m, FC_WEIGHT, 0, &weight);
+            out.path = reinterpret_cast<const char*>(file);
+            out.index = index;
+            out.found = true;
+            out.synthBold = bold && weight < FC_WEIGHT_DEMIBOLD;
+        }
+        FcPatternDestroy(m);
+    }
+    FcPatternDestroy(pat);
+    return out;
+}
+
+void EnsureFonts() {
+    auto& s = S();
+    if (!s.ttfReady) {
+        if (TTF_Init() != 0) Log::Error("text: TTF_Init failed: {}", TTF_GetError());
+        s.ttfReady = true;
+    }
+    if (s.fcDone) return;
+    s.fcDone = true;
+    if (!FcInit()) Log::Error("text: fontconfig did not start");
+    for (int i = 0; i < kFaces; ++i) {
+        s.regular[static_cast<size_t>(i)] = FindFont(kFamilies[i], false);
+        s.bold[static_cast<size_t>(i)] = FindFont(kFamilies[i], true);
+        if (!s.bold[static_cast<size_t>(i)].found && s.regular[static_cast<size_t>(i)].found) {
+            s.bold[static_cast<size_t>(i)] = s.regular[static_cast<size_t>(i)];
+            s.bold[static_cast<size_t>(i)].synthBold = true;
+        }
+        if (!s.regular[static_cast<size_t>(i)].found)
+            WarnOnce(std::string("face:") + kFamilies[i],
+                     fmt::format("text: font \"{}\" not found, its script falls back to another face", kFamilies[i]));
+    }
+}
+
+// The face that really draws text of `want` (the first one with a font file).
+Face Resolve(Face want) {
+    auto& s = S();
+    if (s.regular[static_cast<size_t>(want)].found) return want;
+    for (Face f : kFallback[static_cast<int>(want)])
+        if (s.regular[static_cast<size_t>(f)].found) return f;
+    for (int i = 0; i < kFaces; ++i)
+        if (s.regular[static_cast<size_t>(i)].found) return static_cast<Face>(i);
+    return want;
+}
+
+TTF_Font* GetFont(Face face, int size, bool bold, int outline) {
+    auto& s = S();
+    face = Resolve(face);
+    FontKey key{static_cast<int>(face), size, outline, bold};
+    if (auto it = s.fonts.find(key); it != s.fonts.end()) return it->second;
+    const FontFile& ff = (bold ? s.bold : s.regular)[static_cast<size_t>(face)];
+    TTF_Font* f = nullptr;
+    if (ff.found) f = TTF_OpenFontIndex(ff.path.c_str(), size, ff.index);
+    if (!f) {
+        WarnOnce(std::string("open:") + kFamilies[static_cast<int>(face)],
+                 fmt::format("text: cannot open a font for \"{}\": {}", kFamilies[static_cast<int>(face)],
+                             ff.found ? TTF_GetError() : "no file"));
+    } else {
+        TTF_SetFontHinting(f, TTF_HINTING_LIGHT);
+        TTF_SetFontDirection(f, TTF_DIRECTION_LTR);
+        if (ff.synthBold) TTF_SetFontStyle(f, TTF_STYLE_BOLD);
+        if (outline > 0) TTF_SetFontOutline(f, outline);
+    }
+    s.fonts[key] = f;
+    return f;
+}
+
+bool InRange(char32_t c, char32_t a, char32_t b) { return c >= a && c <= b; }
+
+bool IsKana(char32_t c) { return InRange(c, 0x3040, 0x30FF) || InRange(c, 0x31F0, 0x31FF) || InRange(c, 0xFF65, 0xFF9F); }
+bool IsHangul(char32_t c) {
+    return InRange(c, 0x1100, 0x11FF) || InRange(c, 0x3130, 0x318F) || InRange(c, 0xA960, 0xA97F) ||
+           InRange(c, 0xAC00, 0xD7FF);
+}
+bool IsHan(char32_t c) {
+    return InRange(c, 0x2E80, 0x2FDF) || InRange(c, 0x3000, 0x303F) || InRange(c, 0x3400, 0x4DBF) ||
+           InRange(c, 0x4E00, 0x9FFF) || InRange(c, 0xF900, 0xFAFF) || InRange(c, 0xFE30, 0xFE4F) ||
+           InRange(c, 0xFF00, 0xFF64) || InRange(c, 0xFFA0, 0xFFEF) || c >= 0x20000;
+}
+bool IsCjk(char32_t c) { return IsKana(c) || IsHangul(c) || IsHan(c); }
+// Characters every face has; they join the run around them so shaping runs stay whole.
+bool IsNeutral(char32_t c) {
+    return (c < 0x80 && !((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'))) || InRange(c, 0x2000, 0x206F) ||
+           c == 0xA0;
+}
+// Marks that belong to the character before them; no line break may separate them.
+bool IsMark(char32_t c) {
+    return InRange(c, 0x0300, 0x036F) || c == 0x0E31 || InRange(c, 0x0E34, 0x0E3A) || InRange(c, 0x0E47, 0x0E4E) ||
+           InRange(c, 0x0900, 0x0903) || InRange(c, 0x093A, 0x094F) || InRange(c, 0x0951, 0x0957) ||
+           InRange(c, 0x0962, 0x0963) || c == 0x200D || c == 0x200C || InRange(c, 0xFE00, 0xFE0F);
+}
+// CJK punctuation that must not start a line.
+bool NoBreakBefore(char32_t c) {
+    switch (c) {
+        case 0x3001: case 0x3002: case 0xFF0C: case 0xFF0E: case 0xFF01: case 0xFF1F: case 0xFF09:
+        case 0x300D: case 0x300F: case 0x3009: case 0x300B: case 0x30FC: case 0xFF1A: case 0xFF1B:
+        case '.': case ',': case '!': case '?': case ')': case ':': case ';':
+            return true;
+        default:
+            return false;
+    }
+}
+
+void AppendUtf8(std::string& out, char32_t c) {
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (c >> 18));
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
+const char* ScriptTag(Face f, char32_t first) {
+    switch (f) {
+        case Face::Devanagari: return "Deva";
+        case Face::Thai: return "Thai";
+        case Face::CjkKR: return IsHangul(first) ? "Hang" : "Hani";
+        case Face::CjkJP: return IsKana(first) ? "Kana" : "Hani";
+        case Face::CjkTC: return "Hani";
+        default: return InRange(first, 0x0400, 0x052F) ? "Cyrl" : "Latn";
+    }
+}
+
+struct Glyph {
+    char32_t cp;
+    uint16_t run;
+    Face face;
+};
+
+// Final face of each code point: script first, then neutral characters join their neighbours, then
+// characters the face cannot draw move to a face that can.
+void AssignFaces(std::vector<Glyph>& g, int size) {
+    auto& s = S();
+    bool hasKana = false, hasHangul = false;
+    for (auto& x : g) {
+        hasKana |= IsKana(x.cp);
+        hasHangul |= IsHangul(x.cp);
+    }
+    const Face han = hasKana ? Face::CjkJP : hasHangul ? Face::CjkKR : s.hanFace;
+    std::vector<bool> neutral(g.size());
+    for (size_t i = 0; i < g.size(); ++i) {
+        const char32_t c = g[i].cp;
+        neutral[i] = IsNeutral(c) || IsMark(c);
+        Face f = FaceOf(c);
+        if (IsHan(c) && !IsKana(c) && !IsHangul(c)) f = han;
+        g[i].face = f;
+    }
+    // Neutral characters and combining marks take the face before them (or after, at a line start).
+    std::vector<bool> leading(g.size(), false);
+    Face last = Face::Count;
+    for (size_t i = 0; i < g.size(); ++i) {
+        if (g[i].cp == U'\n') {
+            last = Face::Count;
+        } else if (!neutral[i]) {
+            last = g[i].face;
+        } else if (last != Face::Count) {
+            g[i].face = last;
+        } else {
+            leading[i] = true;
+        }
+    }
+    Face next = Face::Count;
+    for (size_t i = g.size(); i-- > 0;) {
+        if (g[i].cp == U'\n') next = Face::Count;
+        else if (!neutral[i]) next = g[i].face;
+        else if (leading[i] && next != Face::Count) g[i].face = next;
+    }
+    // Coverage.
+    for (auto& x : g) {
+        if (x.cp == U'\n' || x.cp == U' ') continue;
+        Face f = Resolve(x.face);
+        TTF_Font* font = GetFont(f, size, false, 0);
+        if (font && TTF_GlyphIsProvided32(font, x.cp)) {
+            x.face = f;
+            continue;
+        }
+        bool placed = false;
+        for (int i = 0; i < kFaces && !placed; ++i) {
+            Face alt = static_cast<Face>(i);
+            if (alt == f || !s.regular[static_cast<size_t>(i)].found) continue;
+            TTF_Font* af = GetFont(alt, size, false, 0);
+            if (af && TTF_GlyphIsProvided32(af, x.cp)) {
+                x.face = alt;
+                placed = true;
+            }
+        }
+        if (!placed) {
+            x.face = f;
+            WarnOnce(fmt::format("cp:{}", static_cast<int>(FaceOf(x.cp))),
+                     fmt::format("text: no font draws U+{:04X} (and its script); shown as a box",
+                                 static_cast<uint32_t>(x.cp)));
+        }
+    }
+}
+
+struct Piece {
+    std::string utf8;
+    Face face;
+    uint16_t run;
+    int w = 0;
+    char32_t first;
+};
+
+struct Line {
+    std::vector<Piece> pieces;
+    int w = 0;
+};
+
+int PieceWidth(const std::string& utf8, Face face, char32_t first, const TextStyle& st) {
+    TTF_Font* f = GetFont(face, st.size, st.bold, 0);
+    if (!f || utf8.empty()) return 0;
+    TTF_SetFontScriptName(f, ScriptTag(face, first));
+    int w = 0, h = 0;
+    TTF_SizeUTF8(f, utf8.c_str(), &w, &h);
+    return w;
+}
+
+// Splits glyphs [a, b) into pieces of one face and one run and measures them.
+void MakePieces(const std::vector<Glyph>& g, size_t a, size_t b, const TextStyle& st, std::vector<Piece>& out) {
+    size_t i = a;
+    while (i < b) {
+        Piece p;
+        p.face = g[i].face;
+        p.run = g[i].run;
+        p.first = g[i].cp;
+        size_t j = i;
+        while (j < b && g[j].face == p.face && g[j].run == p.run) AppendUtf8(p.utf8, g[j++].cp);
+        p.w = PieceWidth(p.utf8, p.face, p.first, st);
+        out.push_back(std::move(p));
+        i = j;
+    }
+}
+
+int SpanWidth(const std::vector<Glyph>& g, size_t a, size_t b, const TextStyle& st) {
+    std::vector<Piece> tmp;
+    MakePieces(g, a, b, st, tmp);
+    int w = 0;
+    for (auto& p : tmp) w += p.w;
+    return w;
+}
+
+// Line breaking: greedy over break opportunities (after spaces, around CJK characters), with an
+// emergency break between clusters for a word wider than the line.
+size_t TrimEnd(const std::vector<Glyph>& g, size_t a, size_t e) {
+    while (e > a && g[e - 1].cp == U' ') --e;
+    return e;
+}
+
+// Pushes full lines of [a, e) while it is wider than the line; returns where the remainder starts.
+size_t EmergencyBreak(const std::vector<Glyph>& g, size_t a, size_t e, const TextStyle& st,
+                      std::vector<std::pair<size_t, size_t>>& lines) {
+    while (a < e && SpanWidth(g, a, e, st) > st.wrapWidth) {
+        size_t best = a + 1;
+        while (best < e && IsMark(g[best].cp)) ++best;  // at least one whole cluster per line
+        size_t b = best;
+        while (b < e) {
+            size_t nb = b + 1;
+            while (nb < e && IsMark(g[nb].cp)) ++nb;
+            if (SpanWidth(g, a, nb, st) > st.wrapWidth) break;
+            best = b = nb;
+        }
+        if (best >= e) break;
+        lines.emplace_back(a, best);
+        a = best;
+    }
+    return a;
+}
+
+std::vector<std::pair<size_t, size_t>> BreakLines(const std::vector<Glyph>& g, const TextStyle& st) {
+    std::vector<std::pair<size_t, size_t>> lines;
+    size_t start = 0;
+    for (size_t i = 0; i <= g.size(); ++i) {
+        if (i < g.size() && g[i].cp != U'\n') continue;
+        if (st.wrapWidth <= 0) {
+            lines.emplace_back(start, i);
+            start = i + 1;
+            continue;
+        }
+        std::vector<size_t> bounds;  // where a new line may begin
+        for (size_t k = start + 1; k < i; ++k) {
+            const char32_t prev = g[k - 1].cp, cur = g[k].cp;
+            if (IsMark(cur) || NoBreakBefore(cur) || cur == U' ') continue;
+            if (prev == U' ' || IsCjk(cur) || IsCjk(prev)) bounds.push_back(k);
+        }
+        bounds.push_back(i);
+        size_t lineStart = start, accepted = start;
+        for (size_t b : bounds) {
+            if (SpanWidth(g, lineStart, TrimEnd(g, lineStart, b), st) <= st.wrapWidth) {
+                accepted = b;
+                continue;
+            }
+            if (accepted > lineStart) {
+                lines.emplace_back(lineStart, TrimEnd(g, lineStart, accepted));
+                lineStart = accepted;
+                if (SpanWidth(g, lineStart, TrimEnd(g, lineStart, b), st) <= st.wrapWidth) {
+                    accepted = b;
+                    continue;
+                }
+            }
+            lineStart = EmergencyBreak(g, lineStart, TrimEnd(g, lineStart, b), st, lines);
+            accepted = b;
+        }
+        lines.emplace_back(lineStart, TrimEnd(g, lineStart, i));
+        start = i + 1;
+    }
+    return lines;
+}
+
+SDL_Color ToSdl(Color c) {
+    auto q = [](float v) { return static_cast<Uint8>(std::clamp(v, 0.f, 1.f) * 255.f + 0.5f); };
+    return {q(c.r), q(c.g), q(c.b), q(c.a)};
+}
+
+// Straight-alpha "over" compositing of src onto dst at (x, y); both ARGB8888.
+void Composite(SDL_Surface* dst, SDL_Surface* src, int x, int y) {
+    SDL_Surface* s = src;
+    if (src->format->format != SDL_PIXELFORMAT_ARGB8888) s = SDL_ConvertSurfaceFormat(src, SDL_PIXELFORMAT_ARGB8888, 0);
+    if (!s) return;
+    for (int sy = 0; sy < s->h; ++sy) {
+        const int dy = y + sy;
+        if (dy < 0 || dy >= dst->h) continue;
+        auto* srow = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) + sy * s->pitch);
+        auto* drow = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(dst->pixels) + dy * dst->pitch);
+        for (int sx = 0; sx < s->w; ++sx) {
+            const int dx = x + sx;
+            if (dx < 0 || dx >= dst->w) continue;
+            const uint32_t sp = srow[sx];
+            const float sa = (sp >> 24) / 255.f;
+            if (sa <= 0.f) continue;
+            const uint32_t dp = drow[dx];
+            const float da = (dp >> 24) / 255.f;
+            const float oa = sa + da * (1 - sa);
+            auto ch = [&](int shift) {
+                const float sc = ((sp >> shift) & 255) / 255.f, dc = ((dp >> shift) & 255) / 255.f;
+                const float oc = (sc * sa + dc * da * (1 - sa)) / oa;
+                return static_cast<uint32_t>(std::clamp(oc, 0.f, 1.f) * 255.f + 0.5f) << shift;
+            };
+            drow[dx] = (static_cast<uint32_t>(oa * 255.f + 0.5f) << 24) | ch(16) | ch(8) | ch(0);
+        }
+    }
+    if (s != src) SDL_FreeSurface(s);
+}
+
+int OutlineWidth(const TextStyle& st) { return st.outline ? std::max(1, (st.size + 8) / 16) : 0; }
+
+struct Block {
+    std::vector<Line> lines;
+    std::vector<int> lineH, lineAsc;
+    int w = 0, h = 0, pad = 0;
+};
+
+Block Build(const std::vector<TextRun>& runs, const TextStyle& st) {
+    EnsureFonts();
+    std::vector<Glyph> g;
+    for (size_t r = 0; r < runs.size(); ++r)
+        for (char32_t c : DecodeUtf8(runs[r].utf8)) {
+            if (c == U'\r') continue;
+            if (c == U'\t') c = U' ';
+            g.push_back({c, static_cast<uint16_t>(r), Face::Sans});
+        }
+    AssignFaces(g, std::max(1, st.size));
+    TextStyle s2 = st;
+    s2.size = std::max(1, st.size);
+    Block b;
+    b.pad = OutlineWidth(st);
+    for (auto [a, e] : BreakLines(g, s2)) {
+        Line ln;
+        MakePieces(g, a, e, s2, ln.pieces);
+        for (auto& p : ln.pieces) ln.w += p.w;
+        int asc = 0, desc = 0;
+        for (auto& p : ln.pieces)
+            if (TTF_Font* f = GetFont(p.face, s2.size, s2.bold, 0)) {
+                asc = std::max(asc, TTF_FontAscent(f));
+                desc = std::min(desc, TTF_FontDescent(f));
+            }
+        if (ln.pieces.empty())
+            if (TTF_Font* f = GetFont(Face::Sans, s2.size, s2.bold, 0)) {
+                asc = TTF_FontAscent(f);
+                desc = TTF_FontDescent(f);
+            }
+        b.lineAsc.push_back(asc);
+        b.lineH.push_back(asc - desc);
+        b.w = std::max(b.w, ln.w);
+        b.h += asc - desc;
+        b.lines.push_back(std::move(ln));
+    }
+    b.w += 2 * b.pad;
+    b.h += 2 * b.pad;
+    return b;
+}
+
+SDL_Surface* Rasterise(const Block& b, const std::vector<TextRun>& runs, const TextStyle& st) {
+    if (b.w <= 0 || b.h <= 0) return nullptr;
+    SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, b.w, b.h, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!out) return nullptr;
+    SDL_FillRect(out, nullptr, 0);
+    const int size = std::max(1, st.size);
+    int y = b.pad;
+    for (size_t li = 0; li < b.lines.size(); ++li) {
+        const Line& ln = b.lines[li];
+        const int inner = b.w - 2 * b.pad;
+        int x = b.pad + (st.align == 1 ? (inner - ln.w) / 2 : st.align == 2 ? inner - ln.w : 0);
+        for (const Piece& p : ln.pieces) {
+            TTF_Font* f = GetFont(p.face, size, st.bold, 0);
+            if (!f || p.utf8.empty()) {
+                x += p.w;
+                continue;
+            }
+            const int top = y + b.lineAsc[li] - TTF_FontAscent(f);
+            if (b.pad > 0) {
+                if (TTF_Font* of = GetFont(p.face, size, st.bold, b.pad)) {
+                    TTF_SetFontScriptName(of, ScriptTag(p.face, p.first));
+                    if (SDL_Surface* os = TTF_RenderUTF8_Blended(of, p.utf8.c_str(), ToSdl(st.outlineColor))) {
+                        Composite(out, os, x - b.pad, top - b.pad);
+                        SDL_FreeSurface(os);
+                    }
+                }
+            }
+            TTF_SetFontScriptName(f, ScriptTag(p.face, p.first));
+            const Color c = p.run < runs.size() ? runs[p.run].color : Color::white();
+            if (SDL_Surface* gs = TTF_RenderUTF8_Blended(f, p.utf8.c_str(), ToSdl(c))) {
+                Composite(out, gs, x, top);
+                SDL_FreeSurface(gs);
+            }
+            x += p.w;
+        }
+        y += b.lineH[li];
+    }
+    return out;
+}
+
+std::string KeyOf(const std::vector<TextRun>& runs, const TextStyle& st) {
+    std::string k;
+    k.reserve(32);
+    auto q = [](float v) { return static_cast<char>(std::clamp(v, 0.f, 1.f) * 255.f + 0.5f); };
+    k += fmt::format("{}|{}|{}|{}|{}|", st.size, st.bold ? 1 : 0, st.outline ? 1 : 0, st.wrapWidth, st.align);
+    if (st.outline) {
+        k += q(st.outlineColor.r);
+        k += q(st.outlineColor.g);
+        k += q(st.outlineColor.b);
+        k += q(st.outlineColor.a);
+    }
+    for (auto& r : runs) {
+        k += '\x1f';
+        k += q(r.color.r);
+        k += q(r.color.g);
+        k += q(r.color.b);
+        k += q(r.color.a);
+        k += r.utf8;
+    }
+    return k;
+}
+
+}  // namespace
+
+std::u32string DecodeUtf8(const std::string& s) {
+    std::u32string out;
+    out.reserve(s.size());
+    size_t i = 0;
+    while (i < s.size()) {
+        const auto c = static_cast<unsigned char>(s[i]);
+        int n = c < 0x80 ? 0 : (c >> 5) == 6 ? 1 : (c >> 4) == 14 ? 2 : (c >> 3) == 30 ? 3 : -1;
+        if (n < 0 || i + static_cast<size_t>(n) >= s.size() + (n == 0 ? 1 : 0)) {
+            if (n != 0) {
+                out += U'\uFFFD';
+                ++i;
+                continue;
+            }
+        }
+        char32_t cp = n == 0 ? c : n == 1 ? (c & 0x1F) : n == 2 ? (c & 0x0F) : (c & 0x07);
+        bool ok = true;
+        for (int k = 1; k <= n; ++k) {
+            if (i + static_cast<size_t>(k) >= s.size()) {
+                ok = false;
+                break;
+            }
+            const auto cc = static_cast<unsigned char>(s[i + static_cast<size_t>(k)]);
+            if ((cc >> 6) != 2) {
+                ok = false;
+                break;
+            }
+            cp = (cp << 6) | (cc & 0x3F);
+        }
+        if (!ok || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
+            out += U'\uFFFD';
+            ++i;
+            continue;
+        }
+        out += cp;
+        i += static_cast<size_t>(n) + 1;
+    }
+    return out;
+}
+
+Face FaceOf(char32_t c) {
+    if (InRange(c, 0x0900, 0x097F) || InRange(c, 0xA8E0, 0xA8FF) || InRange(c, 0x1CD0, 0x1CFF)) return Face::Devanagari;
+    if (InRange(c, 0x0E00, 0x0E7F)) return Face::Thai;
+    if (IsHangul(c)) return Face::CjkKR;
+    if (IsKana(c)) return Face::CjkJP;
+    if (IsHan(c)) return S().hanFace;
+    return Face::Sans;
+}
+
+void SetHanFace(Face f) {
+    if (f == Face::CjkKR || f == Face::CjkJP || f == Face::CjkTC) S().hanFace = f;
+}
+
+const std::string& FontFile(Face f, bool bold) {
+    EnsureFonts();
+    const auto& ff = (bold ? S().bold : S().regular)[static_cast<size_t>(f)];
+    return ff.found ? ff.path : S().empty;
+}
+
+const TextImage* Layout(const std::vector<TextRun>& runs, const TextStyle& style) {
+    auto& s = S();
+    std::string key = KeyOf(runs, style);
+    if (auto it = s.cache.find(key); it != s.cache.end()) {
+        it->second->impl->lastUsed = s.frame;
+        return it->second.get();
+    }
+    auto img = std::make_unique<TextImage>();
+    img->impl = new TextImage::Impl();
+    img->impl->runs = runs;
+    img->impl->style = style;
+    img->impl->lastUsed = s.frame;
+    Block b = Build(runs, style);
+    img->w = b.w;
+    img->h = b.h;
+    img->lines = static_cast<int>(b.lines.size());
+    img->impl->surface = Rasterise(b, runs, style);
+    return s.cache.emplace(std::move(key), std::move(img)).first->second.get();
+}
+
+Vector2 Measure(const std::vector<TextRun>& runs, const TextStyle& style) {
+    Block b = Build(runs, style);
+    return {static_cast<float>(b.w), static_cast<float>(b.h)};
+}
+
+SDL_Surface* Pixels(const TextImage* img) {
+    if (!img || !img->impl) return nullptr;
+    auto* im = img->impl;
+    im->lastUsed = S().frame;
+    if (!im->surface && img->w > 0 && img->h > 0) im->surface = Rasterise(Build(im->runs, im->style), im->runs, im->style);
+    return im->surface;
+}
+
+SDL_Texture* Texture(const TextImage* img) {
+    if (!img || !img->impl) return nullptr;
+    auto* im = img->impl;
+    im->lastUsed = S().frame;
+    void* owner = Render::NativeRenderer();
+    if (!owner) return nullptr;
+    if (im->texture && im->owner == owner) return im->texture;
+    if (im->texture) SDL_DestroyTexture(im->texture);
+    im->texture = nullptr;
+    SDL_Surface* surf = Pixels(img);
+    if (!surf) return nullptr;
+    im->texture = SDL_CreateTextureFromSurface(static_cast<SDL_Renderer*>(owner), surf);
+    if (!im->texture) return nullptr;
+    im->owner = owner;
+    SDL_SetTextureBlendMode(im->texture, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(im->texture, SDL_ScaleModeLinear);
+    SDL_FreeSurface(im->surface);
+    im->surface = nullptr;
+    return im->texture;
+}
+
+void EndFrame() {
+    auto& s = S();
+    ++s.frame;
+    // Countdowns and damage numbers make many short-lived blocks: release their pixels after ~10 s unused.
+    constexpr int64_t kIdleFrames = 600;
+    if (s.frame % 120 != 0) return;
+    for (auto& [k, img] : s.cache) {
+        auto* im = img->impl;
+        if (s.frame - im->lastUsed < kIdleFrames) continue;
+        if (im->texture) SDL_DestroyTexture(im->texture);
+        if (im->surface) SDL_FreeSurface(im->surface);
+        im->texture = nullptr;
+        im->surface = nullptr;
+        im->owner = nullptr;
+    }
+}
+
+void ReleaseTextures() {
+    for (auto& [k, img] : S().cache) {
+        auto* im = img->impl;
+        if (im->texture) SDL_DestroyTexture(im->texture);
+        im->texture = nullptr;
+        im->owner = nullptr;
+    }
+}
+
+size_t CacheSize() { return S().cache.size(); }
+
+size_t ResidentCount() {
+    size_t n = 0;
+    for (auto& [k, img] : S().cache) n += (img->impl->texture || img->impl->surface) ? 1 : 0;
+    return n;
+}
+
+}  // namespace engine::Text

@@ -1,0 +1,39 @@
+#pragma once
+// Text layout and rasterising: Noto fonts found through fontconfig, shaped by HarfBuzz inside SDL_ttf,
+// falling back by script within a line (Latin/Cyrillic/Vietnamese, Devanagari, Thai, Hangul, kana, Han).
+// Laid-out blocks are cached by content, so an unchanged label costs a map look-up at most.
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "engine/Render.h"
+
+struct SDL_Texture;
+struct SDL_Surface;
+
+namespace engine::Text {
+
+enum class Face { Sans, Devanagari, Thai, CjkKR, CjkJP, CjkTC, Count };
+// The face a code point is drawn with before coverage fallback; Sans for neutral characters.
+Face FaceOf(char32_t cp);
+// Which CJK face draws Han characters in a line that has neither kana nor Hangul (by language).
+void SetHanFace(Face f);
+// Font file behind a face ("" when fontconfig has none, the text then falls back).
+const std::string& FontFile(Face f, bool bold = false);
+
+const TextImage* Layout(const std::vector<TextRun>& runs, const TextStyle& style);
+// Width and height a block would take, without keeping it.
+Vector2 Measure(const std::vector<TextRun>& runs, const TextStyle& style);
+
+// Pixels of a laid-out block (rebuilt if released); the cache keeps ownership.
+SDL_Surface* Pixels(const TextImage* img);
+SDL_Texture* Texture(const TextImage* img);
+
+void EndFrame();         // ages the cache: pixels of blocks not drawn for a while are released
+void ReleaseTextures();  // the renderer is going away
+size_t CacheSize();
+size_t ResidentCount();  // blocks whose pixels are in memory
+
+std::u32string DecodeUtf8(const std::string& s);
+
+}  // namespace engine::Text
