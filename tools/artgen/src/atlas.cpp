@@ -158,6 +158,12 @@ bool Atlas::write(const std::string& dir, std::string& err, int pageSize) {
             return false;
         }
     }
+    // Pages left over from an earlier, larger run would only confuse a reader of the folder.
+    for (int p = page;; ++p) {
+        std::string old = dir + "/page" + std::to_string(p) + ".png";
+        if (!fs::exists(old)) break;
+        fs::remove(old, ec);
+    }
     fs::rename(tmp, dir + "/manifest.json", ec);
     if (ec) {
         err = "cannot move manifest into place: " + ec.message();

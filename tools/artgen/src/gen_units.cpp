@@ -104,3 +104,36 @@ Image contactSheet(const Atlas& a, const Tables& t) {
 }
 
 }  // namespace artgen
+
+namespace artgen {
+Image frameStrip(const Atlas& a, const Tables& t, const std::string& name) {
+    const Look* look = nullptr;
+    for (const Look& l : t.looks)
+        if (l.name == name) look = &l;
+    int scale = look && look->kind == Kind::Boss ? 2 : 4;
+    int cw = (look && look->kind == Kind::Boss ? 170 : 70) * scale / (look && look->kind == Kind::Boss ? 2 : 1) / (look && look->kind == Kind::Boss ? 1 : 1);
+    if (!look) cw = 280;
+    int chh = cw;
+    Image img(110 + 6 * cw, 17 * chh);
+    img.fill(rgb(0x5f8f52));
+    if (!look) return img;
+    int row = 0;
+    for (const SetSpec& s : kSets) {
+        int y = row * chh;
+        img.rect(0, y, img.w, 1, rgb(0x3a5a32));
+        std::string p = framePath(name, s.dir, s.beh, 1);
+        drawTextOutlined(img, 4, y + 4, p.substr(10, p.find('/', 15) - 10), rgb(0xffffff), rgb(0x101018));
+        drawTextOutlined(img, 4, y + 14, (s.beh == Beh::AttackFX || s.beh == Beh::SkillFX) ? "FX" : "", rgb(0xffe27a), rgb(0x101018));
+        for (int f = 1; f <= 8; ++f) {
+            int px, py;
+            const Image* im = a.image(framePath(name, s.dir, s.beh, f), &px, &py);
+            if (!im) break;
+            int fx = 110 + (f - 1) * cw + cw / 2, fy = y + chh * 8 / 10;
+            img.rect(fx - 1, fy, 3, 1, rgb(0xff0000));
+            img.draw(*im, fx - px * scale, fy - py * scale, scale);
+        }
+        ++row;
+    }
+    return img;
+}
+}  // namespace artgen

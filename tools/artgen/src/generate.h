@@ -12,5 +12,7 @@ void addUiSkin(Atlas& a);                     // UI/Skin/...
 void addBackdrops(Atlas& a, const Tables& t); // Map/..., Title/..., Logo/...
 // Every look's front idle frame 1 and side walk frame 1 in a labelled grid.
 Image contactSheet(const Atlas& a, const Tables& t);
+// Every frame of every set of one look, enlarged (for reviewing animation).
+Image frameStrip(const Atlas& a, const Tables& t, const std::string& name);
 
 }  // namespace artgen

@@ -11,7 +11,7 @@
 using namespace artgen;
 
 int main(int argc, char** argv) {
-    std::string assets = "assets", out, sheet;
+    std::string assets = "assets", out, sheet, stripName, stripOut, spritePath, spriteOut;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         auto need = [&](std::string& dst) {
@@ -24,15 +24,22 @@ int main(int argc, char** argv) {
         if (a == "--assets") need(assets);
         else if (a == "--out") need(out);
         else if (a == "--contact-sheet") need(sheet);
+        else if (a == "--sprite") {
+            need(spritePath);
+            need(spriteOut);
+        } else if (a == "--frames") {
+            need(stripName);
+            need(stripOut);
+        }
         else if (a == "--help" || a == "-h") {
-            std::printf("usage: artgen --assets DIR --out DIR [--contact-sheet FILE.png]\n");
+            std::printf("usage: artgen --assets DIR --out DIR [--contact-sheet FILE.png] [--frames RES_NAME FILE.png] [--sprite PATH FILE.png]\n");
             return 0;
         } else {
             std::fprintf(stderr, "artgen: unknown argument %s\n", a.c_str());
             return 2;
         }
     }
-    if (out.empty() && sheet.empty()) {
+    if (out.empty() && sheet.empty() && stripOut.empty() && spriteOut.empty()) {
         std::fprintf(stderr, "artgen: give --out DIR and/or --contact-sheet FILE\n");
         return 2;
     }
@@ -58,6 +65,17 @@ int main(int argc, char** argv) {
         if (p.has_parent_path()) std::filesystem::create_directories(p.parent_path());
         if (!writePng(sheet, contactSheet(atlas, t))) {
             std::fprintf(stderr, "artgen: error: cannot write %s\n", sheet.c_str());
+            return 1;
+        }
+    }
+    if (!stripOut.empty() && !writePng(stripOut, frameStrip(atlas, t, stripName))) {
+        std::fprintf(stderr, "artgen: error: cannot write %s\n", stripOut.c_str());
+        return 1;
+    }
+    if (!spriteOut.empty()) {
+        const Image* im = atlas.image(spritePath);
+        if (!im || !writePng(spriteOut, *im)) {
+            std::fprintf(stderr, "artgen: error: no sprite %s or cannot write %s\n", spritePath.c_str(), spriteOut.c_str());
             return 1;
         }
     }

@@ -501,10 +501,7 @@ struct Rig {
         float dx = k * std::sin(a), dy = -std::cos(a);
         float px = -dy, py = dx;
         float hx = pose.hx, hy = pose.hy;
-        bool drawIt = true;
-        if (back()) drawIt = behindBody == false;
-        else drawIt = !behindBody;
-        if (!drawIt) return;
+        if (behindBody) return;
         Mat wood = mat(rgb(0x8a5a2b)), blade = mat(D.weaponMetal), gold = mat(rgb(0xf2c94c));
         auto seg = [&](float a0, float a1, float r, const Mat& m) {
             P.capsule(hx + dx * a0, hy + dy * a0, hx + dx * a1, hy + dy * a1, r, m);
@@ -661,8 +658,7 @@ struct Rig {
         horns(cx, cy, rx, ry, true);
         if (D.crown) crown(cx, cy - ry - (D.gear == Gear::WizardHat ? 9.f : D.gear == Gear::Mitre ? 9.f : 0.f), D.gear == Gear::Helmet);
         if (D.halo) {
-            float hy = cy - ry - 4.f + (frame % 2 ? -0.5f : 0);
-            P.arc(cx, hy, 0, 0, 0, 0, flat(rgb(0)));  // no-op keeps the call shape symmetrical
+            float hy = cy - ry - ((D.plume || D.crown) ? 8.5f : 4.f) + (frame % 2 ? -0.5f : 0);
             P.shape(cx - 6, hy - 2, cx + 6, hy + 2,
                     [=](float x, float y) {
                         float ex = (x - cx) / 5.2f, ey = (y - hy) / 1.7f, ix = (x - cx) / 3.4f, iy = (y - hy) / 0.7f;
@@ -720,7 +716,7 @@ struct Rig {
         bool covered = D.gear == Gear::Helmet || D.gear == Gear::Hood || D.gear == Gear::HealerHood;
         Mat hm = mat(D.hair);
         if (back()) {
-            if (covered) return;
+            if (covered && D.gear != Gear::Helmet) return;
             P.ellipse(cx, cy - 0.5f, rx + 0.5f, ry + 0.3f, hm);
             if (D.longHair) P.rrect(cx - rx + 0.5f, cy, cx + rx - 0.5f, cy + ry + 3, 2.5f, hm);
             return;
@@ -896,10 +892,7 @@ struct Rig {
         float top = -5.5f - D.bodyH + pose.bob;
         float lx = side() ? -pose.lean : pose.lean * fs() * 0.5f;
         float sw = side() ? D.bodyW * 0.5f : D.bodyW - 0.5f;
-        if (back()) {
-            weapon(true);
-            shieldAt(-pose.ox * 0 + 7.6f * 1.f, -10 + pose.bob);  // shield slung on the off side
-        }
+        if (back()) shieldAt(7.6f, -10 + pose.bob);  // shield slung on the off side
         if (side()) arm(1.5f, top + 1.5f, pose.ox, pose.oy, true);
         quiver();
         legs();
@@ -913,7 +906,7 @@ struct Rig {
         }
         head();
         wings(true);
-        if (dir == Dir::Front || dir == Dir::Side) weapon(false);
+        weapon(false);
         if (D.weapon == Weapon::Daggers && !side()) {
             // The second dagger in the off hand.
             Pose keep = pose;
@@ -1062,7 +1055,6 @@ struct BeastRig {
         } else {
             P.block(-4.f, top + 10.f, 8, 1, shade(c, 0.6f));
         }
-        P.arc(0, 0, 0, 0, 0, 0, flat(rgb(0)));
         float armY = lunge > 0.5f ? -14.f : -11.f + y;
         float ax = side() ? -3.f - lunge * 4.f : 10.5f;
         if (side()) {
@@ -1241,19 +1233,23 @@ void drawFx(Painter& P, const Look& l, const Doll* doll, Dir dir, bool skill, in
     float t = float(f) / float(std::max(1, n - 1));
     int fade = int(255 * (1.f - 0.7f * t));
     if (skill) {
-        // A ground ring growing out from the unit, with rays and sparks.
-        float r = 6.f + t * 16.f;
-        Col rc = withA(c, fade);
-        P.shape(-r - 2, -r * 0.45f - 2, r + 2, r * 0.45f + 2, [=](float x, float y) {
-            float a = x / r, b = (y + 1) / (r * 0.42f), a2 = x / (r - 2.5f), b2 = (y + 1) / ((r - 2.5f) * 0.42f);
-            return a * a + b * b <= 1 && a2 * a2 + b2 * b2 > 1;
-        }, flat(rc, true));
-        P.glow(0, -12, 10 + t * 6, withA(c, int(150 * (1 - t))));
+        // A ground ring growing out from the unit, with a flash and rising sparks.
+        float r = 7.f + t * 17.f;
+        Col rc = withA(c, fade), core = withA(rgb(0xffffff), fade);
+        auto ring = [&](float rr, float w, Col col) {
+            P.shape(-rr - 2, -rr * 0.45f - 2, rr + 2, rr * 0.45f + 2, [=](float x, float y) {
+                float a = x / rr, b = (y + 1) / (rr * 0.42f), a2 = x / (rr - w), b2 = (y + 1) / ((rr - w) * 0.42f);
+                return a * a + b * b <= 1 && a2 * a2 + b2 * b2 > 1;
+            }, flat(col));
+        };
+        ring(r, 3.2f, rc);
+        ring(r - 1.0f, 1.2f, core);
+        if (f < 3) P.glow(0, -14, 14 - f * 2.f, withA(c, 200 - f * 50));
         for (int i = 0; i < 8; ++i) {
-            float a = i * PI / 4 + f * 0.3f, d = 5 + t * 14;
-            float x = std::sin(a) * d, y = -12 - std::cos(a) * d * 0.8f;
-            P.block(x - 0.5f, y - 1.5f, 1, 3, withA(rgb(0xffffff), fade));
-            P.block(x - 1.5f, y - 0.5f, 3, 1, withA(c, fade));
+            float a = i * PI / 4 + f * 0.3f, d = 6 + t * 15;
+            float x = std::sin(a) * d, y = -8 - std::cos(a) * d * 0.5f - t * 10;
+            P.block(x - 0.5f, y - 1.5f, 1, 3, core);
+            P.block(x - 1.5f, y - 0.5f, 3, 1, rc);
         }
         return;
     }
@@ -1262,25 +1258,30 @@ void drawFx(Painter& P, const Look& l, const Doll* doll, Dir dir, bool skill, in
     if (doll && (doll->weapon == Weapon::Club || doll->weapon == Weapon::Axe || doll->weapon == Weapon::GreatSword || doll->weapon == Weapon::Sword)) slash = true;
     if (doll && doll->weapon == Weapon::Trident) slash = false;
     if (!doll && l.bullet_id > 0) slash = false;
-    float ax = side ? -9.f : 5.f * fs, ay = back ? -17.f : -10.f;
+    float ax = side ? -9.f : 5.f * fs;
     if (slash) {
-        // A crescent swipe; thieves cut twice.
-        static const float sweep[4] = {0.35f, 1.f, 1.f, 1.f};
-        float span = 150.f * sweep[f % 4];
+        // A bold crescent swipe with a white edge; thieves cut twice, clerics also shake the ground.
+        static const float sweep[4] = {0.45f, 1.f, 1.f, 0.9f};
+        static const float width[4] = {2.5f, 4.5f, 3.f, 1.6f};
+        static const int alpha[4] = {200, 255, 190, 110};
+        float span = 170.f * sweep[f % 4];
         float mid = side ? -90.f : (back ? 0.f : 90.f * fs);
-        float r1 = 9.f + f * 0.8f, w = f == 1 ? 3.2f : 2.2f - f * 0.3f;
-        float cx = side ? -3.f : 2.f * fs, cy = back ? -14.f : -11.f;
-        Col outer = withA(c, fade), inner = withA(rgb(0xffffff), fade);
-        P.arc(cx, cy, r1 - w, r1, mid - span / 2, mid + span / 2, flat(outer, true));
-        P.arc(cx, cy, r1 - w * 0.5f, r1 - 0.3f, mid - span / 2 + 15, mid + span / 2 - 15, flat(inner));
+        float r1 = 12.f + f * 0.7f, w = width[f % 4];
+        float cx = side ? -2.f : 1.5f * fs, cy = back ? -15.f : -12.f;
+        Col outer = withA(c, alpha[f % 4]), inner = withA(rgb(0xffffff), alpha[f % 4]);
+        float a0 = mid - span / 2, a1 = mid + span / 2;
+        P.arc(cx, cy, r1 - w, r1, a0, a1, flat(outer));
+        P.arc(cx, cy, r1 - w * 0.45f, r1, a0 + 12, a1 - 8, flat(inner));
         if (job == Job::Thief && f >= 1)
-            P.arc(cx, cy + 2, r1 - 4 - w, r1 - 4, mid - span / 2 + 20, mid + span / 2 - 5, flat(outer, true));
-        if (job == Job::BattleCleric && f >= 1)
-            P.shape(-12, -4, 12, 4, [=](float x, float y) {
-                float rr = 5 + f * 2.5f, a = x / rr, b = (y + 0.5f) / (rr * 0.35f), a2 = x / (rr - 1.5f), b2 = (y + 0.5f) / ((rr - 1.5f) * 0.35f);
+            P.arc(cx, cy + 3, r1 - 5 - w * 0.8f, r1 - 5, a0 + 25, a1, flat(outer));
+        if (job == Job::BattleCleric && f >= 1) {
+            float rr = 6 + f * 3.f;
+            P.shape(-rr - 1, -rr * 0.4f - 1, rr + 1, rr * 0.4f + 1, [=](float x, float y) {
+                float a = x / rr, b = (y + 0.5f) / (rr * 0.35f), a2 = x / (rr - 2.f), b2 = (y + 0.5f) / ((rr - 2.f) * 0.35f);
                 return a * a + b * b <= 1 && a2 * a2 + b2 * b2 > 1;
-            }, flat(withA(rgb(0xfff07a), fade), true));
-        if (f == 1) P.glow(cx + std::sin(rad(mid)) * r1, cy - std::cos(rad(mid)) * r1, 4, withA(inner, 160));
+            }, flat(withA(rgb(0xfff07a), alpha[f % 4])));
+        }
+        if (f == 1) P.glow(cx + std::sin(rad(mid)) * r1, cy - std::cos(rad(mid)) * r1, 6, withA(rgb(0xffffff), 170));
         return;
     }
     switch (job) {
