@@ -17,6 +17,7 @@ public:
     static Vector2 mousePosition();
     static bool GetKeyDown(KeyCode k);
     static bool GetKey(KeyCode k);
+    static bool GetKeyUp(KeyCode k);
     static bool anyKeyDown();
     static float mouseScrollDelta();
     static KeyCode KeyFromName(const std::string& name);  // "Escape", "Q", ... ; None if unknown

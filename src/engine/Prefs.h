@@ -3,11 +3,19 @@
 // through the framework's LocalData.
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
 
 namespace engine {
+
+// A store that cannot be opened or written. The message names the folder or file; the app turns it
+// into a clear message and exit code 2 rather than carrying on without saving.
+class PrefStoreError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
 
 class PrefStore {
 public:
@@ -33,7 +41,8 @@ public:
 };
 
 // Opens (creating as needed) the SQLite store at path, or the in-memory store for ":memory:".
-// Throws std::runtime_error naming the path when the folder or file cannot be created or written.
+// Throws PrefStoreError (a std::runtime_error) naming the folder or file when it cannot be created or
+// written. Writes that fail later throw the same error; nothing is half-written.
 std::unique_ptr<PrefStore> OpenPrefStore(const std::string& path);
 std::unique_ptr<PrefStore> MakeMemoryPrefStore();
 // $XDG_DATA_HOME/tavrin/prefs.db (or ~/.local/share/tavrin/prefs.db).
@@ -42,6 +51,7 @@ std::string DefaultPrefsPath();
 // The process-wide store the game uses (set by the app, or by tests).
 class Prefs {
 public:
+    // Without a store set, a fresh in-memory store is made on first use.
     static PrefStore& Store();
     static void SetStore(std::unique_ptr<PrefStore> s);
     static bool HasStore();

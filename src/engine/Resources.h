@@ -20,6 +20,8 @@ public:
     // A path built from outside content must not escape the roots: no "..", no absolute path, no
     // backslash, no empty segment. Refused paths are logged.
     static bool IsSafePath(const std::string& path);
+    // One name that goes into a path (a file or folder name from a table cell): no separator, no "..".
+    static bool IsSafeName(const std::string& name);
 
     // Text asset: tries .json, .csv, .txt, .xml, then the bare name. nullopt (logged) when missing
     // or unsafe. Loaded text is cached for the process lifetime.

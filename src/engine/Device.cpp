@@ -1,0 +1,138 @@
+#include "engine/Device.h"
+
+#include <signal.h>
+#include <sys/utsname.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <fstream>
+
+#include "engine/Log.h"
+
+namespace engine {
+namespace {
+bool g_quit = false;
+bool g_launch = true;
+std::string g_lastUrl;
+
+std::string Lower(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+std::string OsReleaseName() {
+    std::ifstream in("/etc/os-release");
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.rfind("PRETTY_NAME=", 0) != 0) continue;
+        std::string v = line.substr(12);
+        if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'')) v = v.substr(1, v.size() - 2);
+        return v;
+    }
+    return {};
+}
+}  // namespace
+
+std::string Device::LanguageFromLocale(const std::string& locale) {
+    // language[_territory][.codeset][@modifier]
+    std::string s = locale.substr(0, locale.find_first_of(".@"));
+    if (s.empty() || s == "C" || s == "POSIX") return "en";
+    size_t sep = s.find_first_of("_-");
+    std::string lang = Lower(s.substr(0, sep));
+    std::string region = sep == std::string::npos ? "" : s.substr(sep + 1);
+    for (char& c : region) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (lang == "zh") {
+        // Taiwan, Hong Kong, Macau and an explicit Hant script read Traditional Chinese.
+        if (region == "TW" || region == "HK" || region == "MO" || region == "HANT" ||
+            region.rfind("HANT", 0) == 0)
+            return "zh_TW";
+        return "zh";
+    }
+    if (lang.empty() || !std::all_of(lang.begin(), lang.end(), [](char c) { return c >= 'a' && c <= 'z'; }))
+        return "en";
+    return lang;
+}
+
+std::string Device::SystemLanguage() {
+    for (const char* var : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const char* v = std::getenv(var);
+        if (v && *v) return LanguageFromLocale(v);
+    }
+    return "en";
+}
+
+std::string Device::DeviceModel() {
+    utsname u{};
+    if (uname(&u) != 0) return "Unknown";
+    return std::string(u.machine) + " PC";
+}
+
+std::string Device::OperatingSystemDescription() {
+    utsname u{};
+    if (uname(&u) != 0) return "Unknown";
+    std::string d = std::string(u.sysname) + " " + u.release;
+    std::string distro = OsReleaseName();
+    if (!distro.empty()) d += " (" + distro + ")";
+    return d;
+}
+
+bool Device::IsOpenableURL(const std::string& url) {
+    std::string l = Lower(url.substr(0, 8));
+    bool scheme = l.rfind("http://", 0) == 0 || l.rfind("https://", 0) == 0 || l.rfind("mailto:", 0) == 0;
+    if (!scheme) return false;
+    size_t rest = l.rfind("mailto:", 0) == 0 ? 7 : (l.rfind("https://", 0) == 0 ? 8 : 7);
+    if (url.size() <= rest) return false;
+    for (unsigned char c : url)
+        if (c < 0x20 || c == 0x7f || c == ' ') return false;
+    return true;
+}
+
+bool Device::OpenURL(const std::string& url) {
+    if (!IsOpenableURL(url)) {
+        Log::Warning("refused to open address \"{}\"", url);
+        return false;
+    }
+    g_lastUrl = url;
+    if (!g_launch) {
+        Log::Info("open address (not launched): {}", url);
+        return true;
+    }
+    // Double fork so the browser is never our child to reap, and no shell ever sees the address.
+    pid_t pid = fork();
+    if (pid < 0) {
+        Log::Error("cannot start xdg-open for {}", url);
+        return false;
+    }
+    if (pid == 0) {
+        pid_t inner = fork();
+        if (inner == 0) {
+            setsid();
+            const char* argv[] = {"xdg-open", url.c_str(), nullptr};
+            execvp("xdg-open", const_cast<char* const*>(argv));
+            _exit(127);
+        }
+        _exit(inner < 0 ? 1 : 0);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        Log::Error("cannot start xdg-open for {}", url);
+        return false;
+    }
+    Log::Info("opened address {}", url);
+    return true;
+}
+
+const std::string& Device::LastOpenedURL() { return g_lastUrl; }
+void Device::SetLaunchURLs(bool launch) { g_launch = launch; }
+
+void Device::Quit() { g_quit = true; }
+bool Device::QuitRequested() { return g_quit; }
+void Device::ClearQuit() { g_quit = false; }
+
+std::string Device::ApplicationVersion() { return TAVRIN_VERSION; }
+
+}  // namespace engine

@@ -1,0 +1,119 @@
+#include "engine/Engine.h"
+
+#include <vector>
+
+#include "engine/Automation.h"
+#include "engine/Device.h"
+#include "engine/Input.h"
+#include "engine/Log.h"
+#include "engine/Random.h"
+#include "engine/Render.h"
+#include "engine/WallClock.h"
+#include "engine/World.h"
+
+namespace engine {
+namespace {
+LaunchOptions& Options() {
+    static LaunchOptions o;
+    return o;
+}
+struct ResetHook {
+    int id;
+    std::function<void()> fn;
+};
+std::vector<ResetHook>& ResetHooks() {
+    static std::vector<ResetHook> v;
+    return v;
+}
+int g_nextHook = 1;
+}  // namespace
+
+const LaunchOptions& LaunchOptions::Get() { return Options(); }
+void LaunchOptions::Set(const LaunchOptions& options) { Options() = options; }
+
+int RegisterResetHook(std::function<void()> hook) {
+    int id = g_nextHook++;
+    ResetHooks().push_back({id, std::move(hook)});
+    return id;
+}
+
+void UnregisterResetHook(int id) {
+    std::erase_if(ResetHooks(), [id](const ResetHook& h) { return h.id == id; });
+}
+
+void RunResetHooks() {
+    // Copy: a hook may register or unregister others.
+    auto hooks = ResetHooks();
+    for (auto& h : hooks) h.fn();
+}
+
+Engine::Engine(std::unique_ptr<Platform> platform, SceneBuilder builder)
+    : platform_(std::move(platform)), builder_(std::move(builder)) {
+    current_ = this;
+}
+
+Engine::~Engine() {
+    Shutdown();
+    if (current_ == this) current_ = nullptr;
+}
+
+bool Engine::Start(const PlatformConfig& config) {
+    if (!platform_->Open(config)) return false;
+    open_ = true;
+    Build();
+    return true;
+}
+
+void Engine::Build() {
+    // Commands and dump sections point into the scene; the new scene registers its own.
+    Automation::Clear();
+    Input::Reset();
+    Random::InitState(LaunchOptions::Get().seed);
+    world_ = std::make_unique<World>();
+    world_->BeginBuild();
+    if (builder_) builder_(*world_, platform_->Headless());
+    world_->EndBuild();
+    drawn_ = false;
+    Log::Info("scene built: {} objects", world_->ObjectCount());
+}
+
+void Engine::TearDown() {
+    world_.reset();
+    Automation::Clear();
+}
+
+void Engine::Frame() {
+    platform_->PollEvents();
+    const double dt = platform_->NextFrameDelta();
+    Input::BeginFrame();
+    world_->Tick(static_cast<float>(dt));
+    WallClock::OnFrame(dt);
+    Render::DrawFrame(*world_);
+    drawn_ = true;
+    platform_->EndFrame();
+    ++framesRun_;
+}
+
+void Engine::Run() {
+    while (!Device::QuitRequested()) Frame();
+}
+
+void Engine::Restart() {
+    Log::Info("restart");
+    TearDown();
+    RunResetHooks();
+    Build();
+}
+
+void Engine::Redraw() {
+    Render::DrawFrame(*world_);
+    drawn_ = true;
+}
+
+void Engine::Shutdown() {
+    if (world_) TearDown();
+    if (open_) platform_->Close();
+    open_ = false;
+}
+
+}  // namespace engine

@@ -1,0 +1,198 @@
+#include "engine/Platform.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+
+#include "engine/Audio.h"
+#include "engine/Device.h"
+#include "engine/Input.h"
+#include "engine/Log.h"
+#include "engine/Render.h"
+#include "engine/Time.h"
+
+namespace engine {
+namespace {
+
+KeyCode KeyFromSdl(SDL_Keycode k) {
+    switch (k) {
+        case SDLK_ESCAPE:
+        case SDLK_AC_BACK: return KeyCode::Escape;
+        case SDLK_q: return KeyCode::Q;
+        case SDLK_s: return KeyCode::S;
+        case SDLK_SPACE: return KeyCode::Space;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER: return KeyCode::Return;
+        case SDLK_BACKSPACE: return KeyCode::Backspace;
+        case SDLK_LEFT: return KeyCode::Left;
+        case SDLK_RIGHT: return KeyCode::Right;
+        case SDLK_UP: return KeyCode::Up;
+        case SDLK_DOWN: return KeyCode::Down;
+        default: return KeyCode::None;
+    }
+}
+
+int ButtonFromSdl(Uint8 b) {
+    switch (b) {
+        case SDL_BUTTON_LEFT: return 0;
+        case SDL_BUTTON_RIGHT: return 1;
+        case SDL_BUTTON_MIDDLE: return 2;
+        default: return -1;
+    }
+}
+
+class WindowPlatform final : public Platform {
+public:
+    ~WindowPlatform() override { Close(); }
+
+    bool Open(const PlatformConfig& config) override {
+        if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
+            Log::Error("cannot start the video system: {}", SDL_GetError());
+            return false;
+        }
+        sdlStarted_ = true;
+        // A phone-shaped window: the reference size, scaled down to fit the usable screen height.
+        int w = config.refWidth, h = config.refHeight;
+        SDL_Rect usable{};
+        if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0) {
+            double scale = std::min({1.0, 0.94 * usable.h / h, 0.94 * usable.w / w});
+            w = std::max(1, static_cast<int>(w * scale));
+            h = std::max(1, static_cast<int>(h * scale));
+        }
+        window_ = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+                                   SDL_WINDOW_RESIZABLE);
+        if (!window_) {
+            Log::Error("cannot open the game window: {}", SDL_GetError());
+            return false;
+        }
+        SDL_SetWindowMinimumSize(window_, config.refWidth / 8, config.refHeight / 8);
+        if (!Render::Init(window_, config.refWidth, config.refHeight)) {
+            Log::Error("cannot start the renderer for the game window");
+            return false;
+        }
+        int ow = 0, oh = 0;
+        SDL_GetWindowSize(window_, &ow, &oh);
+        Render::OnWindowResized(ow, oh);
+        if (!Audio::OpenDevice()) Log::Warning("no audio device; the game runs silent");
+        audioOpen_ = true;
+        last_ = SDL_GetPerformanceCounter();
+        frameStart_ = last_;
+        return true;
+    }
+
+    void Close() override {
+        if (audioOpen_) Audio::CloseDevice();
+        audioOpen_ = false;
+        if (Render::IsInitialised()) Render::Shutdown();
+        if (window_) SDL_DestroyWindow(window_);
+        window_ = nullptr;
+        if (sdlStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER);
+        sdlStarted_ = false;
+    }
+
+    void PollEvents() override {
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) {
+            switch (e.type) {
+                case SDL_QUIT: Device::Quit(); break;
+                case SDL_WINDOWEVENT:
+                    if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+                        Render::OnWindowResized(e.window.data1, e.window.data2);
+                    else if (e.window.event == SDL_WINDOWEVENT_CLOSE)
+                        Device::Quit();
+                    break;
+                case SDL_MOUSEMOTION:
+                    Input::QueuePointerMove(ToRef(e.motion.x, e.motion.y));
+                    break;
+                case SDL_MOUSEBUTTONDOWN:
+                    if (int b = ButtonFromSdl(e.button.button); b >= 0)
+                        Input::QueuePointerDown(b, ToRef(e.button.x, e.button.y));
+                    break;
+                case SDL_MOUSEBUTTONUP:
+                    if (int b = ButtonFromSdl(e.button.button); b >= 0)
+                        Input::QueuePointerUp(b, ToRef(e.button.x, e.button.y));
+                    break;
+                case SDL_MOUSEWHEEL: Input::QueueScroll(static_cast<float>(e.wheel.y)); break;
+                case SDL_KEYDOWN:
+                    if (!e.key.repeat)
+                        if (KeyCode k = KeyFromSdl(e.key.keysym.sym); k != KeyCode::None) Input::QueueKeyDown(k);
+                    break;
+                case SDL_KEYUP:
+                    if (KeyCode k = KeyFromSdl(e.key.keysym.sym); k != KeyCode::None) Input::QueueKeyUp(k);
+                    break;
+                default: break;  // touches arrive as mouse events too
+            }
+        }
+    }
+
+    double NextFrameDelta() override {
+        Uint64 now = SDL_GetPerformanceCounter();
+        double dt = static_cast<double>(now - last_) / static_cast<double>(SDL_GetPerformanceFrequency());
+        last_ = now;
+        frameStart_ = now;
+        // A long stall (window dragged, debugger) must not turn into one giant step.
+        return std::clamp(dt, 0.0, 0.25);
+    }
+
+    void EndFrame() override {
+        Render::Present();
+        // Vsync usually paces already; the delay covers displays without it and higher refresh rates.
+        int fps = Time::targetFrameRate() > 0 ? Time::targetFrameRate() : 60;
+        double budget = 1.0 / fps;
+        double freq = static_cast<double>(SDL_GetPerformanceFrequency());
+        double spent = static_cast<double>(SDL_GetPerformanceCounter() - frameStart_) / freq;
+        if (spent < budget) {
+            auto ms = static_cast<Uint32>((budget - spent) * 1000.0);
+            if (ms > 0) SDL_Delay(ms);
+            while (static_cast<double>(SDL_GetPerformanceCounter() - frameStart_) / freq < budget) {
+            }
+        }
+    }
+
+    bool Headless() const override { return false; }
+
+private:
+    Vector2 ToRef(int x, int y) const {
+        return Render::WindowToReference({static_cast<float>(x), static_cast<float>(y)});
+    }
+
+    SDL_Window* window_ = nullptr;
+    bool sdlStarted_ = false;
+    bool audioOpen_ = false;
+    Uint64 last_ = 0, frameStart_ = 0;
+};
+
+// No window and no video driver; the same renderer draws into a software target so screenshots show
+// exactly what a player would see. Input comes only from the driver.
+class HeadlessPlatform final : public Platform {
+public:
+    ~HeadlessPlatform() override { Close(); }
+    bool Open(const PlatformConfig& config) override {
+        if (!Render::Init(nullptr, config.refWidth, config.refHeight)) {
+            Log::Error("cannot start the headless renderer");
+            return false;
+        }
+        open_ = true;
+        return true;
+    }
+    void Close() override {
+        if (open_ && Render::IsInitialised()) Render::Shutdown();
+        open_ = false;
+    }
+    void PollEvents() override {}
+    double NextFrameDelta() override { return kHeadlessFrameStep; }
+    void EndFrame() override { Render::Present(); }
+    bool Headless() const override { return true; }
+
+private:
+    bool open_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<Platform> CreatePlatform(PlatformKind kind) {
+    if (kind == PlatformKind::Headless) return std::make_unique<HeadlessPlatform>();
+    return std::make_unique<WindowPlatform>();
+}
+
+}  // namespace engine

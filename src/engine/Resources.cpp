@@ -1,0 +1,113 @@
+#include "engine/Resources.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "engine/Log.h"
+
+namespace engine {
+namespace fs = std::filesystem;
+
+namespace {
+struct ResourceState {
+    std::string assetRoot = TAVRIN_DEFAULT_ASSET_DIR;
+    std::string genRoot = TAVRIN_DEFAULT_GEN_DIR;
+    std::map<std::string, std::string> texts;
+};
+ResourceState& R() {
+    static ResourceState r;
+    return r;
+}
+
+// Control characters shown as \xNN so a refused name cannot garble the log.
+std::string Printable(const std::string& s) {
+    std::string out;
+    for (unsigned char c : s) {
+        if (c < 0x20 || c == 0x7f) {
+            char buf[8];
+            std::snprintf(buf, sizeof buf, "\\x%02X", c);
+            out += buf;
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out;
+}
+
+bool CheckPath(const std::string& path) {
+    if (path.empty() || path.front() == '/' || path.back() == '/') return false;
+    size_t start = 0;
+    while (true) {
+        size_t slash = path.find('/', start);
+        std::string_view seg(path.data() + start, (slash == std::string::npos ? path.size() : slash) - start);
+        if (seg.empty() || seg == "." || seg == "..") return false;
+        if (slash == std::string::npos) break;
+        start = slash + 1;
+    }
+    for (unsigned char c : path)
+        if (c == '\\' || c < 0x20 || c == 0x7f) return false;
+    return true;
+}
+}  // namespace
+
+void Resources::SetRoots(std::string assetRoot, std::string genRoot) {
+    R().assetRoot = std::move(assetRoot);
+    R().genRoot = std::move(genRoot);
+    R().texts.clear();
+}
+
+const std::string& Resources::AssetRoot() { return R().assetRoot; }
+const std::string& Resources::GenRoot() { return R().genRoot; }
+
+bool Resources::IsSafePath(const std::string& path) {
+    if (CheckPath(path)) return true;
+    Log::Error("resource path refused: \"{}\"", Printable(path));
+    return false;
+}
+
+bool Resources::IsSafeName(const std::string& name) {
+    if (!name.empty() && name.find('/') == std::string::npos && CheckPath(name)) return true;
+    Log::Error("resource name refused: \"{}\"", Printable(name));
+    return false;
+}
+
+std::optional<std::string> Resources::Locate(const std::string& path, const std::vector<std::string>& exts) {
+    if (!IsSafePath(path)) return std::nullopt;
+    for (const std::string* root : {&R().assetRoot, &R().genRoot}) {
+        if (root->empty()) continue;
+        for (const std::string& ext : exts) {
+            fs::path p = fs::path(*root) / (path + ext);
+            std::error_code ec;
+            if (fs::is_regular_file(p, ec)) return p.string();
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> Resources::LoadText(const std::string& path) {
+    auto& cache = R().texts;
+    if (auto it = cache.find(path); it != cache.end()) return it->second;
+    if (!IsSafePath(path)) return std::nullopt;
+    auto file = Locate(path, {".json", ".csv", ".txt", ".xml", ""});
+    if (!file) {
+        Log::Warning("text asset not found: {}", path);
+        return std::nullopt;
+    }
+    std::ifstream in(*file, std::ios::binary);
+    if (!in) {
+        Log::Error("cannot read text asset {}", *file);
+        return std::nullopt;
+    }
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    std::string text = std::move(ss).str();
+    if (text.rfind("\xEF\xBB\xBF", 0) == 0) text.erase(0, 3);  // editors like to add a byte-order mark
+    return cache.emplace(path, std::move(text)).first->second;
+}
+
+void Resources::ClearCache() { R().texts.clear(); }
+
+}  // namespace engine
