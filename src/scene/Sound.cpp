@@ -1,0 +1,36 @@
+#include "scene/Sound.h"
+
+#include <string>
+
+#include "audio/SoundManager.h"
+#include "engine/Automation.h"
+#include "engine/Resources.h"
+#include "framework/core/EnumReflection.h"
+
+namespace Tavrin::scene {
+
+void BuildSound(engine::Transform* parent) {
+    engine::Object* root = engine::Object::Create("SoundManager", parent);
+    auto* mgr = root->AddComponent<SoundManager>();
+    mgr->m_MuteSound = false;
+    mgr->m_MuteBGM = false;
+    // Effect clips by type; the generated sound set names each file after its type.
+    for (const auto& e : ZuvFramework::EnumNames<SoundType>::Entries())
+        mgr->m_AudioClips.push_back(engine::Resources::LoadAudio("Sound/SFX/" + std::string(e.name)));
+
+    // The music player lives on "BGM" so that the music switch can hide it.
+    engine::Object* bgm = engine::Object::Create("BGM", root->transform());
+    bgm->AddComponent<engine::AudioSource>()->loop = true;
+    mgr->BGMPlayer = bgm->AddComponent<ZuvFramework::Sound::BGMSoundPlayer>();
+    if (ReadSoundChk() == 1) bgm->SetActive(false);
+    engine::Object::Create("SFX", root->transform())->AddComponent<ZuvFramework::Sound::SFXSoundPlayer>();
+
+    engine::Automation::RegisterDumpSection("sounds", [] {
+        nlohmann::ordered_json j = nlohmann::ordered_json::array();
+        if (SoundManager* m = SoundManager::Instance())
+            for (auto& s : m->RecentRequests()) j.push_back(s);
+        return j;
+    });
+}
+
+}  // namespace Tavrin::scene
