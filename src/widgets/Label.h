@@ -1,0 +1,72 @@
+#pragma once
+// Text labels: UTF-8 with inline colour codes, outline, wrapping, and shrinking to fit their box.
+#include <string>
+#include <vector>
+
+#include "widgets/Widget.h"
+
+namespace engine {
+struct TextRun;
+struct TextImage;
+}  // namespace engine
+
+namespace widgets {
+
+// One coloured piece of a label's text.
+struct ColoredRun {
+    std::string utf8;
+    engine::Color color;
+    bool operator==(const ColoredRun&) const = default;
+};
+
+// Splits text at "[RRGGBB]" (switch colour) and "[-]" (back to the previous colour). Anything else in
+// brackets is plain text. The alpha of every run is the base colour's.
+std::vector<ColoredRun> ParseColorCodes(const std::string& text, engine::Color base);
+// The text with every colour code removed.
+std::string StripColorCodes(const std::string& text);
+
+class Label : public Widget {
+public:
+    enum class Overflow {
+        ShrinkContent,  // keep the box; smaller font until the text fits
+        ClampContent,   // keep the box and the font; clip what does not fit
+        ResizeFreely,   // the box follows the text (one line unless it has line feeds)
+        ResizeHeight,   // keep the width, wrap, the height follows
+    };
+    enum class Alignment { Automatic, Left, Center, Right };
+
+    int fontSize = 28;
+    bool bold = false;
+    bool outline = false;
+    engine::Color outlineColor = engine::Color::black();
+    Overflow overflow = Overflow::ShrinkContent;
+    Alignment alignment = Alignment::Automatic;
+    bool multiLine = true;      // wrap at the box width (Shrink/Clamp/ResizeHeight)
+    bool supportEncoding = true;  // interpret colour codes
+    int minFontSize = 10;
+
+    void SetText(const std::string& t) { text_ = t; }
+    const std::string& text() const { return text_; }
+    // Size of the text as last laid out, in UI units (an estimate before the first draw).
+    engine::Vector2 printedSize() const;
+    // Font size used at the last layout (smaller than fontSize when shrunk).
+    int printedFontSize() const { return printedFontSize_; }
+
+    void Draw(engine::Canvas& canvas, const ScreenRect& rect, float alpha) override;
+
+private:
+    std::string text_;
+    // Last layout.
+    std::string laidText_;
+    int laidFontSize_ = -1, laidScaledSize_ = -1;
+    float laidW_ = -1, laidH_ = -1;
+    Overflow laidOverflow_{};
+    bool laidOutline_ = false, laidBold_ = false, laidMulti_ = true;
+    engine::Color laidColor_{};
+    int printedFontSize_ = 0;
+    float printedW_ = 0, printedH_ = 0;  // screen pixels at layout scale
+    float laidScale_ = 1;
+    int wrap_ = 0;
+};
+
+}  // namespace widgets
