@@ -89,6 +89,11 @@ Beast beastFor(const Look& l) {
         {"hound", Beast::Wolf},      {"imp", Beast::Imp},       {"dragon", Beast::Dragon},
         {"drake", Beast::Dragon},    {"wyvern", Beast::Dragon}, {"lich", Beast::Lich},
         {"demon", Beast::Demon},     {"satan", Beast::Demon},   {"devil", Beast::Imp},
+        {"zombie", Beast::Skeleton}, {"mummy", Beast::Skeleton}, {"knight", Beast::Orc},
+        {"gargoyle", Beast::Golem},  {"yeti", Beast::Golem},     {"serpent", Beast::Dragon},
+        {"snake", Beast::Dragon},    {"worm", Beast::Dragon},    {"spider", Beast::Wolf},
+        {"scorpion", Beast::Wolf},   {"beetle", Beast::Wolf},    {"harpy", Beast::Bat},
+        {"vampire", Beast::Lich},    {"sprite", Beast::Ghost},   {"shaman", Beast::Goblin},
     };
     std::string n = lower(l.name);
     for (auto& [w, b] : words)
@@ -259,7 +264,8 @@ Tables loadTables(const std::string& root) {
             l.kind = Kind::Hero, l.upgraded = true, l.tier = 5;
         } else if (si >= 0) {
             l.kind = Kind::Hero, l.special = true, l.tier = 4;
-        } else if (bossRes.count(l.res_id) || contains(l.name, "boss")) {
+        } else if (contains(l.name, "boss") || (bossRes.count(l.res_id) && !monsterRes.count(l.res_id))) {
+            // A look that also walks the dungeon floors keeps the monster size; raids may still use it.
             l.kind = Kind::Boss;
         } else if (monsterRes.count(l.res_id) || l.job == Job::None || contains(l.name, "monster") ||
                    contains(l.name, "mob")) {

@@ -590,10 +590,8 @@ struct Rig {
                 break;
             }
             case Weapon::Bow: {
-                float cx = hx - dx * 0.f, cy = hy;
-                (void)cx;
                 // The bow is vertical at the hand; its belly points forward.
-                float bx = hx - k * (side() ? -1.f : 1.f) * 0.f;
+                float bx = hx;
                 float r = 7.2f;
                 float ccx = bx - (side() ? -1.f : k) * 4.6f, ccy = hy;
                 float mid = side() ? -90.f : 90.f * k;
@@ -996,11 +994,12 @@ struct BeastRig {
         Col c = body;
         float rx = 9.f + sq, ry = 7.f - sq;
         float cy = -ry - 0.2f + y + ly;
+        bool sideView = side();
         P.shape(lx - rx, cy - ry - 1.5f, lx + rx, cy + ry, [=](float x, float yy) {
             float dx = (x - lx) / rx, dy = (yy - cy) / ry;
             if (yy > cy) dy = (yy - cy) / ry * 1.0f, dx = (x - lx) / (rx * 1.05f);
             bool blob = dx * dx + dy * dy <= 1;
-            float tipx = (x - lx - (side() ? 1.5f : 0)) / 2.2f, tipy = (yy - (cy - ry + 0.5f)) / 3.f;
+            float tipx = (x - lx - (sideView ? 1.5f : 0)) / 2.2f, tipy = (yy - (cy - ry + 0.5f)) / 3.f;
             return blob || (tipx * tipx + tipy * tipy <= 1 && yy > cy - ry - 2);
         }, mat(withA(c, 235)));
         P.ellipse(lx - rx * 0.45f, cy - ry * 0.45f, 2.2f, 1.4f, flat(withA(rgb(0xffffff), 200)));
@@ -1197,7 +1196,22 @@ bool humanoidBeast(Beast b) {
            b == Beast::Demon;
 }
 
+Col beastColorBase(const Look& l);
+// Element words in a look's name recolour the creature, so a frost dragon and a dark one differ.
 Col beastColor(const Look& l) {
+    std::string n = l.name;
+    for (auto& ch : n) ch = char(std::tolower(static_cast<unsigned char>(ch)));
+    auto has = [&](const char* w) { return n.find(w) != std::string::npos; };
+    Col c = beastColorBase(l);
+    if (has("frost") || has("ice") || has("snow")) return mix(c, rgb(0x8ad0ff), 0.7f);
+    if (has("dark") || has("shadow") || has("void")) return mix(c, rgb(0x5a3a8a), 0.7f);
+    if (has("lava") || has("fire") || has("flame")) return mix(c, rgb(0xe05020), 0.6f);
+    if (has("gold") || has("king")) return mix(c, rgb(0xf0c040), 0.35f);
+    if (has("poison") || has("venom") || has("swamp")) return mix(c, rgb(0x80c030), 0.6f);
+    return c;
+}
+
+Col beastColorBase(const Look& l) {
     static const uint32_t slimes[] = {0x5ad06a, 0x4aa8f0, 0xf06aa8, 0xf0c040};
     switch (l.beast) {
         case Beast::Slime:
