@@ -484,6 +484,8 @@ def gen_boss_table(monster_rows):
             n = len(ids)
             # One boss is a long fight: about four floors of monsters in one body, hitting like a few.
             ra, rh = 3.5 / n ** 0.5, 24.0 / n
+            # Keep the body well inside 32 bits even after a boss doubles its health once.
+            rh = min(rh, 9.0e8 / monster_rows[row][3])
         gold = monster_rows[target][4]
         rows.append((rid, typ, mp, SPAWNER_ID[sp], "_".join(str(i) for i in ids),
                      [r for r in roster.BOSSES if r[0] == ids[0]][0][1] if ids[0] in BOSS.values()
