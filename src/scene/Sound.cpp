@@ -16,7 +16,7 @@ void BuildSound(engine::Transform* parent) {
     mgr->m_MuteBGM = false;
     // Effect clips by type; the generated sound set names each file after its type.
     for (const auto& e : ZuvFramework::EnumNames<SoundType>::Entries())
-        mgr->m_AudioClips.push_back(engine::Resources::LoadAudio("Sound/SFX/" + std::string(e.name)));
+        mgr->m_AudioClips.push_back(engine::Resources::LoadAudio("Sound/Effect/" + std::string(e.name)));
 
     // The music player lives on "BGM" so that the music switch can hide it.
     engine::Object* bgm = engine::Object::Create("BGM", root->transform());
