@@ -1,14 +1,87 @@
 #include "scene/GameScene.h"
 
+#include "engine/Automation.h"
+#include "engine/Engine.h"
 #include "engine/Object.h"
 #include "engine/World.h"
+#include "framework/core/SceneManager.h"
+#include "framework/core/Singleton.h"
+#include "framework/data/CSVDataManager.h"
+#include "framework/pool/ObjectPoolingManager.h"
+#include "roster/GameManager.h"
+#include "scene/Screens.h"
+#include "widgets/UIRoot.h"
 
 namespace Tavrin::scene {
 
+namespace {
+
+engine::Object* Node(const std::string& name, engine::Transform* parent, float scale = 1.f, bool active = true) {
+    engine::Object* o = engine::Object::Create(name, parent);
+    o->transform()->SetLocalScale({scale, scale, scale});
+    o->SetActive(active);
+    return o;
+}
+
+void RegisterFrameworkAutomation() {
+    engine::Automation::RegisterDumpSection("screen", [] {
+        SceneManager* sm = SceneManager::Instance();
+        return nlohmann::ordered_json(std::string(ZuvFramework::EnumName(sm ? sm->statusScene() : StatusScene::Intro)));
+    });
+    engine::Automation::RegisterDumpSection("phase", [] {
+        GameManager* gm = GameManager::Instance();
+        return nlohmann::ordered_json(std::string(ZuvFramework::EnumName(gm ? gm->e_StatusPhase : StatusPhase::Title)));
+    });
+}
+
+}  // namespace
+
 void BuildScene(engine::World& world, const SceneOptions& options) {
-    // Filled in by the framework: screen roots, managers and everything below them.
     (void)world;
     (void)options;
+    // Plain singletons are dropped on every in-process restart (registered once; hooks stay).
+    static const bool resetRegistered = [] {
+        engine::RegisterResetHook([] { ZuvFramework::SingletonResetters::ResetAll(); });
+        return true;
+    }();
+    (void)resetRegistered;
+
+    // Creation order is start-up order: the screen switch, then the tables, then the start-up
+    // sequence (which reads the tables), then the rest.
+    engine::Object* sceneManagerObj = Node("SceneManager", nullptr);
+    auto* sceneManager = sceneManagerObj->AddComponent<SceneManager>();
+
+    engine::Object* csvObj = Node("CSVDataManager", nullptr);
+    csvObj->AddComponent<ZuvFramework::CSVDataManager>();
+    // Table holders go below csvObj here (tables).
+
+    Node("ApplicationManager", nullptr)->AddComponent<ApplicationManager>();
+
+    engine::Object* gameManagerObj = Node("GameManager", nullptr);
+    auto* gm = gameManagerObj->AddComponent<GameManager>();
+    Node("ObjectPoolingManager", nullptr)->AddComponent<ZuvFramework::ObjectPoolingManager>();
+
+    // Screens: everything shown lives below the UI root.
+    engine::Object* uiRoot = Node("UI Root", nullptr);
+    uiRoot->AddComponent<widgets::UIRoot>();
+    uiRoot->AddComponent<widgets::UICamera>();
+    ScreenRoots screens = BuildScreens(uiRoot);
+    sceneManager->obj_scenes = {screens.intro, screens.title, screens.game};
+
+    // The game screen: the home field and the battlefield (one active at a time), and the parents
+    // that heroes and effects are created under. Hero parents are scaled so that local coordinates in
+    // thousands make a field of a few world units.
+    engine::Transform* game = screens.game->transform();
+    gm->obj_home = Node("Home", game);
+    gm->obj_battle = Node("Battle", game, 1.f, false);
+    gm->t_parents_player_object = Node("PlayerObjects", gm->obj_home->transform(), 0.001f)->transform();
+    gm->t_parents_battle_player_object = Node("BattlePlayerObjects", gm->obj_battle->transform(), 0.001f)->transform();
+    gm->t_parents_common_object = Node("CommonObjects", game)->transform();
+    gm->t_parents_common_ui_object = Node("CommonUI", game)->transform();
+
+    RegisterFrameworkAutomation();
+
+    // Each subsystem adds its one build call below.
 }
 
 }  // namespace Tavrin::scene

@@ -1,0 +1,136 @@
+#pragma once
+// The central controller of the home field and of battle. One class; its operations are split by
+// subsystem: this file's core (fields, start, frame step) plus the roster operations (src/roster/) and
+// the battle operations (src/battle/). Add declarations in the section of your subsystem.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/Routine.h"
+#include "framework/core/OrderedMap.h"
+#include "framework/core/Singleton.h"
+#include "framework/core/StatusTypes.h"
+
+namespace engine {
+class Object;
+class Transform;
+}  // namespace engine
+
+namespace ZuvFramework {
+class PooledObjectBase;
+}
+
+namespace Tavrin {
+
+class PlayerObject;
+class MonsterObject;
+class ChestObject;
+class BossObject;
+class MonsterSpawner;
+class PlayerFormation;
+class ChatBubbleObject;
+class CharacterObjectBase;
+class TutorialPopup;
+class BattleTutorialPopup;
+class RushPoint;
+class GroundSkillPoint;
+struct DungeonInfo;
+struct BossDungeonInfo;
+struct GameResultInfo;
+
+class GameManager : public ZuvFramework::SingletoneMonoClass<GameManager> {
+public:
+    GameManager();
+    ~GameManager() override;
+
+    // ---- Fields, in declaration order. "editor" references are filled by the scene build. ----
+    StatusStageType e_StatusStageType = StatusStageType::Boss;
+    std::vector<MonsterObject*> list_MonsterObject;
+    std::vector<ChestObject*> list_ChestObject;
+    int32_t stage = 0;
+    int32_t player_dead_count = 0;
+    int32_t monster_dead_count = 0;
+    DungeonInfo* my_DungeonInfo = nullptr;
+    std::shared_ptr<GameResultInfo> my_GameResultInfo;
+    int32_t special_hero_count = 0;
+    bool is_last_clear = false;
+    BossDungeonInfo* my_BossDungeonInfo = nullptr;
+    BossObject* my_BossObject = nullptr;
+    MonsterSpawner* com_MonsterSpawner = nullptr;
+    bool is_changed = false;
+    std::vector<float> arr_boss_value_rate;
+    float defence_mode_remain_time = 0;
+    bool is_check_defence_mode_remain_time = false;
+    StatusPhase e_StatusPhase = StatusPhase::Title;
+    std::vector<PlayerObject*> list_PlayerObject;
+    std::vector<PlayerObject*> list_battle_PlayerObject;
+    std::vector<int32_t> list_saved_char_id;
+    std::vector<bool> list_saved_char_is_special;
+    // Iterates in the order grades were first added.
+    ZuvFramework::OrderedMap<int32_t, std::vector<PlayerObject*>> dic_grade_PlayerObject;
+    TutorialPopup* com_TutorialPopup = nullptr;                 // editor
+    BattleTutorialPopup* com_battle_tutorialPopup = nullptr;    // editor
+    PlayerFormation* bottom_PlayerFormation = nullptr;          // editor
+    PlayerFormation* center_PlayerFormation = nullptr;          // editor
+    RushPoint* com_RushPoint = nullptr;                         // editor
+    GroundSkillPoint* com_GroundSkillPoint = nullptr;           // editor
+    engine::Object* obj_home = nullptr;                         // editor
+    engine::Object* obj_battle = nullptr;                       // editor
+    engine::Transform* t_parents_player_object = nullptr;       // editor
+    engine::Transform* t_parents_battle_player_object = nullptr;  // editor
+    engine::Transform* t_parents_common_object = nullptr;       // editor
+    engine::Transform* t_parents_common_ui_object = nullptr;    // editor
+    ChatBubbleObject* com_ChatBubbleObject = nullptr;
+    std::vector<ZuvFramework::PooledObjectBase*> list_PooledObjectBase;
+    engine::RoutineHandle crt_WaitRetouchTime;
+    bool is_leaving = false;
+    bool is_tutorial = false;
+    bool is_battle_tutorial = false;
+    CharacterObjectBase* p_select_owner = nullptr;
+    CharacterObjectBase* p_select_target = nullptr;
+
+    // ---- Properties ----
+    int32_t Special_hero_count() const { return special_hero_count; }
+    void Special_hero_count(int32_t v) { special_hero_count = v; }
+    MonsterSpawner* Com_MonsterSpawner() const { return com_MonsterSpawner; }
+    void Com_MonsterSpawner(MonsterSpawner* v) { com_MonsterSpawner = v; }
+    const std::vector<float>& Arr_boss_value_rate() const { return arr_boss_value_rate; }
+    void Arr_boss_value_rate(std::vector<float> v) { arr_boss_value_rate = std::move(v); }
+    bool Is_leaving() const { return is_leaving; }
+    void Is_leaving(bool v) { is_leaving = v; }
+    bool Is_tutorial() const { return is_tutorial; }
+    void Is_tutorial(bool v) { is_tutorial = v; }
+    bool Is_battle_tutorial() const { return is_battle_tutorial; }
+    void Is_battle_tutorial(bool v) { is_battle_tutorial = v; }
+
+    // ---- Core: start and frame step (this file) ----
+    // The frame step's parts, in the order Update runs them.
+    void CheckPointerDown();
+    void CheckBackKey();
+    void CheckBattleTime();
+    void CheckDefenceCountdown();
+    bool IsBattlePhase() const {
+        return e_StatusPhase == StatusPhase::Battle || e_StatusPhase == StatusPhase::BossBattle;
+    }
+
+    // ---- Roster (src/roster/) ----
+    // Puts the heroes of the saved record on the home field, or starts the home tutorial.
+    void CreatePlayerAtStart();
+    // Idle watch: clears is_leaving and restarts the 10 s wait.
+    void CheckLeavingStatus();
+
+    // ---- Battle (src/battle/) ----
+    // Adds scaled seconds to the running result's battle time.
+    void AddBattleTime(float seconds);
+    // One frame of the defence stage's countdown.
+    void RunDefenceCountdown(float seconds);
+
+protected:
+    void Start() override;
+    void Update() override;
+
+private:
+    engine::Routine WaitRetouchTime();
+};
+
+}  // namespace Tavrin

@@ -1,0 +1,45 @@
+#include "engine/Log.h"
+#include "engine/Time.h"
+#include "roster/GameManager.h"
+#include "scene/Screens.h"
+#include "widgets/Label.h"
+
+namespace Tavrin {
+
+TitleScene::TitleScene() {
+    RegisterMessage("OnEndTitleAnimation", [this] { OnEndTitleAnimation(); });
+}
+
+void TitleScene::Awake() {
+    if (lb_version) lb_version->SetText(std::string("v") + TAVRIN_VERSION);
+}
+
+void TitleScene::OnEndTitleAnimation() { end_title_animation = true; }
+
+void TitleScene::OnClickTitle() {
+    if (!end_title_animation) return;
+    if (SceneManager* sm = SceneManager::Instance()) sm->LoadScene(StatusScene::Game);
+    GameManager* gm = GameManager::Instance();
+    if (gm) gm->e_StatusPhase = StatusPhase::Home;
+    // SoundManager::PlayBGM(bgm_main) is wired in by the sound engineer.
+    if (gm) gm->CheckLeavingStatus();
+}
+
+void TitleTouchArea::OnClick() {
+    if (com_TitleScene) com_TitleScene->OnClickTitle();
+}
+
+void ApplicationManager::Awake() {
+    // The tables are loaded by now: CSVDataManager is created (and awoken) before this object.
+    // Start-up steps, in this order; each subsystem adds its call on its line:
+    // 1. GlobalLanguageManager::Instance()->CheckGlobalTextData();   first-run language choice
+    // 2. PlayerStatusManager::Instance()->LoadPlayerData();          read or create the player record
+    // 3. GameResourceManager::Instance()->LoadGameResources();       currency counters and limits
+    // 4. GameAchievementManager::Instance()->LoadAchievementData();  quest and mission state
+    // 5. CharacterSpriteManager::Instance()->PreLoadResources();     hero sprites
+    // 6. GameUIManager::Instance()->PreLoadPanelDatas();             home panels
+    // 7. 60 frames per second.
+    engine::Time::SetTargetFrameRate(60);
+}
+
+}  // namespace Tavrin
