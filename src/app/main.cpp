@@ -1,1 +1,217 @@
-int main() { return 0; }
+// tavrin: the game in a window, or headless with a script, state dumps and screenshots.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <CLI/CLI.hpp>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include "app/Driver.h"
+#include "engine/Automation.h"
+#include "engine/Device.h"
+#include "engine/Engine.h"
+#include "engine/Log.h"
+#include "engine/Platform.h"
+#include "engine/Prefs.h"
+#include "engine/Resources.h"
+#include "engine/WallClock.h"
+#include "scene/GameScene.h"
+
+namespace {
+
+using engine::LaunchOptions;
+
+constexpr int kExitOk = 0;
+constexpr int kExitFailure = 1;
+constexpr int kExitSaveFolder = 2;
+
+std::string g_logPath;
+
+void BuildGame(engine::World& world, bool headless) {
+    Tavrin::scene::SceneOptions opts;
+    opts.headless = headless;
+    Tavrin::scene::BuildScene(world, opts);
+    Tavrin::app::RegisterDriverDumpSections();
+}
+
+std::string UsageLine(const std::string& usage) {
+    // Built-in usages carry their own alignment; registered ones are "name ARGS  text" as given.
+    return "  " + usage + "\n";
+}
+
+// Registered commands exist only once the scene is built, so --help builds it, headless and with a
+// throw-away store, and lists what it registered. Diagnostics of that build are not the user's concern.
+std::string ScriptCommandsHelp() {
+    std::string out = "\nScript commands (one per line, '#' starts a comment):\n";
+    for (const auto& c : Tavrin::app::BuiltinCommands()) out += UsageLine(c.usage);
+    std::vector<std::pair<std::string, std::string>> registered;
+    int saved = dup(STDERR_FILENO);
+    int null = open("/dev/null", O_WRONLY);
+    if (null >= 0) dup2(null, STDERR_FILENO);
+    try {
+        engine::Prefs::SetStore(engine::MakeMemoryPrefStore());
+        engine::Engine e(engine::CreatePlatform(engine::PlatformKind::Headless), BuildGame);
+        if (e.Start()) registered = engine::Automation::CommandUsages();
+        e.Shutdown();
+    } catch (const std::exception&) {
+    }
+    if (saved >= 0) {
+        dup2(saved, STDERR_FILENO);
+        close(saved);
+    }
+    if (null >= 0) close(null);
+    if (!registered.empty()) {
+        out += "\nCommands registered by the game:\n";
+        for (auto& [name, usage] : registered) out += UsageLine(usage.empty() ? name : usage);
+    }
+    out += "\nExit codes: 0 done, 1 bad command line or script line (script:LINE: message), "
+           "2 save folder cannot be created or written.\n";
+    return out;
+}
+
+std::optional<std::string> ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+// A fatal message: one plain line on the terminal, and the same line in the log file (if any) without
+// echoing it to the terminal a second time.
+int Fail(const std::string& msg, int code) {
+    std::cerr << msg << "\n";
+    if (!g_logPath.empty()) {
+        std::fflush(stderr);
+        int saved = dup(STDERR_FILENO);
+        int null = open("/dev/null", O_WRONLY);
+        if (null >= 0) dup2(null, STDERR_FILENO);
+        engine::Log::Error("{}", msg);
+        std::fflush(stderr);
+        if (saved >= 0) {
+            dup2(saved, STDERR_FILENO);
+            close(saved);
+        }
+        if (null >= 0) close(null);
+    }
+    return code;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    CLI::App app{"Tavrin - merge heroes, fight dungeons and raids.\n"
+                 "Without --headless the game opens in a window (mouse = touch, Escape = back).",
+                 "tavrin"};
+    LaunchOptions o;
+    std::string now;
+    std::optional<uint64_t> seed;
+    bool verbose = false;
+    app.add_flag("--headless", o.headless, "Run without a window: fixed 1/60 s frames, scripted input");
+    app.add_option("--assets", o.assetDir, "Folder of the shipped assets (default: the source tree's assets/)")
+        ->check(CLI::ExistingDirectory);
+    app.add_option("--prefs", o.prefsPath,
+                   "Preference store file, or :memory: for one that is thrown away (default: " +
+                       engine::DefaultPrefsPath() + ")");
+    app.add_option("--seed", seed, "Seed of the random source (headless default: 1)");
+    app.add_option("--now", now, "Start the wall clock at \"YYYY-MM-DD HH:MM:SS\" (headless default: now)");
+    app.add_option("--lang", o.lang, "Language number 0-11 (0 Korean, 1 English, ...)")->check(CLI::Range(0, 11));
+    app.add_option("--script", o.scriptPath, "Headless: run this script after start-up")->check(CLI::ExistingFile);
+    app.add_option("--frames", o.frames, "Headless: run N more frames after the script")
+        ->check(CLI::Range(0, 100'000'000));
+    app.add_option("--dump-state", o.dumpPath, "Headless: write the state JSON to FILE at the end");
+    app.add_option("--screenshot", o.screenshotPath, "Headless: write the last frame as PNG to FILE at the end");
+    app.add_option("--record", o.recordPath, "Record to FILE (applied by the subsystem that records)");
+    app.add_option("--log", o.logPath, "Also write the log to FILE");
+    app.add_flag("--verbose", verbose, "Headless: show every log line on the terminal, not only errors");
+    app.footer(ScriptCommandsHelp);
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        return app.exit(e) == 0 ? kExitOk : kExitFailure;
+    }
+
+    if (!now.empty()) {
+        if (!engine::DateTime::Parse(now)) {
+            std::cerr << "tavrin: --now \"" << now << "\" is not a time of the form \"YYYY-MM-DD HH:MM:SS\"\n";
+            return kExitFailure;
+        }
+        o.now = now;
+    }
+    if (!o.headless) {
+        for (auto* name : {"--script", "--frames", "--dump-state", "--screenshot"})
+            if (app.count(name)) {
+                std::cerr << "tavrin: " << name << " needs --headless\n";
+                return kExitFailure;
+            }
+    }
+
+    if (!o.logPath.empty()) engine::Log::SetLogFile(o.logPath);
+    g_logPath = o.logPath;
+    if (o.headless) engine::Log::SetQuiet(!verbose);
+
+    engine::Resources::SetRoots(o.assetDir.empty() ? std::string(TAVRIN_DEFAULT_ASSET_DIR) : o.assetDir,
+                                TAVRIN_DEFAULT_GEN_DIR);
+    if (o.now)
+        engine::WallClock::SetNow(*engine::DateTime::Parse(*o.now));
+    else if (o.headless)
+        engine::WallClock::SetNow(engine::WallClock::Now());  // frozen between frames, moved by them
+    if (seed)
+        o.seed = *seed;
+    else if (!o.headless)
+        o.seed = static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+    engine::Device::SetLaunchURLs(!o.headless);
+
+    std::optional<std::vector<Tavrin::app::ScriptLine>> script;
+    if (!o.scriptPath.empty()) {
+        auto text = ReadFile(o.scriptPath);
+        if (!text) return Fail("tavrin: cannot read the script " + o.scriptPath, kExitFailure);
+        std::string err;
+        script = Tavrin::app::ParseScript(*text, err);
+        if (!script) return Fail(err, kExitFailure);
+    }
+
+    if (o.prefsPath.empty()) o.prefsPath = engine::DefaultPrefsPath();
+    try {
+        engine::Prefs::SetStore(engine::OpenPrefStore(o.prefsPath));
+    } catch (const std::exception& e) {
+        return Fail(std::string("tavrin: ") + e.what(), kExitSaveFolder);
+    }
+    engine::Log::Info("tavrin {} {} (prefs {}, seed {})", engine::Device::ApplicationVersion(),
+                      o.headless ? "headless" : "window", o.prefsPath, o.seed);
+    LaunchOptions::Set(o);
+
+    int code = kExitOk;
+    try {
+        engine::Engine eng(engine::CreatePlatform(o.headless ? engine::PlatformKind::Headless
+                                                             : engine::PlatformKind::Window),
+                           BuildGame);
+        if (!eng.Start())
+            return Fail(std::string("tavrin: cannot start ") +
+                            (o.headless ? "the headless renderer" : "the game window"),
+                        kExitFailure);
+        if (!o.headless) {
+            eng.Run();
+        } else {
+            Tavrin::app::Driver driver(eng);
+            std::string err;
+            if (script && !driver.Run(*script, err)) code = Fail(err, kExitFailure);
+            if (code == kExitOk && !driver.QuitSeen()) driver.RunFrames(o.frames);
+            if (code == kExitOk && !o.dumpPath.empty() && !driver.WriteDump(o.dumpPath, err))
+                code = Fail("tavrin: " + err, kExitFailure);
+            if (code == kExitOk && !o.screenshotPath.empty() && !driver.WriteScreenshot(o.screenshotPath, err))
+                code = Fail("tavrin: " + err, kExitFailure);
+        }
+        eng.Shutdown();
+    } catch (const engine::PrefStoreError& e) {
+        // A save that cannot be written: stop rather than play on and lose progress.
+        return Fail(std::string("tavrin: ") + e.what(), kExitSaveFolder);
+    }
+    engine::Prefs::Store().Save();
+    return code;
+}

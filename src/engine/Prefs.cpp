@@ -10,7 +10,6 @@
 #include <map>
 #include <system_error>
 
-#include "engine/Log.h"
 
 namespace engine {
 namespace fs = std::filesystem;
@@ -114,7 +113,6 @@ private:
     [[noreturn]] void Fail(const std::string& what, int rc) const {
         std::string msg = "preference store " + path_ + ": cannot " + what + ": " +
                           (db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc));
-        Log::Error("{}", msg);
         throw PrefStoreError(msg);
     }
     void Exec(const char* sql, const std::string& what) {
@@ -155,12 +153,10 @@ private:
         if (ec || !fs::is_directory(folder)) {
             std::string msg = "cannot create the save folder " + folder.string() + ": " +
                               (ec ? ec.message() : std::string("not a directory"));
-            Log::Error("{}", msg);
             throw PrefStoreError(msg);
         }
         if (access(folder.c_str(), W_OK | X_OK) != 0) {
             std::string msg = "cannot write to the save folder " + folder.string() + ": permission denied";
-            Log::Error("{}", msg);
             throw PrefStoreError(msg);
         }
         int rc = sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);

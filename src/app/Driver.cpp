@@ -1,0 +1,262 @@
+#include "app/Driver.h"
+
+#include <charconv>
+#include <cmath>
+#include <fstream>
+
+#include "engine/Automation.h"
+#include "engine/Device.h"
+#include "engine/Engine.h"
+#include "engine/Input.h"
+#include "engine/Platform.h"
+#include "engine/Render.h"
+#include "engine/Time.h"
+#include "engine/WallClock.h"
+
+namespace Tavrin::app {
+namespace {
+
+constexpr float kScreenW = 720, kScreenH = 1280;
+constexpr long long kMaxFrames = 100'000'000;  // about 19 days of game time: a typo, not a test
+
+std::string At(int line, const std::string& msg) { return "script:" + std::to_string(line) + ": " + msg; }
+
+std::optional<long long> ParseCount(const std::string& s) {
+    long long v = 0;
+    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+    if (ec != std::errc() || p != s.data() + s.size()) return std::nullopt;
+    return v;
+}
+
+std::optional<double> ParseNumber(const std::string& s) {
+    if (s.empty()) return std::nullopt;
+    double v = 0;
+    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+    if (ec != std::errc() || p != s.data() + s.size() || !std::isfinite(v)) return std::nullopt;
+    return v;
+}
+
+std::string ExpectArgs(const ScriptLine& l, size_t n, const char* usage) {
+    if (l.words.size() - 1 != n) return std::string("expected: ") + usage;
+    return {};
+}
+
+std::string CheckPoint(const ScriptLine& l, const char* usage) {
+    if (auto e = ExpectArgs(l, 2, usage); !e.empty()) return e;
+    auto x = ParseNumber(l.words[1]), y = ParseNumber(l.words[2]);
+    if (!x || !y) return std::string("coordinates must be numbers: ") + usage;
+    if (*x < 0 || *x > kScreenW || *y < 0 || *y > kScreenH)
+        return "point " + l.words[1] + " " + l.words[2] + " is outside the 720x1280 screen";
+    return {};
+}
+
+engine::Vector2 Point(const ScriptLine& l) {
+    return {static_cast<float>(*ParseNumber(l.words[1])), static_cast<float>(*ParseNumber(l.words[2]))};
+}
+
+}  // namespace
+
+const std::vector<BuiltinCommand>& BuiltinCommands() {
+    static const std::vector<BuiltinCommand> cmds = {
+        {"frames", "frames N                run N frames at the fixed 1/60 s step"},
+        {"wait", "wait SECONDS            run frames for that much game time (rounded up to whole frames)"},
+        {"advance-clock", "advance-clock SECONDS   move the wall clock forward without running frames"},
+        {"tap", "tap X Y                 pointer down at X Y in one frame, up in the next (2 frames)"},
+        {"down", "down X Y                pointer down at X Y and run one frame"},
+        {"move", "move X Y                pointer to X Y and run one frame"},
+        {"up", "up X Y                  pointer up at X Y and run one frame"},
+        {"key", "key NAME                key down this frame, up the next (Escape, Q, S, Space, Return, ...)"},
+        {"restart", "restart                 close the game and start it again from the stored preferences"},
+        {"dump", "dump FILE               write the state JSON to FILE"},
+        {"screenshot", "screenshot FILE         write the current frame as PNG to FILE"},
+        {"quit", "quit                    stop the script here"},
+    };
+    return cmds;
+}
+
+std::optional<std::vector<ScriptLine>> ParseScript(const std::string& text, std::string& error) {
+    std::vector<ScriptLine> out;
+    int number = 0;
+    size_t pos = 0;
+    while (pos <= text.size()) {
+        size_t end = text.find('\n', pos);
+        if (end == std::string::npos) end = text.size();
+        std::string line = text.substr(pos, end - pos);
+        pos = end + 1;
+        ++number;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        ScriptLine sl;
+        sl.number = number;
+        size_t i = 0;
+        while (i < line.size()) {
+            char c = line[i];
+            if (c == ' ' || c == '\t') {
+                ++i;
+                continue;
+            }
+            if (c == '#') break;
+            std::string word;
+            if (c == '"') {
+                size_t close = line.find('"', i + 1);
+                if (close == std::string::npos) {
+                    error = At(number, "unterminated quote");
+                    return std::nullopt;
+                }
+                word = line.substr(i + 1, close - i - 1);
+                i = close + 1;
+                if (i < line.size() && line[i] != ' ' && line[i] != '\t') {
+                    error = At(number, "a quoted word must be followed by a blank");
+                    return std::nullopt;
+                }
+            } else {
+                size_t e = line.find_first_of(" \t", i);
+                if (e == std::string::npos) e = line.size();
+                word = line.substr(i, e - i);
+                i = e;
+            }
+            sl.words.push_back(std::move(word));
+        }
+        if (!sl.words.empty()) out.push_back(std::move(sl));
+        if (end == text.size()) break;
+    }
+    return out;
+}
+
+std::string Driver::Check(const ScriptLine& l) const {
+    const std::string& cmd = l.words[0];
+    if (cmd == "frames") {
+        if (auto e = ExpectArgs(l, 1, "frames N"); !e.empty()) return e;
+        auto n = ParseCount(l.words[1]);
+        if (!n || *n < 0 || *n > kMaxFrames) return "frames: N must be a whole number from 0 to 100000000";
+        return {};
+    }
+    if (cmd == "wait" || cmd == "advance-clock") {
+        if (auto e = ExpectArgs(l, 1, cmd == "wait" ? "wait SECONDS" : "advance-clock SECONDS"); !e.empty())
+            return e;
+        auto s = ParseNumber(l.words[1]);
+        if (!s) return cmd + ": SECONDS must be a number";
+        if (cmd == "wait" && (*s < 0 || *s * 60 > kMaxFrames)) return "wait: SECONDS must be from 0 to about 19 days";
+        return {};
+    }
+    if (cmd == "tap") return CheckPoint(l, "tap X Y");
+    if (cmd == "down") return CheckPoint(l, "down X Y");
+    if (cmd == "move") return CheckPoint(l, "move X Y");
+    if (cmd == "up") return CheckPoint(l, "up X Y");
+    if (cmd == "key") {
+        if (auto e = ExpectArgs(l, 1, "key NAME"); !e.empty()) return e;
+        if (engine::Input::KeyFromName(l.words[1]) == engine::KeyCode::None)
+            return "unknown key \"" + l.words[1] + "\" (Escape, Q, S, Space, Return, Backspace, Left, Right, Up, Down)";
+        return {};
+    }
+    if (cmd == "restart" || cmd == "quit") return ExpectArgs(l, 0, cmd.c_str());
+    if (cmd == "dump" || cmd == "screenshot")
+        return ExpectArgs(l, 1, cmd == "dump" ? "dump FILE" : "screenshot FILE");
+    if (engine::Automation::FindCommand(cmd)) return {};
+    return "unknown command \"" + cmd + "\" (see tavrin --help)";
+}
+
+std::string Driver::Execute(const ScriptLine& l) {
+    const std::string& cmd = l.words[0];
+    if (cmd == "frames") {
+        RunFrames(*ParseCount(l.words[1]));
+    } else if (cmd == "wait") {
+        double s = *ParseNumber(l.words[1]);
+        RunFrames(static_cast<long long>(std::ceil(s * 60.0 - 1e-6)));
+    } else if (cmd == "advance-clock") {
+        engine::WallClock::Advance(*ParseNumber(l.words[1]));
+    } else if (cmd == "tap") {
+        engine::Vector2 p = Point(l);
+        engine::Input::QueuePointerMove(p);
+        engine::Input::QueuePointerDown(0, p);
+        RunFrames(1);
+        engine::Input::QueuePointerUp(0, p);
+        RunFrames(1);
+    } else if (cmd == "down") {
+        engine::Input::QueuePointerMove(Point(l));
+        engine::Input::QueuePointerDown(0, Point(l));
+        RunFrames(1);
+    } else if (cmd == "move") {
+        engine::Input::QueuePointerMove(Point(l));
+        RunFrames(1);
+    } else if (cmd == "up") {
+        engine::Input::QueuePointerMove(Point(l));
+        engine::Input::QueuePointerUp(0, Point(l));
+        RunFrames(1);
+    } else if (cmd == "key") {
+        auto k = engine::Input::KeyFromName(l.words[1]);
+        engine::Input::QueueKeyDown(k);
+        RunFrames(1);
+        engine::Input::QueueKeyUp(k);
+    } else if (cmd == "restart") {
+        engine_.Restart();
+    } else if (cmd == "quit") {
+        quit_ = true;
+    } else if (cmd == "dump") {
+        std::string err;
+        if (!WriteDump(l.words[1], err)) return err;
+    } else if (cmd == "screenshot") {
+        std::string err;
+        if (!WriteScreenshot(l.words[1], err)) return err;
+    } else if (const auto* fn = engine::Automation::FindCommand(cmd)) {
+        std::vector<std::string> args(l.words.begin() + 1, l.words.end());
+        return (*fn)(args);
+    } else {
+        // Registered by the scene that was torn down by a restart and not registered again.
+        return "unknown command \"" + cmd + "\"";
+    }
+    return {};
+}
+
+bool Driver::Run(const std::vector<ScriptLine>& lines, std::string& error) {
+    for (const ScriptLine& l : lines)
+        if (std::string e = Check(l); !e.empty()) {
+            error = At(l.number, e);
+            return false;
+        }
+    for (const ScriptLine& l : lines) {
+        if (QuitSeen()) break;
+        if (std::string e = Execute(l); !e.empty()) {
+            error = At(l.number, e);
+            return false;
+        }
+    }
+    return true;
+}
+
+void Driver::RunFrames(long long n) {
+    for (long long i = 0; i < n && !engine::Device::QuitRequested(); ++i) engine_.Frame();
+}
+
+bool Driver::QuitSeen() const { return quit_ || engine::Device::QuitRequested(); }
+
+bool Driver::WriteDump(const std::string& path, std::string& error) {
+    std::string text = engine::Automation::Dump().dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    if (out) out << text << '\n';
+    if (!out) {
+        error = "cannot write the state dump to " + path;
+        return false;
+    }
+    return true;
+}
+
+bool Driver::WriteScreenshot(const std::string& path, std::string& error) {
+    if (!engine_.FrameDrawn()) engine_.Redraw();
+    if (!engine::Render::SaveScreenshot(path)) {
+        error = "cannot write the screenshot to " + path;
+        return false;
+    }
+    return true;
+}
+
+void RegisterDriverDumpSections() {
+    engine::Automation::RegisterDumpSection("clock", [] {
+        nlohmann::ordered_json j;
+        j["frame"] = engine::Time::frameCount();
+        j["time"] = engine::Time::timeAsDouble();
+        j["now"] = engine::WallClock::Now().ToString();
+        return j;
+    });
+}
+
+}  // namespace Tavrin::app

@@ -1,0 +1,166 @@
+// Runs the real tavrin binary headless, the way tools and scenario scripts do.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Outcome {
+    int code = -1;
+    std::string out, err;
+};
+
+class HeadlessDriver : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() /
+              ("tavrin_driver_" + std::to_string(getpid()) + "_" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    static std::string Quote(const std::string& s) {
+        std::string q = "'";
+        for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+        return q + "'";
+    }
+    Outcome Tavrin(const std::vector<std::string>& args) {
+        std::string cmd = Quote(std::string(TAVRIN_BINARY_DIR) + "/tavrin");
+        for (auto& a : args) cmd += " " + Quote(a);
+        cmd += " >" + Quote((dir / "out.txt").string()) + " 2>" + Quote((dir / "err.txt").string()) + " </dev/null";
+        Outcome r;
+        int st = std::system(cmd.c_str());
+        r.code = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+        r.out = Read(dir / "out.txt");
+        r.err = Read(dir / "err.txt");
+        return r;
+    }
+    Outcome Script(const std::string& text, std::vector<std::string> extra = {}) {
+        fs::path s = dir / "script.txt";
+        std::ofstream(s) << text;
+        std::vector<std::string> args{"--headless", "--prefs", ":memory:", "--script", s.string()};
+        args.insert(args.end(), extra.begin(), extra.end());
+        return Tavrin(args);
+    }
+    static std::string Read(const fs::path& p) {
+        std::ifstream in(p, std::ios::binary);
+        std::ostringstream ss;
+        ss << in.rdbuf();
+        return ss.str();
+    }
+    fs::path dir;
+};
+
+}  // namespace
+
+TEST_F(HeadlessDriver, BadLinesStopWithTheirLineNumber) {
+    struct Case {
+        std::string script;
+        std::string expect;  // start of the stderr line
+    } cases[] = {
+        {"frames 2\n\n# fine so far\nframes two\n", "script:4: "},
+        {"tap 10\n", "script:1: "},
+        {"frames 1\nfly away\n", "script:2: unknown command \"fly\""},
+        {"tap 10 2000\n", "script:1: "},
+        {"key NoSuchKey\n", "script:1: "},
+        {"wait -1\n", "script:1: "},
+        {"press \"unterminated\n", "script:1: unterminated quote"},
+        {"frames 1\nquit now\n", "script:2: "},
+        {"frames 1\ndump " + (fs::path("/nonexistent") / "x" / "state.json").string() + "\n", "script:2: cannot write"},
+    };
+    for (auto& c : cases) {
+        Outcome r = Script(c.script);
+        EXPECT_EQ(r.code, 1) << c.script;
+        EXPECT_EQ(r.err.rfind(c.expect, 0), 0u) << "script:\n" << c.script << "stderr:\n" << r.err;
+    }
+}
+
+TEST_F(HeadlessDriver, UnparsableLineRunsNothingBeforeIt) {
+    fs::path dump = dir / "early.json";
+    Outcome r = Script("dump " + dump.string() + "\nframes 1 2\n");
+    EXPECT_EQ(r.code, 1);
+    EXPECT_FALSE(fs::exists(dump)) << "the whole script is checked before the first command runs";
+}
+
+TEST_F(HeadlessDriver, HelpListsEveryFlagAndCommand) {
+    Outcome r = Tavrin({"--help"});
+    EXPECT_EQ(r.code, 0);
+    for (const char* flag : {"--headless", "--assets", "--prefs", "--seed", "--now", "--lang", "--script", "--frames",
+                             "--dump-state", "--screenshot", "--record", "--log"})
+        EXPECT_NE(r.out.find(flag), std::string::npos) << flag;
+    for (const char* cmd : {"frames N", "wait SECONDS", "advance-clock SECONDS", "tap X Y", "down X Y", "move X Y",
+                            "up X Y", "key NAME", "restart", "dump FILE", "screenshot FILE", "quit"})
+        EXPECT_NE(r.out.find("\n  " + std::string(cmd)), std::string::npos) << cmd;
+}
+
+TEST_F(HeadlessDriver, DumpIsOneJsonObjectAndFollowsTheClock) {
+    fs::path a = dir / "a.json", b = dir / "b.json", end = dir / "end.json";
+    Outcome r = Script("frames 3\ndump " + a.string() + "\nwait 1\nadvance-clock 3600\ntap 360 640\ndump " + b.string() + "\n",
+                   {"--now", "2024-02-28 23:30:00", "--frames", "4", "--dump-state", end.string()});
+    ASSERT_EQ(r.code, 0) << r.err;
+    auto ja = nlohmann::json::parse(Read(a));
+    auto jb = nlohmann::json::parse(Read(b));
+    auto je = nlohmann::json::parse(Read(end));
+    ASSERT_TRUE(ja.is_object());
+    EXPECT_EQ(ja["clock"]["frame"], 3);
+    EXPECT_EQ(jb["clock"]["frame"], 3 + 60 + 2);
+    // 65 frames of 1/60 s plus an hour away, across the leap day.
+    EXPECT_EQ(jb["clock"]["now"], "2024-02-29 00:30:01");
+    EXPECT_EQ(je["clock"]["frame"], 65 + 4);
+}
+
+TEST_F(HeadlessDriver, RestartAndQuit) {
+    fs::path d = dir / "d.json", never = dir / "never.json";
+    Outcome r = Script("frames 10\nrestart\nframes 2\ndump " + d.string() + "\nquit\ndump " + never.string() + "\n",
+                   {"--frames", "100", "--dump-state", (dir / "end.json").string()});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(nlohmann::json::parse(Read(d))["clock"]["frame"], 2) << "frame count starts again";
+    EXPECT_FALSE(fs::exists(never));
+    EXPECT_EQ(nlohmann::json::parse(Read(dir / "end.json"))["clock"]["frame"], 2) << "quit skips --frames";
+}
+
+TEST_F(HeadlessDriver, ScreenshotIsAPng) {
+    fs::path shot = dir / "shot.png";
+    Outcome r = Script("screenshot " + shot.string() + "\n");
+    ASSERT_EQ(r.code, 0) << r.err;
+    std::string png = Read(shot);
+    ASSERT_GE(png.size(), 8u);
+    EXPECT_EQ(png.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
+}
+
+TEST_F(HeadlessDriver, SaveFolderThatCannotBeCreated) {
+    fs::path blocker = dir / "blocker";
+    std::ofstream(blocker) << "keep me";
+    fs::path folder = blocker / "tavrin";
+    fs::path log = dir / "game.log";
+    Outcome r = Tavrin({"--headless", "--prefs", (folder / "prefs.db").string(), "--log", log.string(), "--frames", "1"});
+    EXPECT_EQ(r.code, 2);
+    EXPECT_NE(r.err.find(folder.string()), std::string::npos) << r.err;
+    EXPECT_NE(Read(log).find(folder.string()), std::string::npos) << "the log names the folder too";
+    EXPECT_EQ(Read(blocker), "keep me");
+}
+
+TEST_F(HeadlessDriver, StoreSurvivesBetweenRuns) {
+    // The store file is created on the first run and opened again (not replaced) on the second.
+    fs::path db = dir / "save" / "prefs.db";
+    ASSERT_EQ(Tavrin({"--headless", "--prefs", db.string(), "--frames", "1"}).code, 0);
+    ASSERT_TRUE(fs::exists(db));
+    Outcome again = Tavrin({"--headless", "--prefs", db.string(), "--frames", "1"});
+    EXPECT_EQ(again.code, 0) << again.err;
+}
+
+TEST_F(HeadlessDriver, BadCommandLineIsRefused) {
+    EXPECT_EQ(Tavrin({"--headless", "--now", "2023-02-29 00:00:00"}).code, 1);
+    EXPECT_EQ(Tavrin({"--headless", "--lang", "12"}).code, 1);
+    EXPECT_EQ(Tavrin({"--frames", "3"}).code, 1) << "--frames needs --headless";
+    EXPECT_EQ(Tavrin({"--headless", "--no-such-flag"}).code, 1);
+}
