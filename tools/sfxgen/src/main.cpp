@@ -436,8 +436,13 @@ int main(int argc, char** argv) {
     namespace fs = std::filesystem;
     for (const char* d : {"Sound/Effect", "Sound/SFX", "Sound/BGM"}) fs::create_directories(fs::path(out) / d);
     std::vector<std::pair<std::string, Buf>> jobs;
-    for (auto& [n, b] : makeEffects()) jobs.push_back({"Sound/Effect/" + n, std::move(b)});
-    for (auto& [n, b] : makeFrameworkEffects()) jobs.push_back({"Sound/SFX/" + n, std::move(b)});
+    // One-shot clips end in a short fade so the last sample never clicks.
+    auto fade = [](Buf& b) {
+        size_t n = std::min(b.size(), size_t(SR / 200));
+        for (size_t i = 0; i < n; ++i) b[b.size() - 1 - i] *= float(i) / float(n);
+    };
+    for (auto& [n, b] : makeEffects()) fade(b), jobs.push_back({"Sound/Effect/" + n, std::move(b)});
+    for (auto& [n, b] : makeFrameworkEffects()) fade(b), jobs.push_back({"Sound/SFX/" + n, std::move(b)});
     // The two loops are the slow part; render them side by side.
     Buf home, battle;
     std::thread th([&] { home = homeMusic(); });
