@@ -60,13 +60,14 @@ TAVRIN_ENUM(StatusArtifactType, Normal_Attack = 0, Normal_Health = 1, Normal_Dam
 
 TAVRIN_ENUM(StatusAchievementType, Quest = 0, Mission = 1, LoopMission = 2, AccrueMission = 3, List = 4)
 
-// 37 values; 16 is reserved and has no name.
+// 37 values. 16 is reserved; it carries a name so that its table row reads as 16 and not as the
+// first kind (which would give two rows the same kind).
 TAVRIN_ENUM(StatusQuestType, BattleCount = 0, KillMonster = 1, CreateHeroCount = 2, CombineHeroCount = 3,
             RaidBattleClearCount = 4, FirstCombineSpecialHero = 5, CombineCountByGrade_10 = 6,
             CombineCountByGrade_20 = 7, CombineCountByGrade_30 = 8, CombineCountByGrade_40 = 9,
             CombineCountByGrade_50 = 10, GetAllOfHero = 11, GetSpecialCharacterCount = 12,
             FirstGetHeroByGrade = 13, FirstMaxLevelArtifact = 14, FirstPlay = 15,
-            BattleCountByJob_Warrior = 17, BattleCountByJob_Fighter = 18, BattleCountByJob_Archer = 19,
+            Reserved16 = 16, BattleCountByJob_Warrior = 17, BattleCountByJob_Fighter = 18, BattleCountByJob_Archer = 19,
             BattleCountByJob_Magician = 20, BattleCountByJob_Healer = 21, BattleCountByJob_Thief = 22,
             ClearAllOfRaidDungeon = 23, RaidBattleClearByFloor_0 = 24, RaidBattleClearByFloor_1 = 25,
             RaidBattleClearByFloor_2 = 26, RaidBattleClearByFloor_3 = 27, RaidBattleClearByFloor_4 = 28,
@@ -74,11 +75,11 @@ TAVRIN_ENUM(StatusQuestType, BattleCount = 0, KillMonster = 1, CreateHeroCount =
             RaidBattleClearByFloor_8 = 32, RaidBattleClearByFloor_9 = 33, MaxLevelByArtifactCount_10 = 34,
             MaxLevelByArtifactCount_20 = 35, MaxLevelByArtifactCount_30 = 36)
 
-// 116 values, one game-text row each; 20 is reserved and has no name.
+// 116 values, one game-text row each. 20 is reserved; named for the same reason as Reserved16.
 TAVRIN_ENUM(StatusGameTextType, GAME_START = 0, DUNGEON_STAGE, BOSS_STAGE, CHARACTER_UPGRADE,
             SPECIAL_CHARACTER_UPGRADE, EQUIPMENT_UPGRADE, ARTIFACT, SHOP, LOCKER, BUY_LOCKER_SLOT, SORT,
             AUTO_COMBINE, ATTACK, HEALTH, ATTACKSPEED, FLOOR, ASK_PREMIUM_CHARACTER_GACHA,
-            ASK_NORMAL_CHARACTER_GACHA, ENTERABLE, NOT_ENTERABLE, GOLD = 21, CASH, MANA_STONE, EMPTY,
+            ASK_NORMAL_CHARACTER_GACHA, ENTERABLE, NOT_ENTERABLE, RESERVED_20 = 20, GOLD = 21, CASH, MANA_STONE, EMPTY,
             CONFIRM_GAME_EXIT, PURCHASE, CONFIRM_COMBINE, CONFIRM_PURCHASE, QUEST, QUEST_GET_ALL_REWARD,
             QUEST_GET_REWARD, MISSION, GIFT_BOX, GIFT_BOX_GET_REWARD, CHAR_DICTIONARY, SETTING,
             SETTING_SOUND, SETTING_LANGUAGE, SETTING_COUPON, REGIST_COUPON, SETTING_QUESTION, QUESTION,
