@@ -15,8 +15,13 @@ void BuildSound(engine::Transform* parent) {
     mgr->m_MuteSound = false;
     mgr->m_MuteBGM = false;
     // Effect clips by type; the generated sound set names each file after its type.
-    for (const auto& e : ZuvFramework::EnumNames<SoundType>::Entries())
-        mgr->m_AudioClips.push_back(engine::Resources::LoadAudio("Sound/Effect/" + std::string(e.name)));
+    for (const auto& e : ZuvFramework::EnumNames<SoundType>::Entries()) {
+        // The two music types share the music loops instead of keeping copies.
+        std::string path = e.value == SoundType::HomeBGM     ? "Sound/BGM/bgm_main"
+                           : e.value == SoundType::BattleBGM ? "Sound/BGM/bgm_battle"
+                                                             : "Sound/Effect/" + std::string(e.name);
+        mgr->m_AudioClips.push_back(engine::Resources::LoadAudio(path));
+    }
 
     // The music player lives on "BGM" so that the music switch can hide it.
     engine::Object* bgm = engine::Object::Create("BGM", root->transform());
