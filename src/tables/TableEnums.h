@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "framework/core/EnumReflection.h"
+#include "framework/core/StatusTypes.h"  // StatusStageType lives with the phase types
 
 namespace Tavrin {
 
@@ -20,8 +21,6 @@ TAVRIN_ENUM(StatusType, MaxHealth = 0, Health = 1, MaxMana = 2, Mana = 3, Attack
             Critical = 6, CriticalDamageRate = 7)
 
 // ---- dungeons, monsters, bullets, bosses ----
-TAVRIN_ENUM(StatusStageType, Boss = 0, Normal = 1, Defence = 2)
-
 TAVRIN_ENUM(StatusDamageType, Physical = 0, Magical = 1, Heal = 2, BuffAttack = 3, BuffShield = 4,
             BuffAttackSpeed = 5)
 
