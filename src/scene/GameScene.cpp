@@ -10,6 +10,7 @@
 #include "framework/pool/ObjectPoolingManager.h"
 #include "roster/GameManager.h"
 #include "scene/Screens.h"
+#include "scene/Tables.h"
 #include "widgets/UIRoot.h"
 
 namespace Tavrin::scene {
@@ -53,7 +54,7 @@ void BuildScene(engine::World& world, const SceneOptions& options) {
 
     engine::Object* csvObj = Node("CSVDataManager", nullptr);
     csvObj->AddComponent<ZuvFramework::CSVDataManager>();
-    // Table holders go below csvObj here (tables).
+    BuildTableHolders(csvObj);
 
     Node("ApplicationManager", nullptr)->AddComponent<ApplicationManager>();
 

@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <limits>
-#include <memory>
 #include <nlohmann/json.hpp>
 
 #include "engine/Log.h"
@@ -77,8 +76,13 @@ void ForEachField(ValueData& v, F&& f) {
     f("prob_chest_manastone", v.prob_chest_manastone);
 }
 
-std::unique_ptr<ValueData>& Current() {
-    static std::unique_ptr<ValueData> current;
+// One object for the whole run, so pointers to it (the data manager keeps one) stay valid.
+struct CurrentValues {
+    ValueData values;
+    bool loaded = false;
+};
+CurrentValues& Current() {
+    static CurrentValues current;
     return current;
 }
 
@@ -121,14 +125,20 @@ const std::vector<std::string>& ValueData::FieldNames() {
     return names;
 }
 
-const ValueData& GameValueData() {
+ValueData& GameValueData() {
     auto& cur = Current();
-    if (!cur) cur = std::make_unique<ValueData>(ValueData::LoadAsset());
-    return *cur;
+    if (!cur.loaded) {
+        cur.values = ValueData::LoadAsset();
+        cur.loaded = true;
+    }
+    return cur.values;
 }
 
-void SetGameValueData(const ValueData& values) { Current() = std::make_unique<ValueData>(values); }
+void SetGameValueData(const ValueData& values) {
+    Current().values = values;
+    Current().loaded = true;
+}
 
-void ResetGameValueData() { Current().reset(); }
+void ResetGameValueData() { Current().loaded = false; }
 
 }  // namespace Tavrin

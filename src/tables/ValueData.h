@@ -49,10 +49,12 @@ struct ValueData {
     static const std::vector<std::string>& FieldNames();
 };
 
-// The tuning values of this run: the asset, read once on first use.
-const ValueData& GameValueData();
-// Replaces the values of this run (tests, in-process restart re-reading the asset).
+// The tuning values of this run: the asset, read on first use. The object lives for the whole
+// process (its address never changes).
+ValueData& GameValueData();
+// Replaces the values of this run (tests).
 void SetGameValueData(const ValueData& values);
+// The next GameValueData() reads the asset again (in-process restart).
 void ResetGameValueData();
 
 }  // namespace Tavrin
