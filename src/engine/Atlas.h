@@ -16,6 +16,9 @@ namespace engine::Atlas {
 // known keeps its first definition. Returns false (logged) when the file is missing or malformed.
 bool Mount(const std::string& manifestPath);
 bool IsMounted(const std::string& manifestPath);
+// Mounts the atlas manifests under the resource roots (engine::Resources) if not yet mounted; done by
+// Resources::LoadSprite on its own, needed only before listing sprites.
+void MountResourceRoots();
 // A single PNG file as a sprite of its own page (pivot at the bottom centre).
 const Sprite* AddImage(const std::string& name, const std::string& pngPath);
 // nullptr when the name is unknown.

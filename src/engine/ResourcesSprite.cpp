@@ -11,7 +11,7 @@ namespace engine {
 namespace {
 
 // Manifests are looked for under both roots; remembered per root so a changed root mounts its atlas.
-void MountRoots() {
+void MountRootsNow() {
     static std::string mountedAsset, mountedGen;
     const std::string& gen = Resources::GenRoot();
     const std::string& asset = Resources::AssetRoot();
@@ -32,9 +32,11 @@ void MountRoots() {
 
 }  // namespace
 
+void Atlas::MountResourceRoots() { MountRootsNow(); }
+
 const Sprite* Resources::LoadSprite(const std::string& path) {
     if (path.empty() || !IsSafePath(path)) return nullptr;
-    MountRoots();
+    MountRootsNow();
     if (const Sprite* s = Atlas::Find(path)) return s;
     // Misses are remembered so a missing frame costs one look-up afterwards, not a file probe.
     static std::unordered_map<std::string, bool> probed;

@@ -166,7 +166,9 @@ bool IsHan(char32_t c) {
            InRange(c, 0x4E00, 0x9FFF) || InRange(c, 0xF900, 0xFAFF) || InRange(c, 0xFE30, 0xFE4F) ||
            InRange(c, 0xFF00, 0xFF64) || InRange(c, 0xFFA0, 0xFFEF) || c >= 0x20000;
 }
-bool IsCjk(char32_t c) { return IsKana(c) || IsHangul(c) || IsHan(c); }
+// Scripts written without spaces between words: a line may break between any two characters.
+// Korean puts spaces between words, so it breaks at spaces like Latin text.
+bool BreaksAnywhere(char32_t c) { return IsKana(c) || (IsHan(c) && !IsHangul(c)); }
 // Characters every face has; they join the run around them so shaping runs stay whole.
 bool IsNeutral(char32_t c) {
     return (c < 0x80 && !((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'))) || InRange(c, 0x2000, 0x206F) ||
@@ -337,7 +339,7 @@ int SpanWidth(const std::vector<Glyph>& g, size_t a, size_t b, const TextStyle& 
     return w;
 }
 
-// Line breaking: greedy over break opportunities (after spaces, around CJK characters), with an
+// Line breaking: greedy over break opportunities (after spaces, around Chinese and Japanese characters), with an
 // emergency break between clusters for a word wider than the line.
 size_t TrimEnd(const std::vector<Glyph>& g, size_t a, size_t e) {
     while (e > a && g[e - 1].cp == U' ') --e;
@@ -378,7 +380,7 @@ std::vector<std::pair<size_t, size_t>> BreakLines(const std::vector<Glyph>& g, c
         for (size_t k = start + 1; k < i; ++k) {
             const char32_t prev = g[k - 1].cp, cur = g[k].cp;
             if (IsMark(cur) || NoBreakBefore(cur) || cur == U' ') continue;
-            if (prev == U' ' || IsCjk(cur) || IsCjk(prev)) bounds.push_back(k);
+            if (prev == U' ' || BreaksAnywhere(cur) || BreaksAnywhere(prev)) bounds.push_back(k);
         }
         bounds.push_back(i);
         size_t lineStart = start, accepted = start;
