@@ -125,7 +125,7 @@ int main(int argc, char** argv) {
         ->check(CLI::Range(0, 100'000'000));
     app.add_option("--dump-state", o.dumpPath, "Headless: write the state JSON to FILE at the end");
     app.add_option("--screenshot", o.screenshotPath, "Headless: write the last frame as PNG to FILE at the end");
-    app.add_option("--record", o.recordPath, "Record to FILE (applied by the subsystem that records)");
+    app.add_option("--record", o.recordPath, "Player record JSON to start from when the store holds none");
     app.add_option("--log", o.logPath, "Also write the log to FILE");
     app.add_flag("--verbose", verbose, "Headless: show every log line on the terminal, not only errors");
     app.footer(ScriptCommandsHelp);

@@ -14,7 +14,7 @@ namespace engine {
 class World;
 
 // The command-line values, readable by game code while the scene is built. Subsystems that own an
-// option apply it themselves (the language owner reads `lang`, the recorder reads `recordPath`).
+// option apply it themselves (the language owner reads `lang`, the player record owner `recordPath`).
 struct LaunchOptions {
     bool headless = false;
     std::string assetDir;            // --assets (empty: the built-in default)
@@ -22,7 +22,7 @@ struct LaunchOptions {
     uint64_t seed = 1;               // --seed
     std::optional<std::string> now;  // --now "YYYY-MM-DD HH:MM:SS"
     std::optional<int> lang;         // --lang N
-    std::string recordPath;          // --record FILE
+    std::string recordPath;          // --record FILE (a player record to seed an empty store with)
     std::string scriptPath;          // --script FILE
     int frames = 0;                  // --frames N
     std::string dumpPath;            // --dump-state FILE
