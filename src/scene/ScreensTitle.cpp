@@ -1,5 +1,8 @@
+#include "audio/SoundManager.h"
 #include "engine/Log.h"
 #include "engine/Time.h"
+#include "lang/GlobalLanguageManager.h"
+#include "player/PlayerStatusManager.h"
 #include "roster/GameManager.h"
 #include "scene/Screens.h"
 #include "widgets/Label.h"
@@ -21,7 +24,7 @@ void TitleScene::OnClickTitle() {
     if (SceneManager* sm = SceneManager::Instance()) sm->LoadScene(StatusScene::Game);
     GameManager* gm = GameManager::Instance();
     if (gm) gm->e_StatusPhase = StatusPhase::Home;
-    // SoundManager::PlayBGM(bgm_main) is wired in by the sound engineer.
+    if (SoundManager* sound = SoundManager::Instance()) sound->PlayBGM(ZuvFramework::Sound::StatusBGMKey::bgm_main);
     if (gm) gm->CheckLeavingStatus();
 }
 
@@ -32,8 +35,16 @@ void TitleTouchArea::OnClick() {
 void ApplicationManager::Awake() {
     // The tables are loaded by now: CSVDataManager is created (and awoken) before this object.
     // Start-up steps, in this order; each subsystem adds its call on its line:
-    // 1. GlobalLanguageManager::Instance()->CheckGlobalTextData();   first-run language choice
-    // 2. PlayerStatusManager::Instance()->LoadPlayerData();          read or create the player record
+    // 1. First-run language choice.
+    if (GlobalLanguageManager* lang = GlobalLanguageManager::Instance())
+        lang->CheckGlobalTextData();
+    else
+        engine::Log::Warning("Start-up: no GlobalLanguageManager in the scene");
+    // 2. Read or create the player record.
+    if (PlayerStatusManager* player = PlayerStatusManager::Instance())
+        player->LoadPlayerData();
+    else
+        engine::Log::Warning("Start-up: no PlayerStatusManager in the scene");
     // 3. GameResourceManager::Instance()->LoadGameResources();       currency counters and limits
     // 4. GameAchievementManager::Instance()->LoadAchievementData();  quest and mission state
     // 5. CharacterSpriteManager::Instance()->PreLoadResources();     hero sprites
