@@ -1,9 +1,11 @@
 #include "lang/GlobalLanguageManager.h"
 
 #include <algorithm>
-#include <string>
+
+#include "engine/World.h"
 
 #include "engine/Device.h"
+#include "engine/Engine.h"
 #include "engine/Log.h"
 #include "framework/store/LocalData.h"
 #include "tables/CSVGameTextTable.h"
@@ -15,6 +17,7 @@ namespace Tavrin {
 using ZuvFramework::LocalData;
 using ZuvFramework::StatusLocalDataKey;
 
+
 void GlobalLanguageManager::Awake() {
     TableContext::SetLanguageSource([] {
         auto* m = GlobalLanguageManager::Instance();
@@ -25,37 +28,32 @@ void GlobalLanguageManager::Awake() {
 void GlobalLanguageManager::OnDestroy() { TableContext::SetLanguageSource(nullptr); }
 
 void GlobalLanguageManager::CheckGlobalTextData() {
-    LocalData* data = LocalData::Instance();
-    std::string stored = data->LoadStringData("0", StatusLocalDataKey::Data_Language);
-    int32_t lang = 0;
+    LocalData* ld = LocalData::Instance();
+    std::string stored = ld->LoadStringData("0", StatusLocalDataKey::Data_Language);
     try {
-        lang = std::stoi(stored);
+        selected_language = std::stoi(stored);
     } catch (...) {
-        engine::Log::Warning("stored language \"{}\" is not a number; using 0", stored);
+        engine::Log::Warning("stored language '{}' is not a number; using 0", stored);
+        selected_language = 0;
     }
-    // A tampered value must not index outside the twelve language columns.
-    selected_language = (lang >= 0 && lang < kLanguageCount) ? lang : 0;
-
-    std::string first = data->LoadStringData("False", StatusLocalDataKey::Data_FirstLanguage_Check);
-    std::transform(first.begin(), first.end(), first.begin(), [](unsigned char c) { return std::tolower(c); });
-    is_first_language_check = first == "true";
-    if (is_first_language_check) return;
-    is_first_language_check = true;
-    data->SaveStringData(StatusLocalDataKey::Data_FirstLanguage_Check, "True");
-
-    std::string sys = engine::Device::SystemLanguage();
-    if (sys == "en")
-        ChangeLanguage(1);
-    else if (sys == "ko")
-        ChangeLanguage(0);
+    if (selected_language < 0 || selected_language >= kLanguageCount) selected_language = 0;
+    is_first_language_check = ld->LoadStringData("false", StatusLocalDataKey::Data_FirstLanguage_Check) == "true" ||
+                              ld->LoadStringData("false", StatusLocalDataKey::Data_FirstLanguage_Check) == "True";
+    if (!is_first_language_check) {
+        is_first_language_check = true;
+        ld->SaveStringData(StatusLocalDataKey::Data_FirstLanguage_Check, "True");
+        std::string sys = engine::Device::SystemLanguage();
+        if (sys == "en") ChangeLanguage(1);
+        else if (sys == "ko") ChangeLanguage(0);
+    }
+    if (auto lang = engine::LaunchOptions::Get().lang; lang && *lang >= 0 && *lang < kLanguageCount) {
+        selected_language = *lang;
+        ChangeGlobalText();
+    }
 }
 
 void GlobalLanguageManager::ChangeLanguage(int32_t index) {
-    if (index == selected_language) return;
-    if (index < 0 || index >= kLanguageCount) {
-        engine::Log::Error("language {} does not exist", index);
-        return;
-    }
+    if (index == selected_language || index < 0 || index >= kLanguageCount) return;
     selected_language = index;
     LocalData::Instance()->SaveStringData(StatusLocalDataKey::Data_Language, std::to_string(index));
     ChangeGlobalText();
@@ -63,12 +61,12 @@ void GlobalLanguageManager::ChangeLanguage(int32_t index) {
 
 void GlobalLanguageManager::ChangeGlobalText() {
     auto labels = list_all_of_GlobalLabel;
-    for (GlobalLabel* l : labels) l->ChangeLabel();
+    for (GlobalLabel* l : labels)
+        if (l) l->ChangeLabel();
 }
 
 void GlobalLanguageManager::AddGlobalTextLabel(GlobalLabel* label) {
-    if (std::find(list_all_of_GlobalLabel.begin(), list_all_of_GlobalLabel.end(), label) ==
-        list_all_of_GlobalLabel.end())
+    if (std::find(list_all_of_GlobalLabel.begin(), list_all_of_GlobalLabel.end(), label) == list_all_of_GlobalLabel.end())
         list_all_of_GlobalLabel.push_back(label);
 }
 
@@ -79,14 +77,15 @@ bool GlobalLanguageManager::RemoveGlobalTextLabel(GlobalLabel* label) {
     return true;
 }
 
-void GlobalLanguageManager::ChangeFont(const void* font) { active_font = font; }
-
 void GlobalLabel::Awake() {
-    if (auto* m = GlobalLanguageManager::Instance()) m->AddGlobalTextLabel(this);
+    if (auto m = engine::World::Current()->FindObjectsOfType<GlobalLanguageManager>(true); !m.empty())
+        m.front()->AddGlobalTextLabel(this);
 }
 
+// A destroyed label must not stay registered.
 void GlobalLabel::OnDestroy() {
-    if (auto* m = GlobalLanguageManager::Instance()) m->RemoveGlobalTextLabel(this);
+    if (auto* w = engine::World::Current())
+        for (auto* m : w->FindObjectsOfType<GlobalLanguageManager>(true)) m->RemoveGlobalTextLabel(this);
 }
 
 void GlobalTextLabel::Awake() {
@@ -96,15 +95,8 @@ void GlobalTextLabel::Awake() {
 }
 
 void GlobalTextLabel::ChangeLabel() {
-    auto* table = CSVGameTextTable::Instance();
-    if (!lb_target || !table) return;
-    lb_target->SetText(table->ReturnTextData(eStatusGameTextType));
-}
-
-void GlobalTableLabel::ChangeLabel() {
-    auto callbacks = onChanged;
-    for (auto& cb : callbacks)
-        if (cb) cb();
+    if (!lb_target) return;
+    if (auto* t = CSVGameTextTable::Instance()) lb_target->SetText(t->ReturnTextData(eStatusGameTextType));
 }
 
 }  // namespace Tavrin

@@ -1,8 +1,7 @@
 #pragma once
-// The selected language: stored, chosen from the device on the very first start, and pushed to the
-// registered labels when it changes.
+// The selected language: stored, chosen from the device language on the very first start, and
+// pushed to the registered labels when it changes.
 #include <cstdint>
-#include <functional>
 #include <vector>
 
 #include "framework/core/Singleton.h"
@@ -21,18 +20,15 @@ public:
     int32_t selected_language = 0;
     bool is_first_language_check = false;
     std::vector<GlobalLabel*> list_all_of_GlobalLabel;
-    const void* active_font = nullptr;  // not read by the game
 
+    // Start-up: read the stored choice; on the first start pick English or Korean from the device.
+    // A --lang N launch option then selects N for this run without storing it.
     void CheckGlobalTextData();
     void ChangeLanguage(int32_t index);
     void ChangeGlobalText();
     void AddGlobalTextLabel(GlobalLabel* label);
     bool RemoveGlobalTextLabel(GlobalLabel* label);
-    void ChangeFont(const void* font);
-    bool CheckAndChangeFont(engine::Object* object) { return true; }
-    bool CheckAndChangeFont(widgets::Label* label) { return true; }
-
-    static constexpr int32_t kLanguageCount = 12;
+    bool CheckAndChangeFont(engine::Object*) { return true; }
 
 protected:
     void Awake() override;
@@ -50,7 +46,7 @@ protected:
 
 class GlobalTextLabel : public GlobalLabel {
 public:
-    StatusGameTextType eStatusGameTextType{};
+    StatusGameTextType eStatusGameTextType = StatusGameTextType::GAME_START;
     widgets::Label* lb_target = nullptr;
     void ChangeLabel() override;
 
@@ -61,7 +57,10 @@ protected:
 class GlobalTableLabel : public GlobalLabel {
 public:
     std::vector<std::function<void()>> onChanged;
-    void ChangeLabel() override;
+    void ChangeLabel() override {
+        for (auto& f : onChanged)
+            if (f) f();
+    }
 };
 
 }  // namespace Tavrin

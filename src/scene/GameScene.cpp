@@ -9,6 +9,7 @@
 #include "framework/data/CSVDataManager.h"
 #include "framework/pool/ObjectPoolingManager.h"
 #include "roster/GameManager.h"
+#include "scene/Hud.h"
 #include "scene/Screens.h"
 #include "scene/Tables.h"
 #include "widgets/UIRoot.h"
@@ -83,6 +84,7 @@ void BuildScene(engine::World& world, const SceneOptions& options) {
     RegisterFrameworkAutomation();
 
     // Each subsystem adds its one build call below.
+    BuildHudAndPopups(game);
 }
 
 }  // namespace Tavrin::scene

@@ -1,0 +1,12 @@
+#pragma once
+// The home HUD, its panels, the popups of the interface and their driver commands, built in code
+// below the game screen.
+namespace engine {
+class Transform;
+}
+
+namespace Tavrin::scene {
+
+void BuildHudAndPopups(engine::Transform* gameRoot);
+
+}  // namespace Tavrin::scene
