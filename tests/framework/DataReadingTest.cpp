@@ -159,3 +159,76 @@ TEST(RecordConversion, BadOrMissingCellThrowsAtItsColumn) {
         EXPECT_EQ(e.column(), 2);
     }
 }
+
+#include "engine/Log.h"
+#include "engine/Resources.h"
+#include "framework/core/Singleton.h"
+#include "framework/data/TableLoad.h"
+
+namespace {
+
+struct JobRow : ZuvFramework::DataTableBase {
+    int32_t data_count = 0;
+    int32_t id = 0;
+    TestJob job{};
+    float rate = 0;
+    explicit JobRow(ZuvFramework::DataTableBase row) : DataTableBase(std::move(row.MyData())) {
+        ZuvFramework::RecordReader r(my_data, data_count);
+        id = r.ReadInt();
+        job = r.ReadEnum<TestJob>();
+        rate = r.ReadFloat();
+    }
+};
+
+class TableFiles : public ::testing::Test {
+protected:
+    void Use(const std::string& folder) {
+        engine::Resources::SetRoots(std::string(TAVRIN_TEST_DATA_DIR) + "/framework/" + folder, "");
+        engine::Resources::ClearCache();
+        ZuvFramework::SingletonResetters::ResetAll();
+        old = engine::Log::SetSink([this](engine::Log::Level l, const std::string& m) {
+            if (l == engine::Log::Level::Error) errors.push_back(m);
+        });
+    }
+    void TearDown() override {
+        engine::Log::SetSink(old);
+        ZuvFramework::SingletonResetters::ResetAll();
+        engine::Resources::SetRoots(TAVRIN_DEFAULT_ASSET_DIR, TAVRIN_DEFAULT_GEN_DIR);
+        engine::Resources::ClearCache();
+    }
+    std::vector<JobRow> Load(ZuvFramework::StatusCSVDataKey key) {
+        std::vector<JobRow> rows;
+        ZuvFramework::LoadTableRows<JobRow>(key, [&](JobRow&& r) { rows.push_back(std::move(r)); });
+        return rows;
+    }
+    std::vector<std::string> errors;
+    engine::Log::Sink old;
+};
+
+}  // namespace
+
+TEST_F(TableFiles, BadCellKeepsTheRowsBeforeIt) {
+    using K = ZuvFramework::StatusCSVDataKey;
+    Use("good");
+    auto rows = Load(K::CSVCharacterTable);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].id, 1);
+    EXPECT_EQ(rows[0].job, TestJob::Archer);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("'x'"), std::string::npos) << errors[0];
+
+    // A path naming no file, and a key past the end of the list: empty, with an error each.
+    errors.clear();
+    EXPECT_TRUE(Load(K::CSVCharacterResourceTable).empty());
+    EXPECT_TRUE(Load(K::CSVGameTextTable).empty());
+    EXPECT_EQ(errors.size(), 2u);
+    EXPECT_EQ(ZuvFramework::ReadCSVData::Instance()->ListTaCSVDatas().size(), 2u);
+    EXPECT_EQ(ZuvFramework::ReadCSVData::Instance()->ListTaCSVDatas()[1], nullptr);
+}
+
+TEST_F(TableFiles, MalformedPathListLoadsNothing) {
+    Use("bad");
+    EXPECT_TRUE(Load(ZuvFramework::StatusCSVDataKey::CSVCharacterTable).empty());
+    EXPECT_FALSE(errors.empty());
+    EXPECT_FALSE(ZuvFramework::ReadCSVData::Instance()->data_csv_path().has_value());
+}
