@@ -3,6 +3,8 @@
 #include "engine/Input.h"
 #include "engine/Log.h"
 #include "engine/Time.h"
+#include "ui/GameUIManager.h"
+#include "ui/PopupManager.h"
 
 namespace Tavrin {
 
@@ -23,16 +25,14 @@ void GameManager::Update() {
 void GameManager::CheckPointerDown() {
     if (!engine::Input::GetMouseButtonDown(0)) return;
     if (e_StatusPhase == StatusPhase::Home) {
-        // GameUIManager::CheckLeavingUI(false): the home display's offline-income factor back to 1.
-        // Wired in by the home HUD when GameUIManager lands.
+        if (GameUIManager* ui = GameUIManager::Instance()) ui->CheckLeavingUI(false);
     }
     CheckLeavingStatus();
 }
 
 void GameManager::CheckBackKey() {
     if (!engine::Input::GetKeyDown(engine::KeyCode::Escape)) return;
-    // PopupManager::OpenPopup(StatusPopup::ExitPopoup) once the popups land.
-    engine::Log::Info("Back key: exit popup");
+    if (auto* pm = ZuvFramework::UI::PopupManager::Instance()) pm->OpenPopup(ZuvFramework::UI::StatusPopup::ExitPopoup);
 }
 
 void GameManager::CheckBattleTime() {
