@@ -48,6 +48,13 @@ std::vector<float> ReadFloatList(ZuvFramework::RecordReader& r) {
     return out;
 }
 
+std::string ErrorText(const ZuvFramework::RecordError& e) {
+    std::string_view what = e.what();
+    if (what.rfind("column ", 0) == 0)
+        if (size_t colon = what.find(": "); colon != std::string_view::npos) what.remove_prefix(colon + 2);
+    return std::string(what);
+}
+
 const std::string& TextAt(const std::vector<std::string>& texts, int64_t idx, const char* what) {
     static const std::string empty;
     if (idx < 0 || idx >= static_cast<int64_t>(texts.size())) {

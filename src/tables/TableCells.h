@@ -51,6 +51,9 @@ const T* At(const std::vector<const T*>& list, int64_t idx, const char* what) {
 // Text idx of a per-language list, or the empty text with a logged error.
 const std::string& TextAt(const std::vector<std::string>& texts, int64_t idx, const char* what);
 
+// A reader error without its leading "column N: " (callers give the column themselves).
+std::string ErrorText(const ZuvFramework::RecordError& e);
+
 // Builds one record per row in order. A row that does not convert stops the table there: the
 // records before it stay, that row and the rest are dropped, and the stop is logged.
 template <class Record>
@@ -61,8 +64,8 @@ void BuildRecords(const std::vector<ZuvFramework::DataTableBase>& rows, std::vec
         try {
             out.emplace_back(rows[i]);
         } catch (const ZuvFramework::RecordError& e) {
-            engine::Log::Error("{}: record {} (column {}): {}; the table stops here with {} rows", table, i + 1,
-                               e.column() + 1, e.what(), out.size());
+            engine::Log::Error("{}: record {}, column {}: {}; the table stops here with {} rows", table, i + 1,
+                               e.column() + 1, ErrorText(e), out.size());
             return;
         }
     }

@@ -187,11 +187,6 @@ void Checker::ReadTable(int key) {
         Add(t.file, 0, 0, fmt::format("the game reads {} rows where the checker sees {}", gameRows, t.rows.size()));
 }
 
-std::string StripColumnPrefix(const std::string& what) {
-    static const std::regex prefix("^column [0-9]+: ");
-    return std::regex_replace(what, prefix, "");
-}
-
 template <class Record>
 std::vector<Record> Checker::Build(int key) {
     const Table& t = tables_[key];
@@ -202,7 +197,7 @@ std::vector<Record> Checker::Build(int key) {
         } catch (const ZuvFramework::RecordError& e) {
             Add(t.file, t.Line(i), e.column() + 1,
                 fmt::format("{}; the game stops loading the table here ({} of {} rows kept)",
-                            StripColumnPrefix(e.what()), out.size(), t.rows.size()));
+                            TableCells::ErrorText(e), out.size(), t.rows.size()));
             break;
         }
     }
