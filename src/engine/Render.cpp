@@ -160,10 +160,17 @@ void DrawFrame(World& world) {
     SDL_RenderSetClipRect(s.renderer, nullptr);
     SDL_RenderClear(s.renderer);
     s.canvas.ResetStats();
+    // Passes below order 0 lie under the world (backgrounds); the rest over it. A pass may add or
+    // remove passes while drawing, so each is called through a copy.
+    size_t i = 0;
+    for (; i < s.passes.size() && s.passes[i].order < 0; ++i) {
+        auto fn = s.passes[i].fn;
+        if (fn) fn(s.canvas);
+    }
+    while (s.canvas.CurrentClip()) s.canvas.PopClip();
     Camera::RenderAll(world, s.canvas);
-    // Passes may add or remove passes while drawing; iterate over a stable snapshot of ids.
-    for (size_t i = 0; i < s.passes.size(); ++i) {
-        auto fn = s.passes[i].fn;  // copy: the pass may remove itself
+    for (; i < s.passes.size(); ++i) {
+        auto fn = s.passes[i].fn;
         if (fn) fn(s.canvas);
     }
     while (s.canvas.CurrentClip()) s.canvas.PopClip();

@@ -88,10 +88,12 @@ bool IsHeadless();
 void OnWindowResized(int w, int h);              // letterboxes the reference into the window
 Vector2 WindowToReference(Vector2 windowPixel);  // for input mapping
 Vector2 ReferenceSize();
-void DrawFrame(World& world);  // world sprites through cameras, then overlay passes
+void DrawFrame(World& world);  // under-world passes, world sprites through cameras, overlay passes
 void Present();
 bool SaveScreenshot(const std::string& pngPath);  // the current frame as PNG (headless and window)
-int AddOverlayPass(int order, std::function<void(Canvas&)> pass);  // the widget toolkit draws here
+// Screen-space passes in ascending order; passes of order < 0 draw under the world cameras
+// (backgrounds), the others over them (the widget toolkit). Returns an id for RemoveOverlayPass.
+int AddOverlayPass(int order, std::function<void(Canvas&)> pass);
 void RemoveOverlayPass(int id);
 void SetClearColor(Color c);
 Canvas& ScreenCanvas();

@@ -10,6 +10,7 @@
 #include "framework/pool/ObjectPoolingManager.h"
 #include "roster/GameManager.h"
 #include "scene/Hud.h"
+#include "scene/Presentation.h"
 #include "scene/Screens.h"
 #include "scene/Tables.h"
 #include "widgets/UIRoot.h"
@@ -85,6 +86,7 @@ void BuildScene(engine::World& world, const SceneOptions& options) {
 
     // Each subsystem adds its one build call below.
     BuildHudAndPopups(game);
+    BuildPresentation(game);
 }
 
 }  // namespace Tavrin::scene

@@ -3,6 +3,7 @@
 #include "engine/Time.h"
 #include "lang/GlobalLanguageManager.h"
 #include "player/PlayerStatusManager.h"
+#include "presentation/CharacterSpriteManager.h"
 #include "roster/GameManager.h"
 #include "scene/Screens.h"
 #include "widgets/Label.h"
@@ -47,7 +48,11 @@ void ApplicationManager::Awake() {
         engine::Log::Warning("Start-up: no PlayerStatusManager in the scene");
     // 3. GameResourceManager::Instance()->LoadGameResources();       currency counters and limits
     // 4. GameAchievementManager::Instance()->LoadAchievementData();  quest and mission state
-    // 5. CharacterSpriteManager::Instance()->PreLoadResources();     hero sprites
+    // 5. Hero, special hero and raid boss frame sets.
+    if (CharacterSpriteManager* sprites = CharacterSpriteManager::Instance())
+        sprites->PreLoadResources();
+    else
+        engine::Log::Warning("Start-up: no CharacterSpriteManager in the scene");
     // 6. GameUIManager::Instance()->PreLoadPanelDatas();             home panels
     // 7. 60 frames per second.
     engine::Time::SetTargetFrameRate(60);
