@@ -1,0 +1,229 @@
+// The content checker: the shipped content passes, and each check fails, naming the spot, on a copy
+// of the content with one small fault put in.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tables/TableCheck.h"
+
+namespace fs = std::filesystem;
+using Tavrin::TableCheck::Problem;
+
+namespace {
+
+std::string Read(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+void Write(const fs::path& p, const std::string& text) {
+    std::ofstream out(p, std::ios::binary | std::ios::trunc);
+    out << text;
+}
+
+std::vector<Problem> Check(const fs::path& root) {
+    Tavrin::TableCheck::Options o;
+    o.roots = {root.string()};
+    return Tavrin::TableCheck::Run(o);
+}
+
+std::string All(const std::vector<Problem>& ps) {
+    std::string out;
+    for (const auto& p : ps) out += Tavrin::TableCheck::Format(p) + "\n";
+    return out;
+}
+
+// A fresh copy of the shipped data files for one case.
+fs::path CopyOfShipped(const std::string& name) {
+    fs::path root = fs::path(testing::TempDir()) / ("tablecheck_" + name);
+    fs::remove_all(root);
+    fs::create_directories(root);
+    fs::copy(fs::path(TAVRIN_DEFAULT_ASSET_DIR) / "_Data", root / "_Data", fs::copy_options::recursive);
+    return root;
+}
+
+// One fault: on line `line` of `file` (1-based), replace the first (or last) `find` by `replace`;
+// an empty `find` replaces the whole line. The checker must then report `message` at that spot.
+struct Fault {
+    const char* name;
+    const char* file;
+    int line;
+    const char* find;
+    const char* replace;
+    bool last;
+    // expected problem
+    const char* inFile;
+    int row, column;
+    const char* message;
+};
+
+void Apply(const fs::path& root, const Fault& f) {
+    const fs::path p = root / f.file;
+    const std::string text = Read(p);
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (true) {
+        size_t end = text.find('\n', start);
+        lines.push_back(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
+        if (end == std::string::npos) break;
+        start = end + 1;
+    }
+    ASSERT_LE(static_cast<size_t>(f.line), lines.size()) << f.file;
+    std::string& l = lines[static_cast<size_t>(f.line - 1)];
+    if (std::string(f.find).empty()) {
+        l = f.replace;
+    } else {
+        size_t at = f.last ? l.rfind(f.find) : l.find(f.find);
+        ASSERT_NE(at, std::string::npos) << "'" << f.find << "' is not on " << f.file << ":" << f.line << ": " << l;
+        l.replace(at, std::string(f.find).size(), f.replace);
+    }
+    std::string out;
+    for (size_t i = 0; i < lines.size(); ++i) out += lines[i] + (i + 1 < lines.size() ? "\n" : "");
+    Write(p, out);
+}
+
+const Fault kFaults[] = {
+    {"carriage_return", "_Data/CSV/CSVShopTable.csv", 2, "Jewel,10", "Jewel,10\r", false,
+     "CSVShopTable.csv", 2, 5, "carriage return"},
+    {"padded_enum_name", "_Data/CSV/CSVCharacterResourceTable.csv", 3, "Archer", "Archer ", false,
+     "CSVCharacterResourceTable.csv", 3, 5, "'Archer ' is not a StatusJob name; the game reads it as None"},
+    {"row_order_of_kinds", "_Data/CSV/CSVCharacterTable.csv", 2, "Normal", "Upgraded", false,
+     "CSVCharacterTable.csv", 3, 2, "rows go Normal, then Upgradable, then Upgraded"},
+    {"missing_upgraded_form", "_Data/CSV/CSVCharacterTable.csv", 56, "", "", false,
+     "CSVCharacterTable.csv", 0, 2, "5 Upgradable rows but 4 Upgraded forms"},
+    {"status_rows_per_kind", "_Data/CSV/CSVCharacterStatusTable.csv", 51, "", "", false,
+     "CSVCharacterStatusTable.csv", 0, 0, "49 status rows for 50 normal hero kinds"},
+    {"floor_count", "_Data/CSV/CSVDungeonTable.csv", 751, "", "", false,
+     "CSVDungeonTable.csv", 0, 0, "749 rows where the game needs 750"},
+    {"monster_row_count", "_Data/CSV/CSVMonsterTable.csv", 752, "", "", false,
+     "CSVMonsterTable.csv", 0, 0, "750 monster rows; the game needs at least 751"},
+    {"hero_without_look", "_Data/CSV/CSVCharacterTable.csv", 2, ",1001,", ",9999,", false,
+     "CSVCharacterTable.csv", 2, 3, "char_id 9999 has no look"},
+    {"hero_without_name", "_Data/CSV/CSVCharacterNameTable.csv", 2, "1,1001,", "1,7777,", false,
+     "CSVCharacterTable.csv", 2, 3, "char_id 1001 has no name"},
+    {"floor_monster_without_look", "_Data/CSV/CSVDungeonTable.csv", 2, ",2001,", ",2999,", false,
+     "CSVDungeonTable.csv", 2, 4, "monster res_id 2999 has no look"},
+    {"bullet_row_missing", "_Data/CSV/CSVCharacterResourceTable.csv", 3, "HeroSlinger01,2,", "HeroSlinger01,999,",
+     false, "CSVCharacterResourceTable.csv", 3, 4, "bullet_id 999 fires bullet row 998"},
+    {"status_table_id", "_Data/CSV/CSVBossDungeonTable.csv", 2, ",30,", ",99999,", false,
+     "CSVBossDungeonTable.csv", 2, 7, "status_table_id 99999 is not a monster row"},
+    {"spawner_without_layout", "_Data/CSV/CSVDungeonTable.csv", 2, "MapMeadow01,0,", "MapMeadow01,77,", false,
+     "CSVDungeonTable.csv", 2, 3, "spawner 77 has no layout file"},
+    {"spawner_slot_type", "_Data/Json/Spawners/MonsterSpawner0.json", 7, "\"A\"", "\"D\"", false,
+     "MonsterSpawner0.json", 1, 1, "point 0 has type 'D'"},
+    {"name_without_separator", "_Data/CSV/CSVCharacterNameTable.csv", 3, "Rookie_Slinger", "RookieSlinger", false,
+     "CSVCharacterNameTable.csv", 3, 4, "has no '_' between style and name; the game stops loading the table here"},
+    {"short_rate_array", "_Data/CSV/CSVDungeonTable.csv", 2, "1.6_1_1.4", "1.6_1", false,
+     "CSVDungeonTable.csv", 2, 5, "2 stat rates; attack and health rates need at least 3 entries"},
+    {"quest_steps_ascend", "_Data/CSV/CSVQuestTable.csv", 2, "10_30_60", "10_60_30", false,
+     "CSVQuestTable.csv", 2, 4, "step 2 (30) is not above step 1 (60)"},
+    {"quest_rewards_per_step", "_Data/CSV/CSVQuestTable.csv", 2, "20_30_40_60_80", "20_30_40_60", false,
+     "CSVQuestTable.csv", 2, 6, "4 reward amounts for 5 steps"},
+    {"quest_kind_order", "_Data/CSV/CSVQuestTable.csv", 3, "KillMonster", "BattleCount", false,
+     "CSVQuestTable.csv", 3, 3, "row 1 must be the kind KillMonster"},
+    {"artifact_type_order", "_Data/CSV/CSVArtifactTable.csv", 2, "Normal_Attack", "Normal_Health", false,
+     "CSVArtifactTable.csv", 2, 2, "row 0 must be Normal_Attack"},
+    {"game_text_order", "_Data/CSV/CSVGameTextTable.csv", 2, "GAME_START", "DUNGEON_STAGE", false,
+     "CSVGameTextTable.csv", 2, 2, "row 0 must be GAME_START"},
+    {"placeholder_lost_in_a_language", "_Data/CSV/CSVGameTextTable.csv", 52, "{0}", "0", true,
+     "CSVGameTextTable.csv", 52, 14, "SPA text has placeholders none where the USA text has {0}"},
+    {"placeholder_the_game_fills", "_Data/CSV/CSVGameTextTable.csv", 52, "",
+     "50,FORMAT_GOTO_LOBBY,곧 마을로,Back to town,もうすぐ町へ,Скоро в город,Bald zurück,जल्द गाँव,กลับเมือง,"
+     "Regreso,Về làng,返回城鎮,Retour,Vuelta",
+     false, "CSVGameTextTable.csv", 52, 4, "needs the placeholder {0}"},
+    {"text_not_in_its_script", "_Data/CSV/CSVGameTextTable.csv", 2, "터치하여 시작", "Touch to start", false,
+     "CSVGameTextTable.csv", 2, 3, "KOR text 'Touch to start' holds no letter of its script"},
+    {"comma_inside_a_text", "_Data/CSV/CSVGameTextTable.csv", 2, "Tap to start", "Tap, to start", false,
+     "CSVGameTextTable.csv", 2, 15, "15 cells where the table has 14 (a comma inside a text?)"},
+    {"path_list_order", "_Data/Json/JsonCSVDataPath.json", 3, "CSVCharacterTable", "CSVShopTable", false,
+     "JsonCSVDataPath.json", 1, 1, "entry 0 is '_Data/CSV/CSVShopTable' but position 0 is the table CSVCharacterTable"},
+    {"unknown_tuning_value", "_Data/Json/ValueData.json", 26, "prob_chest_cash", "prob_chest_kash", false,
+     "ValueData.json", 1, 1, "'prob_chest_kash' is not a tuning value"},
+    {"shop_pack_order", "_Data/CSV/CSVShopTable.csv", 2, "1,Gold,", "1,Jewel,", false,
+     "CSVShopTable.csv", 2, 2, "row 0 shows the icon Tavrin_Store_Gold01, so it sells Gold"},
+    {"cell_does_not_convert", "_Data/CSV/CSVMonsterTable.csv", 2, "1,6,", "1,six,", false,
+     "CSVMonsterTable.csv", 2, 2, "'six' is not a number; the game stops loading the table here (0 of"},
+    {"raid_names_per_raid", "_Data/CSV/CSVBossDungeonNameTable.csv", 17, "", "", false,
+     "CSVBossDungeonNameTable.csv", 0, 0, "15 raid names for 16 raids"},
+    {"look_1094", "_Data/CSV/CSVCharacterResourceTable.csv", 82, "1094,1094,", "1094,1095,", false,
+     "CSVCharacterResourceTable.csv", 0, 2, "no look has res_id 1094"},
+    {"more_bosses_than_points", "_Data/CSV/CSVBossDungeonTable.csv", 4, "1083_1083", "1083_1083_1083_1083_1083",
+     false, "CSVBossDungeonTable.csv", 4, 5, "5 bosses stand on spawn points 0..4, but spawner 7 has 4 points"},
+};
+
+TEST(TableCheck, ShippedContentPasses) {
+    const auto problems = Check(TAVRIN_DEFAULT_ASSET_DIR);
+    EXPECT_TRUE(problems.empty()) << All(problems);
+}
+
+class TableCheckFault : public ::testing::TestWithParam<Fault> {};
+
+TEST_P(TableCheckFault, IsReportedAtItsSpot) {
+    const Fault& f = GetParam();
+    const fs::path root = CopyOfShipped(f.name);
+    Apply(root, f);
+    if (HasFatalFailure()) return;
+    const auto problems = Check(root);
+    bool found = false;
+    for (const auto& p : problems) {
+        const std::string file = fs::path(p.file).filename().string();
+        if (file == f.inFile && p.row == f.row && p.column == f.column &&
+            p.message.find(f.message) != std::string::npos)
+            found = true;
+    }
+    EXPECT_TRUE(found) << "expected " << f.inFile << ":" << f.row << ":" << f.column << ": " << f.message
+                       << "\ngot:\n"
+                       << All(problems);
+    fs::remove_all(root);
+}
+
+INSTANTIATE_TEST_SUITE_P(EachCheck, TableCheckFault, ::testing::ValuesIn(kFaults),
+                         [](const testing::TestParamInfo<Fault>& info) { return std::string(info.param.name); });
+
+TEST(TableCheck, ARootInFrontOverridesFilesAndMissingFilesAreNamed) {
+    // A small fixture folder before the shipped assets: its files win, the others come from behind.
+    const fs::path front = fs::path(testing::TempDir()) / "tablecheck_front";
+    fs::remove_all(front);
+    fs::create_directories(front / "_Data/CSV");
+    Write(front / "_Data/CSV/CSVShopTable.csv", "id,shop_item,purchase_amount,price_type,price\n1,Gold,100,Jewel,1\n");
+    Tavrin::TableCheck::Options o;
+    o.roots = {front.string(), TAVRIN_DEFAULT_ASSET_DIR};
+    const auto problems = Tavrin::TableCheck::Run(o);
+    ASSERT_EQ(problems.size(), 1u) << All(problems);
+    EXPECT_EQ(fs::path(problems[0].file), front / "_Data/CSV/CSVShopTable.csv");
+    EXPECT_NE(problems[0].message.find("1 rows where the game needs 9"), std::string::npos);
+
+    const fs::path empty = fs::path(testing::TempDir()) / "tablecheck_empty";
+    fs::create_directories(empty);
+    const auto nothing = Check(empty);
+    ASSERT_FALSE(nothing.empty());
+    EXPECT_NE(nothing[0].message.find("path list is missing"), std::string::npos);
+    fs::remove_all(front);
+}
+
+TEST(TableCheck, ToolPrintsOneLinePerProblemAndFails) {
+    const fs::path tool = fs::path(TAVRIN_BINARY_DIR) / "tools/tablecheck/tablecheck";
+    if (!fs::exists(tool)) GTEST_SKIP() << "tablecheck is not built";
+    const fs::path root = CopyOfShipped("tool");
+    Apply(root, kFaults[0]);
+    const std::string cmd = tool.string() + " --assets " + root.string() + " 2>/dev/null";
+    FILE* pipe = popen(cmd.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string out;
+    char buf[512];
+    while (fgets(buf, sizeof buf, pipe)) out += buf;
+    const int status = pclose(pipe);
+    EXPECT_NE(status, 0);
+    EXPECT_EQ(out, (root / "_Data/CSV/CSVShopTable.csv").string() +
+                       ":2:5: carriage return: the game keeps it in the cell (write the file with LF line ends)\n");
+    fs::remove_all(root);
+}
+
+}  // namespace
