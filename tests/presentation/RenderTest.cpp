@@ -1,14 +1,23 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
+#include <vector>
 
+#include "engine/Atlas.h"
 #include "engine/Camera.h"
+#include "engine/Log.h"
+#include "engine/Particle.h"
 #include "engine/Render.h"
 #include "engine/SpriteRenderer.h"
 #include "engine/Text.h"
+#include "engine/Time.h"
 #include "engine/World.h"
 
 namespace {
+
+const std::string kData = std::string(TAVRIN_TEST_DATA_DIR) + "/presentation";
+const engine::Color kRed{1, 0, 0, 1}, kBlue{0, 0, 1, 1};
 
 class RenderTest : public ::testing::Test {
 protected:
@@ -17,29 +26,178 @@ protected:
         engine::Render::Shutdown();
         engine::Render::SetClearColor({0, 0, 0, 1});
     }
+    engine::Camera* MakeCamera(engine::Vector3 pos, float size) {
+        auto* o = engine::Object::Create("Camera");
+        o->transform()->SetPosition(pos);
+        auto* c = o->AddComponent<engine::Camera>();
+        c->orthographicSize(size);
+        return c;
+    }
+    engine::World world;
 };
 
-TEST_F(RenderTest, OverlayPassesDrawInOrderAndScreenshotIsWritten) {
-    engine::World world;
+TEST_F(RenderTest, PassesDrawInOrderUnderAndOverTheWorldAndTheFrameSavesAsPng) {
     std::vector<int> order;
+    ASSERT_TRUE(engine::Atlas::Mount(kData + "/colors/manifest.json"));
+    MakeCamera({0, 10, 0}, 8.f);
+    auto* sprite = engine::Object::Create("Sprite")->AddComponent<engine::SpriteRenderer>();
+    sprite->sprite(engine::Atlas::Find("Tst/Red"));  // 1x1 world unit around the origin = screen centre
     int a = engine::Render::AddOverlayPass(10, [&](engine::Canvas& c) {
         order.push_back(10);
-        c.FillRect({0, 0, 100, 100}, {0, 0, 1, 1});
+        c.FillRect({0, 0, 100, 100}, kBlue);
     });
     int b = engine::Render::AddOverlayPass(5, [&](engine::Canvas& c) {
         order.push_back(5);
-        c.FillRect({50, 50, 100, 100}, {1, 0, 0, 1});
+        c.FillRect({50, 50, 100, 100}, kRed);
+    });
+    int under = engine::Render::AddOverlayPass(-1, [&](engine::Canvas& c) {
+        order.push_back(-1);
+        c.FillRect({0, 0, 720, 1280}, {0, 1, 0, 1});
     });
     engine::Render::DrawFrame(world);
-    EXPECT_EQ(order, (std::vector<int>{5, 10}));
-    // The later pass (order 10, blue) covers the earlier one where they overlap.
-    EXPECT_EQ(engine::Render::ReadPixel(60, 60), engine::Color(0, 0, 1, 1));
-    EXPECT_EQ(engine::Render::ReadPixel(120, 120), engine::Color(1, 0, 0, 1));
+    EXPECT_EQ(order, (std::vector<int>{-1, 5, 10}));
+    EXPECT_EQ(engine::Render::ReadPixel(60, 60), kBlue);   // the later pass covers the earlier one
+    EXPECT_EQ(engine::Render::ReadPixel(120, 120), kRed);
+    EXPECT_EQ(engine::Render::ReadPixel(360, 640), kRed);  // the world sprite over the background
+    EXPECT_EQ(engine::Render::ReadPixel(360, 700), engine::Color(0, 1, 0, 1));
     const auto path = std::filesystem::temp_directory_path() / "tavrin_render_test.png";
     EXPECT_TRUE(engine::Render::SaveScreenshot(path.string()));
     EXPECT_GT(std::filesystem::file_size(path), 100u);
-    engine::Render::RemoveOverlayPass(a);
-    engine::Render::RemoveOverlayPass(b);
+    for (int id : {a, b, under}) engine::Render::RemoveOverlayPass(id);
+}
+
+TEST_F(RenderTest, CameraMapsTheGroundPlaneWithRightAsXAndUpAsZ) {
+    engine::Camera* cam = MakeCamera({2, 10, -1}, 8.f);  // 1280 px tall / 16 units = 80 px per unit
+    EXPECT_FLOAT_EQ(cam->PixelsPerUnit(), 80.f);
+    const struct {
+        engine::Vector3 world;
+        engine::Vector2 screen;
+    } cases[] = {{{2, 0, -1}, {360, 640}}, {{3, 0, -1}, {440, 640}}, {{2, 0, 0}, {360, 560}}, {{-2.5f, 0, -9}, {0, 1280}}};
+    for (const auto& c : cases) {
+        const engine::Vector3 s = cam->WorldToScreenPoint(c.world);
+        EXPECT_NEAR(s.x, c.screen.x, 1e-3);
+        EXPECT_NEAR(s.y, c.screen.y, 1e-3);
+        const engine::Vector3 back = cam->ScreenToWorldPoint({s.x, s.y, 10});
+        EXPECT_NEAR(back.x, c.world.x, 1e-4);
+        EXPECT_NEAR(back.z, c.world.z, 1e-4);
+        EXPECT_NEAR(back.y, 0, 1e-4);  // screen z is the distance below the camera
+    }
+    const engine::Vector3 corner = cam->ViewportToWorldPoint({1, 0, 10});  // top right
+    EXPECT_NEAR(corner.x, 2 + 4.5f, 1e-4);
+    EXPECT_NEAR(corner.z, -1 + 8, 1e-4);
+}
+
+TEST_F(RenderTest, DrawOrderIsLayerThenOrderThenFurtherUpFirst) {
+    ASSERT_TRUE(engine::Atlas::Mount(kData + "/colors/manifest.json"));
+    MakeCamera({0, 10, 0}, 8.f);
+    auto make = [](const char* sprite) {
+        auto* r = engine::Object::Create(sprite)->AddComponent<engine::SpriteRenderer>();
+        r->sprite(engine::Atlas::Find(sprite));
+        return r;
+    };
+    engine::SpriteRenderer* red = make("Tst/Red");
+    engine::SpriteRenderer* blue = make("Tst/Blue");
+    const struct {
+        int redLayer, redOrder;
+        float redZ;
+        int blueLayer, blueOrder;
+        float blueZ;
+        engine::Color top;
+    } cases[] = {
+        {1, 0, 0, 0, 9, 0, kRed},          // layer beats order
+        {0, 3, 0, 0, 2, 0, kRed},          // order beats position
+        {0, 0, 0.1f, 0, 0, 0, kBlue},      // red is further up the screen: drawn first, behind
+        {0, 0, -0.1f, 0, 0, 0, kRed},
+        {0, 0, 0.1f, 0, 1, 0.4f, kBlue},   // order wins over position again
+    };
+    for (const auto& c : cases) {
+        red->sortingLayer(c.redLayer);
+        red->sortingOrder(c.redOrder);
+        red->transform()->SetPosition({0, 0, c.redZ});
+        blue->sortingLayer(c.blueLayer);
+        blue->sortingOrder(c.blueOrder);
+        blue->transform()->SetPosition({0, 0, c.blueZ});
+        engine::Render::DrawFrame(world);
+        EXPECT_EQ(engine::Render::ReadPixel(360, 640), c.top) << c.redLayer << c.redOrder << c.redZ;
+    }
+    // A renderer switched off is not drawn; a camera whose mask leaves the layer out does not draw it.
+    red->transform()->SetPosition({0, 0, 0});
+    blue->SetEnabled(false);
+    red->gameObject()->layer = 5;
+    engine::Camera::main()->cullingMask(~(1u << 5));
+    engine::Render::DrawFrame(world);
+    EXPECT_EQ(engine::Render::ReadPixel(360, 640), engine::Color(0, 0, 0, 1));
+}
+
+// Text in the twelve languages lays out without a missing glyph, one cache entry per content.
+TEST_F(RenderTest, TextInEveryLanguageFindsItsFontsAndIsCachedByContent) {
+    std::vector<std::string> warnings;
+    auto old = engine::Log::SetSink([&](engine::Log::Level l, const std::string& m) {
+        if (l >= engine::Log::Level::Warning && m.find("text:") != std::string::npos) warnings.push_back(m);
+    });
+    const char* samples[] = {"영웅을 소환하세요", "Summon a hero", "英雄を召喚しよう", "Призовите героя", "Rufe einen Helden",
+                             "नायक को बुलाएँ", "เรียกฮีโร่", "Invoca a un héroe", "Triệu hồi anh hùng", "召喚英雄",
+                             "Invoquez un héros", "Mix 영웅 ヒーロー हीरो ฮีโร่ 1,234"};
+    engine::Canvas& canvas = engine::Render::ScreenCanvas();
+    for (const char* s : samples) {
+        const engine::TextImage* img = canvas.LayoutText({{s, engine::Color::white()}}, {});
+        ASSERT_NE(img, nullptr);
+        EXPECT_GT(img->w, 20) << s;
+        EXPECT_GE(img->h, 28) << s;
+        EXPECT_EQ(img, canvas.LayoutText({{s, engine::Color::white()}}, {}));  // same content, same block
+        EXPECT_NE(img, canvas.LayoutText({{s, engine::Color(1, 0, 0, 1)}}, {}));
+    }
+    engine::Log::SetSink(old);
+    EXPECT_TRUE(warnings.empty()) << warnings.front();
+}
+
+TEST_F(RenderTest, WrappingKeepsLinesInsideTheWidth) {
+    engine::TextStyle st;
+    st.wrapWidth = 220;
+    const struct {
+        const char* text;
+        int minLines;
+    } cases[] = {
+        {"The merged hero walks to the party and waits for the next battle", 3},
+        {"合併した英雄はパーティーに歩いて次の戦いを待ちます", 2},  // no spaces: breaks between characters
+        {"합쳐진 영웅은 파티로 걸어가 다음 전투를 기다립니다", 2},
+        {"Supercalifragilisticexpialidociousnessness", 2},  // one word wider than the line
+    };
+    for (const auto& c : cases) {
+        const engine::TextImage* img = engine::Text::Layout({{c.text, engine::Color::white()}}, st);
+        EXPECT_LE(img->w, st.wrapWidth) << c.text;
+        EXPECT_GE(img->lines, c.minLines) << c.text;
+    }
+    st.wrapWidth = 0;
+    EXPECT_EQ(engine::Text::Layout({{"one\ntwo\nthree", engine::Color::white()}}, st)->lines, 3);
+}
+
+TEST(ParticleSystemTest, OneShotEmitsForItsDurationAndPlaysUntilTheLastParticleDies) {
+    engine::Time::Reset();
+    engine::World world;
+    auto* o = engine::Object::Create("Sparks");
+    o->SetActive(false);
+    auto* ps = o->AddComponent<engine::ParticleSystem>();
+    ps->loop(false);
+    ps->duration(0.5f);
+    ps->startLifetime(0.4f);
+    ps->emissionRate(20);
+    ps->burstCount(5);
+    o->SetActive(true);  // plays on awake
+    EXPECT_TRUE(ps->isPlaying());
+    EXPECT_EQ(ps->particleCount(), 5);
+    for (int i = 0; i < 30; ++i) world.Tick(1 / 60.f);  // through the 0.5 s of emission
+    EXPECT_FALSE(ps->isEmitting());
+    EXPECT_TRUE(ps->isPlaying());
+    EXPECT_GT(ps->particleCount(), 5);
+    for (int i = 0; i < 30; ++i) world.Tick(1 / 60.f);
+    EXPECT_EQ(ps->particleCount(), 0);
+    EXPECT_FALSE(ps->isPlaying());
+    ps->Play();
+    EXPECT_TRUE(ps->isPlaying());
+    ps->Stop(true);
+    EXPECT_FALSE(ps->isPlaying());
+    EXPECT_EQ(ps->particleCount(), 0);
 }
 
 }  // namespace
