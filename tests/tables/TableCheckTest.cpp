@@ -208,6 +208,22 @@ TEST(TableCheck, ARootInFrontOverridesFilesAndMissingFilesAreNamed) {
     fs::remove_all(front);
 }
 
+TEST(TableCheck, ManifestMustHoldEveryLooksFrames) {
+    const fs::path dir = fs::path(testing::TempDir()) / "tablecheck_manifest";
+    fs::create_directories(dir);
+    const fs::path manifest = dir / "manifest.json";
+    Write(manifest, R"({"sprites": {"Character/Front/Idle/HeroSquire01_Front_Idle_ani001": [0, 0, 0, 8, 8]}})");
+    Tavrin::TableCheck::Options o;
+    o.roots = {TAVRIN_DEFAULT_ASSET_DIR};
+    o.manifest = manifest.string();
+    const auto problems = Tavrin::TableCheck::Run(o);
+    const std::string all = All(problems);
+    EXPECT_EQ(all.find("'HeroSquire01'"), std::string::npos);
+    EXPECT_NE(all.find("CSVCharacterResourceTable.csv:3:3: look 'HeroSlinger01' has no sprite frames"), std::string::npos)
+        << all;
+    fs::remove_all(dir);
+}
+
 TEST(TableCheck, ToolPrintsOneLinePerProblemAndFails) {
     const fs::path tool = fs::path(TAVRIN_BINARY_DIR) / "tools/tablecheck/tablecheck";
     if (!fs::exists(tool)) GTEST_SKIP() << "tablecheck is not built";
