@@ -230,7 +230,8 @@ void BuildHudAndPopups(Transform* gameRoot) {
     AddPanel(alerts, 40);
     alerts->transform()->SetPosition(widgets::ScreenToUI({360, 560}));
 
-    BuildPopups(gameRoot, pm);
+    // Popups live beside the screens so the exit question shows on every screen and in every phase.
+    BuildPopups(gameRoot->parent() ? gameRoot->parent() : gameRoot, pm);
 
     // ---- driver ----
     engine::Automation::RegisterCommand("press", "press PATH  click the control whose object path ends with PATH",
