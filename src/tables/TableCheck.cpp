@@ -1,6 +1,7 @@
 #include "tables/TableCheck.h"
 
 #include <algorithm>
+#include <cctype>
 #include <climits>
 #include <cstdint>
 #include <filesystem>
