@@ -10,6 +10,7 @@
 #include "framework/pool/ObjectPoolingManager.h"
 #include "roster/GameManager.h"
 #include "scene/Hud.h"
+#include "scene/PlayerScene.h"
 #include "scene/Presentation.h"
 #include "scene/Screens.h"
 #include "scene/Tables.h"
@@ -87,6 +88,7 @@ void BuildScene(engine::World& world, const SceneOptions& options) {
     // Each subsystem adds its one build call below.
     BuildHudAndPopups(game);
     BuildPresentation(game);
+    BuildPlayerManagers();
 }
 
 }  // namespace Tavrin::scene

@@ -2,6 +2,7 @@
 #include "engine/Log.h"
 #include "engine/Time.h"
 #include "lang/GlobalLanguageManager.h"
+#include "player/GameResourceManager.h"
 #include "player/PlayerStatusManager.h"
 #include "presentation/CharacterSpriteManager.h"
 #include "roster/GameManager.h"
@@ -46,7 +47,11 @@ void ApplicationManager::Awake() {
         player->LoadPlayerData();
     else
         engine::Log::Warning("Start-up: no PlayerStatusManager in the scene");
-    // 3. GameResourceManager::Instance()->LoadGameResources();       currency counters and limits
+    // 3. Currency counters and the tap effect pools.
+    if (GameResourceManager* resources = GameResourceManager::Instance())
+        resources->LoadGameResources();
+    else
+        engine::Log::Warning("Start-up: no GameResourceManager in the scene");
     // 4. GameAchievementManager::Instance()->LoadAchievementData();  quest and mission state
     // 5. Hero, special hero and raid boss frame sets.
     if (CharacterSpriteManager* sprites = CharacterSpriteManager::Instance())
