@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cmath>
 #include <limits>
 #include <string_view>
@@ -339,7 +340,64 @@ Json PlayerInfoToJson(const PlayerInfo& info) {
     return j;
 }
 
-std::string PlayerInfoToText(const PlayerInfo& info) { return PlayerInfoToJson(info).dump(); }
+// Written directly rather than through a JSON tree: every change saves the whole record, and the text is
+// exactly what the tree would dump (plain ASCII keys, integers and booleans only).
+std::string PlayerInfoToText(const PlayerInfo& info) {
+    std::string out;
+    out.reserve(8192);
+    auto key = [&out](const char* k) {
+        out += '"';
+        out += k;
+        out += "\":";
+    };
+    auto integer = [&out](int32_t v) {
+        char buf[16];
+        auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
+        (void)ec;
+        out.append(buf, end);
+    };
+    auto boolean = [&out](bool b) { out += b ? "true" : "false"; };
+    auto intList = [&](const std::vector<int32_t>& l) {
+        out += '[';
+        for (size_t n = 0; n < l.size(); ++n) {
+            if (n) out += ',';
+            integer(l[n]);
+        }
+        out += ']';
+    };
+    auto boolList = [&](const std::vector<bool>& l) {
+        out += '[';
+        for (size_t n = 0; n < l.size(); ++n) {
+            if (n) out += ',';
+            boolean(l[n]);
+        }
+        out += ']';
+    };
+    out += '{';
+    bool first = true;
+    for (const FieldDef& f : kFields) {
+        if (!first) out += ',';
+        first = false;
+        key(f.key);
+        switch (f.kind) {
+            case FieldKind::Bool: boolean(info.*f.b); break;
+            case FieldKind::Int: integer(info.*f.i); break;
+            case FieldKind::IntList: intList(info.*f.il); break;
+            case FieldKind::BoolList: boolList(info.*f.bl); break;
+            case FieldKind::RewardInfo:
+                out += '{';
+                for (int k = 0; k < 5; ++k) {
+                    if (k) out += ',';
+                    key(kRewardKeys[static_cast<size_t>(k)]);
+                    boolList(info.com_QuestGetRewardInfo.ReturnListByQuestIDX(k));
+                }
+                out += '}';
+                break;
+        }
+    }
+    out += '}';
+    return out;
+}
 
 bool PlayerInfoFromText(const std::string& text, const PlayerRecordShape* shape, PlayerInfo& out,
                         PlayerInfoReadReport* report) {

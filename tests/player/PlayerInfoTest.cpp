@@ -167,3 +167,15 @@ TEST(QuestGetRewardInfo, ListByIndexFallsBackToTheFirst) {
     q.ResetRewardInfo(9, SmallShape());
     EXPECT_EQ(q.list_quest_reward_0, std::vector<bool>(2, false));
 }
+
+TEST(PlayerInfo, StoredTextIsTheCompactJsonOfTheRecord) {
+    PlayerInfo info;
+    info.gold = std::numeric_limits<int32_t>::min();
+    info.jewel = std::numeric_limits<int32_t>::max();
+    info.list_artifact_level = {0, -7, 123456789};
+    info.list_possesion_player_is_special = {true, false, true};
+    info.com_QuestGetRewardInfo.list_quest_reward_2 = {false, true};
+    const std::string text = PlayerInfoToText(info);
+    EXPECT_EQ(text, PlayerInfoToJson(info).dump());
+    EXPECT_EQ(nlohmann::ordered_json::parse(text), PlayerInfoToJson(info));
+}
