@@ -58,11 +58,15 @@ private:
 // is only updated after a commit succeeded, so a failed write never shows up as stored.
 class SqlitePrefStore final : public PrefStore {
 public:
-    explicit SqlitePrefStore(std::string path) : path_(std::move(path)) { Open(); }
-    ~SqlitePrefStore() override {
-        for (sqlite3_stmt* s : {upsert_, remove_, begin_, commit_, rollback_}) sqlite3_finalize(s);
-        if (db_) sqlite3_close_v2(db_);
+    explicit SqlitePrefStore(std::string path) : path_(std::move(path)) {
+        try {
+            Open();
+        } catch (...) {
+            Close();  // no destructor runs for a constructor that throws
+            throw;
+        }
     }
+    ~SqlitePrefStore() override { Close(); }
     SqlitePrefStore(const SqlitePrefStore&) = delete;
     SqlitePrefStore& operator=(const SqlitePrefStore&) = delete;
 
@@ -144,6 +148,13 @@ private:
         }
     }
 
+    void Close() {
+        for (sqlite3_stmt* s : {upsert_, remove_, begin_, commit_, rollback_}) sqlite3_finalize(s);
+        upsert_ = remove_ = begin_ = commit_ = rollback_ = nullptr;
+        if (db_) sqlite3_close_v2(db_);
+        db_ = nullptr;
+    }
+
     void Open() {
         fs::path file(path_);
         fs::path folder = file.parent_path();
@@ -183,8 +194,12 @@ private:
             };
             data_[col(0)] = col(1);
         }
+        if (rc != SQLITE_DONE) {
+            std::string err = sqlite3_errmsg(db_);
+            sqlite3_finalize(all);
+            throw PrefStoreError("preference store " + path_ + ": cannot read: " + err);
+        }
         sqlite3_finalize(all);
-        if (rc != SQLITE_DONE) Fail("read", rc);
     }
 
     std::string path_;
