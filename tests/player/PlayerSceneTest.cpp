@@ -26,6 +26,8 @@
 #include "tables/CSVArtifactTable.h"
 #include "tables/CSVCharacterTable.h"
 #include "tables/CSVQuestTable.h"
+#include "ui/GameUIManager.h"
+#include "widgets/Label.h"
 
 using nlohmann::ordered_json;
 using namespace Tavrin;
@@ -70,6 +72,11 @@ protected:
         Tap(100, 1200);
         ASSERT_EQ(GameManager::Instance()->e_StatusPhase, StatusPhase::Home);
     }
+    // The home display's counters (the HUD is built hidden under the game screen).
+    static std::string Label(widgets::Label* GameUIManager::*label) {
+        auto all = engine::World::Current()->FindObjectsOfType<GameUIManager>(true);
+        return all.empty() || !(all.front()->*label) ? "" : (all.front()->*label)->text();
+    }
     static std::string Stored(const std::string& key) { return engine::Prefs::Store().GetString(key); }
 
     std::unique_ptr<engine::Engine> game;
@@ -100,6 +107,9 @@ TEST_F(PlayerScene, FirstStartGivesTheNewRecordSizedToTheShippedTables) {
         EXPECT_EQ(r.com_QuestGetRewardInfo.ReturnListByQuestIDX(k).size(),
                   CSVQuestTable::Instance()->ReturnQuestInfo(k)->list_reward_amount.size());
     EXPECT_EQ(GameResourceManager::Instance()->list_particle_green.size(), 25u);
+    EXPECT_EQ(Label(&GameUIManager::lb_gold), "20000");
+    EXPECT_EQ(Label(&GameUIManager::lb_jewel), "5");
+    EXPECT_EQ(Label(&GameUIManager::lb_mana_stone), "500");
 }
 
 TEST_F(PlayerScene, ARestartKeepsTheBookedAmountsAndTheCountPlaysOut) {
@@ -109,6 +119,9 @@ TEST_F(PlayerScene, ARestartKeepsTheBookedAmountsAndTheCountPlaysOut) {
     EXPECT_EQ(engine::Automation::Dump()["record"]["gold"], 20100);
     game->Frame();
     EXPECT_LT(engine::Automation::Dump()["shown"]["gold"], 20100);  // still counting
+    ASSERT_TRUE(RunUntil([] { return !GameResourceManager::Instance()->IsCounting(); }, 120));
+    EXPECT_EQ(Label(&GameUIManager::lb_gold), "20100");
+    EXPECT_EQ(Label(&GameUIManager::lb_mana_stone), "300");
     game->Restart();
     ordered_json d = engine::Automation::Dump();
     EXPECT_EQ(d["gold"], 20100);
