@@ -4,8 +4,10 @@
 // the battle operations (src/battle/). Add declarations in the section of your subsystem.
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
+#include "engine/Math.h"
 #include "engine/Routine.h"
 #include "framework/core/OrderedMap.h"
 #include "framework/core/Singleton.h"
@@ -37,6 +39,9 @@ class GroundSkillPoint;
 struct DungeonInfo;
 struct BossDungeonInfo;
 struct GameResultInfo;
+class CharacterResourceInfo;
+enum class StatusAlertType : int32_t;
+enum class StatusCommonEffectType : int32_t;
 
 class GameManager : public ZuvFramework::SingletoneMonoClass<GameManager> {
 public:
@@ -119,7 +124,59 @@ public:
     // Idle watch: clears is_leaving and restarts the 10 s wait.
     void CheckLeavingStatus();
 
+    // Creation (GameManagerCreate.cpp). grade 0 draws the grade (except in the tutorial); char_id 0
+    // takes the grade's character. Returns the new hero (null when the tables lack it).
+    PlayerObject* CreatePlayer(int32_t grade, int32_t char_id, bool is_special, bool is_force, bool is_gacha,
+                               bool is_manually_position, engine::Vector3 position);
+    PlayerObject* CreatePlayer(int32_t grade = 0, int32_t char_id = 0, bool is_special = false, bool is_force = false,
+                               bool is_gacha = false) {
+        return CreatePlayer(grade, char_id, is_special, is_force, is_gacha, false, engine::Vector3::zero());
+    }
+    int32_t ReturnCreatedCharacterLevel();
+    void SaveCharacterData();
+    void StartTutorial();
+    void EndTutorial();
+
+    // Merging (GameManagerMerge.cpp).
+    bool ReturnIsUpgradable(PlayerObject* a, PlayerObject* b, bool& is_any_special) const;
+    void UpgradePlayer(PlayerObject* target, PlayerObject* partner);
+    int32_t CheckUpgradeResultValue(int32_t grade);
+    bool CheckSpecialCharacterProbability(int32_t grade);
+    void UpgradeSameGradeToNormal(PlayerObject* target, PlayerObject* partner);
+    void UpgradeSameGradeToSpecial(PlayerObject* target, PlayerObject* partner);
+    // Two specials of one grade give the special of the next grade.
+    void UpgradeSpecialToNextSpecial(PlayerObject* target, PlayerObject* partner);
+    void UpgradeSelectCallback(bool choice);
+    PlayerObject* ReturnCharacterObjectBaseAtUpgrade(PlayerObject* hero, const CharacterResourceInfo* row,
+                                                     bool special);
+    bool AutoUpgradePlayer();
+    bool AutoUpgradePlayer_2(PlayerObject* hero);
+    // Whether a hero is on the field now (a remembered pointer may have gone back to the pool).
+    bool IsOnField(const CharacterObjectBase* hero) const;
+
+    // Party, layout and the locker drop (GameManagerField.cpp).
+    void SetPickedCharacter();
+    // Negative: a first.
+    int SortByGrade(const PlayerObject* a, const PlayerObject* b) const;
+    void SortCharacters();
+    void SortCharactersDirectely();
+    static engine::Vector3 ReturnSortPosition(int place);
+    bool DragCharacter(PlayerObject* hero);
+    void CheckSpecialCharacterCount();
+
+    // Locker slots (GameManagerField.cpp).
+    int32_t ReturnEmptySavedCharacterSlot() const;
+    void AddSaveCharacter(int32_t slot, int32_t char_id, bool special);
+    void RemoveSavedCharacter(int32_t slot, bool special);
+    void AddSavedCharacterSize();
+    void SetSavedCharacterSize();
+    void OnConfirmPurchaseLocker();
+
     // ---- Battle (src/battle/) ----
+    // Short messages and one-shot effects (Feedback.cpp).
+    void CreateAlertTextObjectUI(StatusAlertType type, const std::string& text);
+    void CreateCommonEffectUI(StatusCommonEffectType kind, engine::Vector3 position, bool is_front, engine::Color colour,
+                              int32_t summon_value);
     // Adds scaled seconds to the running result's battle time.
     void AddBattleTime(float seconds);
     // One frame of the defence stage's countdown.

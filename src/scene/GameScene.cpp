@@ -9,6 +9,7 @@
 #include "framework/data/CSVDataManager.h"
 #include "framework/pool/ObjectPoolingManager.h"
 #include "roster/GameManager.h"
+#include "scene/Field.h"
 #include "scene/Hud.h"
 #include "scene/PlayerScene.h"
 #include "scene/Presentation.h"
@@ -88,6 +89,7 @@ void BuildScene(engine::World& world, const SceneOptions& options) {
     // Each subsystem adds its one build call below.
     BuildHudAndPopups(game);
     BuildPresentation(game);
+    BuildField(game);
     BuildPlayerManagers();
 }
 

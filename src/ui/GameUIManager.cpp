@@ -4,6 +4,8 @@
 
 #include "engine/Log.h"
 #include "roster/GameManager.h"
+#include "roster/GameRayManager.h"
+#include "roster/RosterTimers.h"
 #include "ui/PopupManager.h"
 #include "ui/UIAlerts.h"
 #include "ui/UIPanels.h"
@@ -90,7 +92,13 @@ void GameUIManager::SetPremiumGachaNotify(bool on) {
 // The offline-income display and the creation countdown come with their own features; until then
 // there is nothing to update.
 void GameUIManager::CheckLeavingUI(bool is_leaving) { (void)is_leaving; }
-void GameUIManager::CheckCreatePlayerCharacter() {}
+void GameUIManager::CheckCreatePlayerCharacter() {
+    UICreatePlayerTimeChecker* t = com_UICreatePlayerTimeChecker;
+    if (t && t->is_wait_decrease) {
+        t->is_wait_decrease = false;
+        t->ResetCheckTime();
+    }
+}
 
 void GameUIManager::PreLoadPanelDatas() {
     for (auto* p : arr_UIPanelBase)
@@ -151,9 +159,15 @@ void GameUIManager::ToggleNewNotify() {
 
 // Creation, auto-combine, sorting, the dungeon entries, the artifact draw, the battle exit and the
 // locker arrive with their features; their buttons stay hidden until then.
-void GameUIManager::OnClickCreatePlayer() { engine::Log::Info("hero creation is not in this build yet"); }
-void GameUIManager::OnClickAutoUpgrade() { engine::Log::Info("auto-combine is not in this build yet"); }
-void GameUIManager::OnClickSortPlayer() { engine::Log::Info("sorting is not in this build yet"); }
+void GameUIManager::OnClickCreatePlayer() {
+    if (GameManager* gm = GameManager::Instance()) gm->CreatePlayer();
+}
+void GameUIManager::OnClickAutoUpgrade() {
+    if (GameManager* gm = GameManager::Instance()) gm->AutoUpgradePlayer();
+}
+void GameUIManager::OnClickSortPlayer() {
+    if (GameManager* gm = GameManager::Instance()) gm->SortCharacters();
+}
 
 void GameUIManager::OnClickEnterDungeon() {
     auto* pm = PopupManager::Instance();
@@ -194,6 +208,9 @@ void GameUIManager::OnClickLocker() {
     if (pm && pm->HasPopup(StatusPopup::LockerPopup)) pm->OpenPopup(StatusPopup::LockerPopup);
 }
 
-void GameUIManager::OnDragOutLocker() {}
+void GameUIManager::OnDragOutLocker() {
+    GameRayManager* ray = GameRayManager::Instance();
+    if (ray && ray->dragged_CharacterObject()) ray->OnDragToLocker();
+}
 
 }  // namespace Tavrin
