@@ -211,6 +211,8 @@ int main(int argc, char** argv) {
     } catch (const engine::PrefStoreError& e) {
         // A save that cannot be written: stop rather than play on and lose progress.
         return Fail(std::string("tavrin: ") + e.what(), kExitSaveFolder);
+    } catch (const std::exception& e) {
+        return Fail(std::string("tavrin: stopped by an unexpected error: ") + e.what(), kExitFailure);
     }
     engine::Prefs::Store().Save();
     return code;

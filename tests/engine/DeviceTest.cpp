@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <string>
+
 #include "engine/Device.h"
 
 using namespace engine;
@@ -18,19 +21,33 @@ TEST(DeviceLanguage, LocaleToShortCode) {
     for (auto& c : cases) EXPECT_EQ(Device::LanguageFromLocale(c.locale), c.code) << c.locale;
 }
 
+namespace {
+// Restores one environment variable (or its absence) when the test ends.
+struct SavedEnv {
+    explicit SavedEnv(const char* n) : name(n), had(getenv(n) != nullptr), value(had ? getenv(n) : "") {}
+    ~SavedEnv() {
+        if (had)
+            setenv(name, value.c_str(), 1);
+        else
+            unsetenv(name);
+    }
+    const char* name;
+    bool had;
+    std::string value;
+};
+}  // namespace
+
 TEST(DeviceLanguage, LcAllWinsOverLang) {
-    std::string oldAll = getenv("LC_ALL") ? getenv("LC_ALL") : "";
-    std::string oldMsg = getenv("LC_MESSAGES") ? getenv("LC_MESSAGES") : "";
-    std::string oldLang = getenv("LANG") ? getenv("LANG") : "";
+    SavedEnv all("LC_ALL"), msg("LC_MESSAGES"), lang("LANG");
     unsetenv("LC_MESSAGES");
     setenv("LANG", "ko_KR.UTF-8", 1);
     setenv("LC_ALL", "ja_JP.UTF-8", 1);
     EXPECT_EQ(Device::SystemLanguage(), "ja");
     setenv("LC_ALL", "", 1);
     EXPECT_EQ(Device::SystemLanguage(), "ko");
-    setenv("LC_ALL", oldAll.c_str(), 1);
-    setenv("LC_MESSAGES", oldMsg.c_str(), 1);
-    setenv("LANG", oldLang.c_str(), 1);
+    unsetenv("LANG");
+    unsetenv("LC_ALL");
+    EXPECT_EQ(Device::SystemLanguage(), "en");
 }
 
 TEST(DeviceUrl, OnlyWebAndMailAddresses) {
