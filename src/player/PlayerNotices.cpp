@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "framework/store/LocalData.h"
+#include "lang/GlobalLanguageManager.h"
 
 namespace Tavrin::PlayerNotices {
 
@@ -46,7 +47,11 @@ const char* Pick(const std::array<const char*, 12>& texts, int language) {
 
 }  // namespace
 
+// The selected language of this run (the language manager's, --lang included); the stored choice
+// when no manager is in the scene.
 int Language() {
+    if (const GlobalLanguageManager* lang = GlobalLanguageManager::Instance())
+        return lang->selected_language >= 0 && lang->selected_language < 12 ? lang->selected_language : 0;
     const std::string text =
         ZuvFramework::LocalData::Instance()->LoadStringData("0", ZuvFramework::StatusLocalDataKey::Data_Language);
     char* end = nullptr;
