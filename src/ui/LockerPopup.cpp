@@ -31,6 +31,7 @@ using ZuvFramework::UI::StatusPopup;
 void UILockerPanel::SetUp(LockerPopup* popup, int32_t slot, bool saved, int32_t char_id, bool special) {
     com_LockerPopup = popup;
     my_idx = slot;
+    gameObject()->name = "LockerSlot_" + std::to_string(slot);
     CheckStatus(saved, char_id, special);
 }
 
