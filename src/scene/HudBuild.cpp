@@ -274,6 +274,10 @@ void BuildHudAndPopups(Transform* gameRoot) {
         auto* u = GameUIManager::Instance();
         return nlohmann::ordered_json(u ? u->now_opened_panel : -1);
     });
+    engine::Automation::RegisterDumpSection("panel_frame", [] {
+        auto* u = GameUIManager::Instance();
+        return nlohmann::ordered_json(u && u->obj_panel_sub && u->obj_panel_sub->activeSelf());
+    });
     engine::Automation::RegisterDumpSection("alerts", [] {
         nlohmann::ordered_json j = nlohmann::ordered_json::array();
         for (auto& t : UIAlerts::Recent(10.f)) j.push_back(t);

@@ -94,7 +94,7 @@ void BuildAlertPopup(Transform* parent, PopupManager* pm) {
     tw->from = 0;
     tw->to = 1;
     tw->duration = 2.f;
-    tw->ignoreTimeScale = false;
+    tw->ignoreTimeScale = true;  // a notice reads the same whatever the game speed
     tw->curve = [](float t) { return t < 0.1f ? t / 0.1f : t > 0.8f ? std::max(0.f, (1 - t) / 0.2f) : 1.f; };
     tw->onFinished.Add([popup] { popup->OnEndTween(); });
     tw->SetEnabled(false);

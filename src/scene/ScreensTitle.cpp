@@ -1,15 +1,28 @@
 #include "audio/SoundManager.h"
 #include "engine/Log.h"
 #include "engine/Time.h"
+#include "engine/World.h"
 #include "lang/GlobalLanguageManager.h"
 #include "player/GameResourceManager.h"
 #include "player/PlayerStatusManager.h"
 #include "presentation/CharacterSpriteManager.h"
 #include "roster/GameManager.h"
 #include "scene/Screens.h"
+#include "ui/GameUIManager.h"
 #include "widgets/Label.h"
 
 namespace Tavrin {
+
+namespace {
+template <class T>
+T* FindIncludingHidden() {
+    if (T* t = T::Instance()) return t;
+    engine::World* w = engine::World::Current();
+    if (!w) return nullptr;
+    auto all = w->FindObjectsOfType<T>(true);
+    return all.empty() ? nullptr : all.front();
+}
+}  // namespace
 
 TitleScene::TitleScene() {
     RegisterMessage("OnEndTitleAnimation", [this] { OnEndTitleAnimation(); });
@@ -58,7 +71,11 @@ void ApplicationManager::Awake() {
         sprites->PreLoadResources();
     else
         engine::Log::Warning("Start-up: no CharacterSpriteManager in the scene");
-    // 6. GameUIManager::Instance()->PreLoadPanelDatas();             home panels
+    // 6. Home panels build their lists (the game screen is still hidden, so look among hidden objects).
+    if (GameUIManager* ui = FindIncludingHidden<GameUIManager>())
+        ui->PreLoadPanelDatas();
+    else
+        engine::Log::Warning("Start-up: no GameUIManager in the scene");
     // 7. 60 frames per second.
     engine::Time::SetTargetFrameRate(60);
 }

@@ -36,25 +36,32 @@ void Button::SetEnabledState(bool on) {
     SetState(on ? State::Normal : State::Disabled);
 }
 
+engine::Color Button::ColorOf(State s) const {
+    auto mul = [](engine::Color a, engine::Color b) { return engine::Color(a.r * b.r, a.g * b.g, a.b * b.b, a.a); };
+    switch (s) {
+        case State::Hover: return mul(defaultColor_, hoverColor);
+        case State::Pressed: return mul(defaultColor_, pressedColor);
+        case State::Disabled: return mul(defaultColor_, disabledColor);
+        case State::Normal: break;
+    }
+    return defaultColor_;
+}
+
 void Button::SetState(State s) {
     Init();
     state_ = s;
     if (!tweenTarget) return;
-    engine::Color c = defaultColor_;
+    engine::Color c = ColorOf(s);
     const std::string* spr = &normalSprite;
-    auto mul = [](engine::Color a, engine::Color b) { return engine::Color(a.r * b.r, a.g * b.g, a.b * b.b, a.a); };
     switch (s) {
         case State::Normal: break;
         case State::Hover:
-            c = mul(defaultColor_, hoverColor);
             if (!hoverSprite.empty()) spr = &hoverSprite;
             break;
         case State::Pressed:
-            c = mul(defaultColor_, pressedColor);
             if (!pressedSprite.empty()) spr = &pressedSprite;
             break;
         case State::Disabled:
-            c = mul(defaultColor_, disabledColor);
             if (!disabledSprite.empty()) spr = &disabledSprite;
             break;
     }

@@ -33,6 +33,8 @@ public:
     // The colour the target shows in the normal state (taken from the target when first used).
     engine::Color defaultColor() const { return defaultColor_; }
     void SetDefaultColor(engine::Color c);
+    // The colour the target shows in a state.
+    engine::Color ColorOf(State s) const;
 
     // The button being clicked right now (during onClick).
     static Button* current;

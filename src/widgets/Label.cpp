@@ -171,8 +171,26 @@ void Label::Draw(engine::Canvas& canvas, const ScreenRect& rect, float alpha) {
         if (Panel* p = panel()) c = c.Intersect(p->FinalClip());
         canvas.PushClip({c.x, c.y, c.w, c.h});
     }
-    canvas.DrawText(img, std::round(x), std::round(y), alpha);
+    canvas.DrawText(img, std::round(x + drawOffset_.x), std::round(y + drawOffset_.y), alpha);
     if (clamp) canvas.PopClip();
+}
+
+void Label::DrawEffect(engine::Canvas& canvas, const ScreenRect& rect, float alpha, engine::Color tint) {
+    const std::string ownText = text_;
+    const bool ownEncoding = supportEncoding, ownOutline = outline;
+    const engine::Color ownColor = color;
+    ScreenRect box = ScreenRectangle();
+    text_ = supportEncoding ? StripColorCodes(text_) : text_;
+    supportEncoding = false;
+    outline = false;
+    color = {tint.r, tint.g, tint.b, ownColor.a};
+    drawOffset_ = {rect.x - box.x, rect.y - box.y};
+    Draw(canvas, rect, alpha);
+    drawOffset_ = {};
+    text_ = ownText;
+    supportEncoding = ownEncoding;
+    outline = ownOutline;
+    color = ownColor;
 }
 
 }  // namespace widgets

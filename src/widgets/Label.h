@@ -53,8 +53,11 @@ public:
     int printedFontSize() const { return printedFontSize_; }
 
     void Draw(engine::Canvas& canvas, const ScreenRect& rect, float alpha) override;
+    // Plain text (no colour codes, no outline) in the tint, moved to the given rectangle.
+    void DrawEffect(engine::Canvas& canvas, const ScreenRect& rect, float alpha, engine::Color tint) override;
 
 private:
+    engine::Vector2 drawOffset_{};  // screen pixels, while an effect draws
     std::string text_;
     // Last layout.
     std::string laidText_;

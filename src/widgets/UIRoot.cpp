@@ -7,6 +7,7 @@
 #include "engine/Log.h"
 #include "engine/Render.h"
 #include "engine/World.h"
+#include "widgets/Effects.h"
 #include "widgets/Events.h"
 
 namespace widgets {
@@ -82,6 +83,16 @@ void UIRoot::DrawAll(engine::Canvas& canvas) const {
             clipped = !(it.clip == kScreen);
             if (clipped) canvas.PushClip({it.clip.x, it.clip.y, it.clip.w, it.clip.h});
             current = it.clip;
+        }
+        for (Shadow* fx : it.widget->gameObject()->GetComponents<Shadow>()) {
+            if (!fx->enabled()) continue;
+            float a = fx->effectColor.a * (fx->useGraphicAlpha ? it.alpha : 1.f);
+            for (Vector2 o : fx->Offsets()) {
+                ScreenRect r = it.rect;
+                r.x += o.x;
+                r.y -= o.y;  // UI y points up, the screen's down
+                it.widget->DrawEffect(canvas, r, a, fx->effectColor);
+            }
         }
         it.widget->Draw(canvas, it.rect, it.alpha);
     }

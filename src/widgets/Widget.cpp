@@ -107,6 +107,13 @@ void UISprite::MakePixelPerfect() {
     if (sprite_) SetSize(static_cast<float>(sprite_->w), static_cast<float>(sprite_->h));
 }
 
+void Widget::DrawEffect(engine::Canvas& canvas, const ScreenRect& rect, float alpha, engine::Color tint) {
+    const engine::Color own = color;
+    color = {tint.r, tint.g, tint.b, own.a};
+    Draw(canvas, rect, alpha);
+    color = own;
+}
+
 void UISprite::Draw(engine::Canvas& canvas, const ScreenRect& rect, float alpha) {
     if (!sprite_) return;
     engine::Color tint = WithAlpha(color, alpha);

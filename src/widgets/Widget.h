@@ -59,6 +59,8 @@ public:
     Panel* panel() const;
 
     virtual void Draw(engine::Canvas& canvas, const ScreenRect& rect, float alpha) {}
+    // The widget drawn in one flat colour over the given rectangle (shadow and outline effects).
+    virtual void DrawEffect(engine::Canvas& canvas, const ScreenRect& rect, float alpha, engine::Color tint);
 };
 
 // Groups widgets: a depth among panels, an alpha for all of them, and an optional clip rectangle.
