@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <exception>
 #include <functional>
+#include <type_traits>
 #include <utility>
 
 namespace engine {
@@ -88,5 +89,25 @@ detail::WaitAwaiter<RoutineWait::Kind::Seconds> WaitForSeconds(float seconds);
 detail::WaitAwaiter<RoutineWait::Kind::Realtime> WaitForSecondsRealtime(float seconds);
 detail::WaitAwaiter<RoutineWait::Kind::Until> WaitUntil(std::function<bool()> pred);
 detail::WaitAwaiter<RoutineWait::Kind::While> WaitWhile(std::function<bool()> pred);
+
+// GCC 12 destroys temporaries of a co_await expression twice. Harmless for a closure that captures
+// only references or `this`; a closure owning something (a Ref, a string) would be freed twice. Such
+// predicates must be put in a named std::function first:
+//   std::function<bool()> alive = [ref] { return ref.get() != nullptr; };
+//   co_await engine::WaitUntil(alive);
+template <class F>
+    requires(!std::is_same_v<std::decay_t<F>, std::function<bool()>>)
+detail::WaitAwaiter<RoutineWait::Kind::Until> WaitUntil(F&& pred) {
+    static_assert(std::is_trivially_destructible_v<std::decay_t<F>>,
+                  "a predicate that owns captures must be passed as a named std::function");
+    return WaitUntil(std::function<bool()>(std::forward<F>(pred)));
+}
+template <class F>
+    requires(!std::is_same_v<std::decay_t<F>, std::function<bool()>>)
+detail::WaitAwaiter<RoutineWait::Kind::While> WaitWhile(F&& pred) {
+    static_assert(std::is_trivially_destructible_v<std::decay_t<F>>,
+                  "a predicate that owns captures must be passed as a named std::function");
+    return WaitWhile(std::function<bool()>(std::forward<F>(pred)));
+}
 
 }  // namespace engine

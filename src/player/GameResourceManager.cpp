@@ -1,5 +1,6 @@
 #include "player/GameResourceManager.h"
 
+#include <functional>
 #include <cmath>
 #include <cstdlib>
 
@@ -298,13 +299,12 @@ void GameResourceManager::PlayParticle(engine::Transform* target, TapBuffKind bu
 
 engine::Routine GameResourceManager::EndParticle(engine::Ref<engine::ParticleSystem> effect) {
     // Also ends when the target is hidden (a hidden effect never finishes) or destroyed.
-    // The awaiter is a named local: a temporary holding captures inside co_await is destroyed twice
-    // by this compiler.
-    auto playing = engine::WaitWhile([effect] {
+    // Named: the closure owns a handle (see WaitWhile).
+    std::function<bool()> playing = [effect] {
         engine::ParticleSystem* ps = effect.get();
         return ps && ps->isPlaying() && ps->gameObject()->activeInHierarchy();
-    });
-    co_await playing;
+    };
+    co_await engine::WaitWhile(playing);
     if (engine::ParticleSystem* ps = effect.get()) {
         ps->Stop(true);
         ps->gameObject()->SetActive(false);

@@ -132,3 +132,40 @@ TEST(Transform, HierarchyWithScale) {
     EXPECT_NEAR(child->transform()->position().x, 3.f, 1e-4);
     EXPECT_NEAR(child->transform()->localScale().x, 0.001f, 1e-6);
 }
+
+namespace {
+struct Gate : Component {
+    bool open = false;
+    int passed = 0;
+    Routine ByThis() {
+        co_await WaitUntil([this] { return open; });
+        ++passed;
+        co_await WaitWhile([this] { return open; });
+        ++passed;
+    }
+    Routine ByOwnedHandle(Ref<Object> watched) {
+        std::function<bool()> gone = [watched] { return !watched; };
+        co_await WaitUntil(gone);
+        ++passed;
+    }
+};
+}  // namespace
+
+TEST(Lifecycle, WaitUntilAndWaitWhileResumeWhenTheirConditionTurns) {
+    World w;
+    auto* g = Object::Create("G")->AddComponent<Gate>();
+    Object* watched = Object::Create("Watched");
+    StartRoutine(*g, g->ByThis());
+    StartRoutine(*g, g->ByOwnedHandle(Ref<Object>(watched)));
+    w.Tick(0.1f);
+    EXPECT_EQ(g->passed, 0);
+    g->open = true;
+    w.Tick(0.1f);
+    EXPECT_EQ(g->passed, 1);
+    g->open = false;
+    Object::Destroy(watched);
+    w.Tick(0.1f);  // destroyed at the end of this frame
+    w.Tick(0.1f);
+    EXPECT_EQ(g->passed, 3);
+    EXPECT_EQ(w.RunningRoutineCount(), 0u);
+}
