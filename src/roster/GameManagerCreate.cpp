@@ -9,6 +9,7 @@
 #include "presentation/GamePrefabManager.h"
 #include "roster/GameManager.h"
 #include "roster/RosterCommon.h"
+#include "roster/RosterRules.h"
 #include "tables/CSVCharacterResourcesTable.h"
 #include "tables/CSVCharacterTable.h"
 #include "tables/CSVSpecialCharacterTable.h"
@@ -25,23 +26,10 @@ using namespace roster;
 int32_t GameManager::ReturnCreatedCharacterLevel() {
     const float r = engine::Random::Range(0.f, 100.f);
     const PlayerInfo* rec = Record();
-    const int32_t h = rec ? rec->highest_player_level : 0;
-    struct Step {
-        int32_t result;
-        StatusArtifactType kind;
-    };
-    static constexpr Step steps[] = {{4, StatusArtifactType::Base_Create_Prob_3},
-                                     {3, StatusArtifactType::Base_Create_Prob_2},
-                                     {2, StatusArtifactType::Base_Create_Prob_1},
-                                     {1, StatusArtifactType::Base_Create_Prob_0}};
-    for (const Step& s : steps) {
-        if (h >= s.result && r < ArtifactValue(s.kind)) {
-            CreateAlertTextObjectUI(StatusAlertType::Normal,
-                                    GameText(StatusGameTextType::APPEAR_UPPER_LEVEL_HERO, {std::to_string(s.result)}));
-            return s.result;
-        }
-    }
-    return 0;
+    const int32_t g = CreatedGrade(r, rec ? rec->highest_player_level : 0, ArtifactValue);
+    if (g > 0)
+        CreateAlertTextObjectUI(StatusAlertType::Normal, GameText(StatusGameTextType::APPEAR_UPPER_LEVEL_HERO, {std::to_string(g)}));
+    return g;
 }
 
 PlayerObject* GameManager::CreatePlayer(int32_t p_grade, int32_t p_char_id, bool p_is_special, bool is_force,

@@ -11,6 +11,7 @@
 #include "presentation/GamePrefabManager.h"
 #include "roster/GameManager.h"
 #include "roster/RosterCommon.h"
+#include "roster/RosterRules.h"
 #include "roster/TranscendenceObject.h"
 #include "tables/CSVCharacterResourcesTable.h"
 #include "tables/CSVCharacterTable.h"
@@ -86,32 +87,16 @@ bool GameManager::ReturnIsUpgradable(PlayerObject* a, PlayerObject* b, bool& is_
 bool GameManager::CheckSpecialCharacterProbability(int32_t grade) {
     if (is_tutorial) return false;
     const float r = engine::Random::Range(0.f, 100.f);
-    // Three bonus rows cover grades 0-11; every higher grade keeps the last one instead of reading
-    // past them into unrelated bonuses.
-    const int32_t step = std::clamp(grade / 4, 0, 2);
-    const auto kind = static_cast<StatusArtifactType>(static_cast<int32_t>(StatusArtifactType::Special_Appearance_Prob_0) + step);
-    return r < GameValueData().default_combine_appearance_special + ArtifactValue(kind);
+    return r < GameValueData().default_combine_appearance_special + ArtifactValue(SpecialAppearanceBonus(grade));
 }
 
 int32_t GameManager::CheckUpgradeResultValue(int32_t grade) {
     const float r = engine::Random::Range(0.f, 100.f);
     const PlayerInfo* rec = Record();
-    const int32_t h = rec ? rec->highest_player_level : 0;
-    struct Step {
-        int32_t result;
-        StatusArtifactType kind;
-    };
-    static constexpr Step steps[] = {{4, StatusArtifactType::UpGrade_Hero_Prob_4},
-                                     {3, StatusArtifactType::UpGrade_Hero_Prob_3},
-                                     {2, StatusArtifactType::UpGrade_Hero_Prob_2}};
-    for (const Step& s : steps) {
-        if (h >= grade + s.result && r < ArtifactValue(s.kind)) {
-            CreateAlertTextObjectUI(StatusAlertType::Normal,
-                                    GameText(StatusGameTextType::APPEAR_TRANSCENDENCE_HERO, {std::to_string(s.result)}));
-            return s.result;
-        }
-    }
-    return 1;
+    const int32_t a = UpgradeJump(r, grade, rec ? rec->highest_player_level : 0, ArtifactValue);
+    if (a > 1)
+        CreateAlertTextObjectUI(StatusAlertType::Normal, GameText(StatusGameTextType::APPEAR_TRANSCENDENCE_HERO, {std::to_string(a)}));
+    return a;
 }
 
 void GameManager::UpgradePlayer(PlayerObject* target, PlayerObject* partner) {

@@ -16,6 +16,7 @@
 #include "ui/GameUIManager.h"
 #include "ui/PopupManager.h"
 #include "ui/RosterPopups.h"
+#include "widgets/Label.h"
 
 namespace {
 
@@ -346,6 +347,51 @@ TEST_F(Field, AFullLockerOffersTheExpansionAndTheHeroStays) {
     EXPECT_EQ(Record().open_locker_level, 1);
     EXPECT_EQ(GM()->list_saved_char_id.size(), 10u);
     EXPECT_EQ(Tavrin::GameResourceManager::Instance()->Cash(), jewels - Tavrin::GameValueData().expansion_locker_price);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Field, ADrawnGradeCountsItsGainAtIndexZero) {
+    // Base_Create_Prob_1 at 3 x 40 = 120 %: with the highest grade 2 every button hero is grade 2.
+    Record().highest_player_level = 2;
+    Record().list_artifact_amount.at(static_cast<size_t>(Tavrin::StatusArtifactType::Base_Create_Prob_1)) = 40;
+    Record().list_player_gain_count.assign(Record().list_player_gain_count.size(), 0);
+    Tavrin::roster::ClearReportedQuests();
+    auto* timer = Tavrin::GameUIManager::Instance()->com_UICreatePlayerTimeChecker;
+    timer->now_creatable_count = 1;
+    ASSERT_EQ(Run("press", {"CreateButton"}), "");
+    ASSERT_EQ(Count(), 1u);
+    EXPECT_EQ(Hero(0)->grade, 2);
+    EXPECT_EQ(Record().list_player_gain_count[0], 1);
+    EXPECT_EQ(Record().list_player_gain_count[2], 0);
+    EXPECT_EQ(Record().highest_player_level, 3) << "grows by one";
+    const auto& q = Tavrin::roster::ReportedQuests();
+    EXPECT_EQ(std::count(q.begin(), q.end(), Tavrin::StatusQuestType::FirstGetHeroByGrade), 1);
+    EXPECT_EQ(std::count(q.begin(), q.end(), Tavrin::StatusQuestType::CreateHeroCount), 1);
+    EXPECT_EQ(Dump("alerts").back().get<std::string>(),
+              Tavrin::roster::GameText(Tavrin::StatusGameTextType::APPEAR_UPPER_LEVEL_HERO, {"2"}));
+}
+
+TEST_F(Field, AGachaHeroRaisesTheHighestGradeByOneAndAnnouncesItself) {
+    Record().highest_player_level = 3;
+    GM()->CreatePlayer(9, 0, false, false, true);
+    EXPECT_EQ(Record().highest_player_level, 4);
+    auto* pm = PopupManager::Instance();
+    auto* first = dynamic_cast<Tavrin::GetHeroAtFirstPopup*>(pm->ReturnPopupBase(StatusPopup::GetHeroAtFirstPopup));
+    ASSERT_NE(first, nullptr);
+    EXPECT_TRUE(first->IsShown());
+    EXPECT_NE(first->lb_name->text().find("획득"), std::string::npos);
+    // A second announcement waits; a tap before the animation ends does nothing.
+    GM()->CreatePlayer(8, 0, false, false, true);
+    ASSERT_EQ(first->list_character_res_id.size(), 1u);
+    first->OnClickBackGround();
+    EXPECT_EQ(first->list_character_res_id.size(), 1u);
+    ASSERT_TRUE(RunUntil([&] { return first->is_end_tween; }, 120));
+    first->OnClickBackGround();
+    EXPECT_TRUE(first->IsShown());
+    EXPECT_TRUE(first->list_character_res_id.empty());
 }
 
 }  // namespace
