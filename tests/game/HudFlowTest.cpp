@@ -1,0 +1,127 @@
+// The home HUD and the popups on the real scene, headless and in-process: the back key in every
+// phase, and a notice that closes itself on real time while the game runs slowly.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+
+#include "engine/Engine.h"
+#include "engine/Input.h"
+#include "engine/Log.h"
+#include "engine/Platform.h"
+#include "engine/Prefs.h"
+#include "engine/Time.h"
+#include "engine/WallClock.h"
+#include "engine/World.h"
+#include "roster/GameManager.h"
+#include "scene/GameScene.h"
+#include "scene/Screens.h"
+#include "ui/PopupManager.h"
+
+using ZuvFramework::UI::PopupManager;
+using ZuvFramework::UI::StatusPopup;
+
+namespace {
+
+class HudFlow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        engine::Log::SetQuiet(true);
+        engine::Prefs::SetStore(engine::MakeMemoryPrefStore());
+        engine::WallClock::SetNow(engine::DateTime::FromCivil(2024, 5, 1, 9, 0, 0));
+        game = std::make_unique<engine::Engine>(engine::CreatePlatform(engine::PlatformKind::Headless),
+                                                [](engine::World& w, bool headless) {
+                                                    Tavrin::scene::BuildScene(w, {headless});
+                                                });
+        ASSERT_TRUE(game->Start());
+    }
+    void TearDown() override {
+        engine::Time::SetTimeScale(1);
+        game.reset();
+    }
+
+    bool RunUntil(const std::function<bool()>& cond, int limit = 1200) {
+        for (int i = 0; i < limit; ++i) {
+            if (cond()) return true;
+            game->Frame();
+        }
+        return cond();
+    }
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) game->Frame();
+    }
+    void Tap(float x, float y) {
+        engine::Input::QueuePointerDown(0, {x, y});
+        game->Frame();
+        engine::Input::QueuePointerUp(0, {x, y});
+        game->Frame();
+    }
+    void Escape() {
+        engine::Input::QueueKeyDown(engine::KeyCode::Escape);
+        game->Frame();
+        engine::Input::QueueKeyUp(engine::KeyCode::Escape);
+        game->Frame();
+    }
+    static bool Shown(StatusPopup s) {
+        auto shown = PopupManager::Instance()->ShownPopups();
+        return std::find(shown.begin(), shown.end(), s) != shown.end();
+    }
+    Tavrin::TitleScene* Title() { return engine::World::Current()->FindObjectOfType<Tavrin::TitleScene>(); }
+    void GoHome() {
+        ASSERT_TRUE(RunUntil([&] { return Title() && Title()->end_title_animation; }));
+        Tap(360, 640);
+        ASSERT_EQ(Tavrin::GameManager::Instance()->e_StatusPhase, Tavrin::StatusPhase::Home);
+    }
+    // The exit question is answered "no": its close animation runs to the end.
+    void CloseExitQuestion() {
+        PopupManager::Instance()->ClosePopup(StatusPopup::ExitPopoup);
+        ASSERT_TRUE(RunUntil([] { return !Shown(StatusPopup::ExitPopoup); }, 120)) << "the close never ended";
+    }
+
+    std::unique_ptr<engine::Engine> game;
+};
+
+}  // namespace
+
+TEST_F(HudFlow, BackKeyOpensTheExitQuestionInEveryPhase) {
+    ASSERT_NE(PopupManager::Instance(), nullptr);
+    // The intro logo, then the title screen: both in the title phase.
+    Escape();
+    EXPECT_TRUE(Shown(StatusPopup::ExitPopoup)) << "intro";
+    CloseExitQuestion();
+    ASSERT_TRUE(RunUntil([&] { return Title() != nullptr; }));
+    Escape();
+    EXPECT_TRUE(Shown(StatusPopup::ExitPopoup)) << "title";
+    CloseExitQuestion();
+
+    GoHome();
+    auto* gm = Tavrin::GameManager::Instance();
+    // Battles are entered by setting the phase: the battle flow is driven elsewhere.
+    for (Tavrin::StatusPhase phase :
+         {Tavrin::StatusPhase::Home, Tavrin::StatusPhase::Battle, Tavrin::StatusPhase::BossBattle}) {
+        gm->e_StatusPhase = phase;
+        ASSERT_FALSE(Shown(StatusPopup::ExitPopoup));
+        Escape();
+        EXPECT_TRUE(Shown(StatusPopup::ExitPopoup)) << ZuvFramework::EnumName(phase);
+        // A second press while it is shown keeps one exit question.
+        Escape();
+        auto shown = PopupManager::Instance()->ShownPopups();
+        EXPECT_EQ(std::count(shown.begin(), shown.end(), StatusPopup::ExitPopoup), 1);
+        CloseExitQuestion();
+    }
+}
+
+TEST_F(HudFlow, NoticeClosesAfterTwoSecondsOfRealTimeWhileTheGameRunsSlowly) {
+    GoHome();
+    auto* pm = PopupManager::Instance();
+    ASSERT_TRUE(pm->HasPopup(StatusPopup::AlertPopup));
+    engine::Time::SetTimeScale(0.25f);
+    for (int round = 0; round < 2; ++round) {  // the wait starts again at each opening
+        pm->OpenPopup(StatusPopup::AlertPopup, std::string("Field is full"));
+        Frames(114);  // 1.9 s
+        EXPECT_TRUE(Shown(StatusPopup::AlertPopup)) << "round " << round;
+        Frames(9);  // 2.05 s
+        EXPECT_FALSE(Shown(StatusPopup::AlertPopup)) << "round " << round;
+    }
+}
