@@ -68,8 +68,8 @@ Object* BuildHero(Transform* parent) {
     Object* shadow = Child("Shadow", root->transform(), C::layer_player, {0, -0.01f, -0.02f}, {1.6f, 1, 0.7f});
     Renderer(shadow, "Effect/Particle/Glow", {0, 0, 0, 0.45f}, -2);
 
-    Object* ring = Child("Clicked", root->transform(), C::layer_player, {0, -0.005f, 0}, {3.4f, 1, 1.6f});
-    Renderer(ring, "Effect/Particle/Circle", {1, 0.9f, 0.25f, 0.9f}, -1);
+    Object* ring = Child("Clicked", root->transform(), C::layer_player, {0, -0.005f, 0}, {4.6f, 1, 2.2f});
+    Renderer(ring, "Effect/Particle/Circle", {1, 0.92f, 0.3f, 1}, -1);
     ring->SetActive(false);
     hero->obj_clicked = ring;
 
