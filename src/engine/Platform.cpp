@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstring>
 
 #include "engine/Audio.h"
 #include "engine/Device.h"
@@ -51,6 +52,15 @@ public:
             return false;
         }
         sdlStarted_ = true;
+        // With no display SDL quietly falls back to an invisible driver; a window nobody can see is
+        // worse than a clear refusal (unless that driver was asked for by name).
+        const char* driver = SDL_GetCurrentVideoDriver();
+        const char* wanted = SDL_getenv("SDL_VIDEODRIVER");
+        if (driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0) &&
+            !(wanted && std::strcmp(wanted, driver) == 0)) {
+            Log::Error("no display to open the game window on (set DISPLAY or WAYLAND_DISPLAY, or use --headless)");
+            return false;
+        }
         // A phone-shaped window: the reference size, scaled down to fit the usable screen height.
         int w = config.refWidth, h = config.refHeight;
         SDL_Rect usable{};
