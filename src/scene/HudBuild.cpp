@@ -56,6 +56,23 @@ widgets::Label* Counter(Transform* parent, const std::string& name, const std::s
 
 class BottomPanel : public UIPanelBase {};
 
+// The tab of the open panel shows the active skin.
+class BottomTabs : public engine::Component {
+public:
+    GameUIManager* ui = nullptr;
+    std::vector<ZuvFramework::NGUI::NGUIButtonExtension*> tabs;
+
+protected:
+    void LateUpdate() override {
+        for (size_t i = 0; i < tabs.size(); ++i) {
+            const char* want = ui && ui->now_opened_panel == static_cast<int>(i) ? "UI/Skin/tab_active" : "UI/Skin/tab";
+            if (tabs[i]->normalSprite == want) continue;
+            tabs[i]->normalSprite = want;
+            tabs[i]->SetState(tabs[i]->state());
+        }
+    }
+};
+
 }  // namespace
 
 void BuildHudAndPopups(Transform* gameRoot) {
@@ -208,12 +225,17 @@ void BuildHudAndPopups(Transform* gameRoot) {
     Sprite(bottom->transform(), "Back", "UI/Skin/panel_dark", 360, 1210, 728, 148, true, -2);
     const char* icons[5] = {"UI/Icon/Upgrade", "UI/Icon/Star", "UI/Icon/Sword", "UI/Icon/ArtifactGacha",
                             "UI/Icon/Gold"};
+    // The five captions share one size, so a long name does not leave its tab looking smaller.
+    auto* captions = bottom->AddComponent<widgets::LabelSizeGroup>();
+    auto* tabs = bottom->AddComponent<BottomTabs>();
+    tabs->ui = ui;
     for (int i = 0; i < 5; ++i) {
         float x = 74 + 143.f * i;
         auto* b = Button(bottom->transform(), "BottomButton_" + std::to_string(i), x, 1208, 136, 124, "UI/Skin/tab", "", 0);
         Sprite(b->transform(), "Icon", icons[i], x, 1190, 64, 64, false, 3);
-        Caption(b, titles[i], 124, 32, 40, 22);
+        captions->labels.push_back(Caption(b, titles[i], 128, 32, 40, 22));
         b->AddEvent([ui, i] { ui->OnClickBottomButton(i); });
+        tabs->tabs.push_back(b);
     }
 
     // ---- battle layer ----

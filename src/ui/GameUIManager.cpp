@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/Log.h"
+#include "player/PurchaseInfo.h"
 #include "roster/GameManager.h"
 #include "roster/GameRayManager.h"
 #include "roster/RosterTimers.h"
@@ -177,7 +178,12 @@ void GameUIManager::OnClickEnterBossDungeon() {
     auto* pm = PopupManager::Instance();
     if (pm && pm->HasPopup(StatusPopup::BossDungeonInfoPopup)) pm->OpenPopup(StatusPopup::BossDungeonInfoPopup);
 }
-void GameUIManager::OnClickArtifactGacha() { engine::Log::Info("the artifact draw is not in this build yet"); }
+// The draw button is shown only once the artifact draw popup is in the scene.
+void GameUIManager::OnClickArtifactGacha() {
+    auto* pm = PopupManager::Instance();
+    if (pm && pm->HasPopup(StatusPopup::ArtifactGachaPopup))
+        pm->OpenPopup(StatusPopup::ArtifactGachaPopup, PurchaseInfo(StatusPriceType::Jewel, 150));
+}
 
 void GameUIManager::OnClickBottomButton(int32_t n) {
     if (n < 0 || n >= static_cast<int32_t>(arr_UIPanelBase.size())) return;

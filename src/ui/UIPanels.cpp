@@ -3,6 +3,7 @@
 #include "audio/SoundManager.h"
 #include "engine/Log.h"
 #include "framework/core/EnumReflection.h"
+#include "player/PurchaseInfo.h"
 #include "tables/CSVTipTextTable.h"
 #include "ui/GameUIManager.h"
 #include "ui/PopupManager.h"
@@ -115,7 +116,7 @@ void ButtonSideContents::OnClick() {
             report_board = LEAD_HERO_HIGHEST_SCORE;
             engine::Log::Info("leaderboard report is not available in this build");
             break;
-        case 7: engine::Log::Info("artifact draw for 200 mana stones comes with the artifact popups"); break;
+        case 7: pm->OpenPopup(StatusPopup::ArtifactGachaPopup, PurchaseInfo(StatusPriceType::ManaStone, 200)); break;
         default:
             if (int p = SidePopup(now_idx); p >= 0) pm->OpenPopup(static_cast<StatusPopup>(p));
             break;

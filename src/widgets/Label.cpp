@@ -193,4 +193,29 @@ void Label::DrawEffect(engine::Canvas& canvas, const ScreenRect& rect, float alp
     color = ownColor;
 }
 
+// Labels lay themselves out when drawn, so the shared size is read one frame after the texts change:
+// first every label shrinks on its own from the asked size, then all take the smallest result.
+void LabelSizeGroup::LateUpdate() {
+    if (labels.empty()) return;
+    if (fontSize <= 0) fontSize = labels.front()->fontSize;
+    std::vector<std::string> texts;
+    texts.reserve(labels.size());
+    for (Label* l : labels) texts.push_back(l ? l->text() : std::string());
+    if (texts != seen_) {
+        seen_ = std::move(texts);
+        for (Label* l : labels)
+            if (l) l->fontSize = fontSize;
+        measuring_ = true;
+        return;
+    }
+    if (!measuring_) return;
+    measuring_ = false;
+    int shared = fontSize;
+    for (Label* l : labels)
+        if (l && l->isActiveAndEnabled() && !l->text().empty() && l->printedFontSize() > 0)
+            shared = std::min(shared, l->printedFontSize());
+    for (Label* l : labels)
+        if (l) l->fontSize = shared;
+}
+
 }  // namespace widgets

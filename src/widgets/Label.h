@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/Object.h"
 #include "widgets/Widget.h"
 
 namespace engine {
@@ -70,6 +71,22 @@ private:
     float printedW_ = 0, printedH_ = 0;  // screen pixels at layout scale
     float laidScale_ = 1;
     int wrap_ = 0;
+};
+
+// Labels shown side by side (tab captions, a row of buttons) keep one font size: the largest that
+// lets every one of them fit its box. Sizes start again from the asked size whenever a text changes.
+class LabelSizeGroup : public engine::Component {
+public:
+    std::vector<Label*> labels;
+    // The font size asked for; taken from the first label when left at 0.
+    int fontSize = 0;
+
+protected:
+    void LateUpdate() override;
+
+private:
+    std::vector<std::string> seen_;
+    bool measuring_ = false;
 };
 
 }  // namespace widgets
