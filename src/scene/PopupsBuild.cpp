@@ -64,14 +64,15 @@ void BuildExitPopup(Transform* parent, PopupManager* pm) {
     BindText(title, T::CONFIRM_GAME_EXIT);
     auto* body = Text(w, "Question", 360, 585, 520, 120, 32, {0.25f, 0.17f, 0.1f, 1}, false, 2);
     BindText(body, T::ASK_GAME_EXIT);
-    auto* quit = Button(w, "ConfirmButton", 250, 745, 200, 84, "UI/Skin/button_red");
-    Caption(quit, T::DO_GAME_EXIT, 180, 44, 0, 30);
+    // Wide buttons: some languages need the room ("Смотреть", "Beenden").
+    auto* quit = Button(w, "ConfirmButton", 240, 745, 230, 84, "UI/Skin/button_red");
+    Caption(quit, T::DO_GAME_EXIT, 200, 44, 0, 30);
     quit->AddEvent([popup] { popup->OnClickConfirmExit(); });
     quit->status_sfx_key = SoundType::ButtonConfirm;
-    auto* store = Button(w, "StoreButton", 470, 745, 200, 84, "UI/Skin/button_yellow", "UI/Icon/Star", 40);
-    store->transform()->Find("Icon")->SetPosition(widgets::ScreenToUI({405, 745}));
-    auto* cap = Caption(store, T::WATCH, 120, 44, 0, 30);
-    cap->transform()->SetPosition(widgets::ScreenToUI({490, 745}));
+    auto* store = Button(w, "StoreButton", 480, 745, 230, 84, "UI/Skin/button_yellow", "UI/Icon/Star", 40);
+    store->transform()->Find("Icon")->SetPosition(widgets::ScreenToUI({397, 745}));
+    auto* cap = Caption(store, T::WATCH, 160, 44, 0, 30);
+    cap->transform()->SetPosition(widgets::ScreenToUI({500, 745}));
     store->AddEvent([popup] { popup->OnClickGoHero(); });
     // The store button is shown only when the store link is one we will open.
     if (ExitPopup::StoreLink().empty()) store->gameObject()->SetActive(false);
