@@ -127,6 +127,8 @@ int main(int argc, char** argv) {
     app.add_option("--screenshot", o.screenshotPath, "Headless: write the last frame as PNG to FILE at the end");
     app.add_option("--record", o.recordPath, "Player record JSON to start from when the store holds none");
     app.add_option("--log", o.logPath, "Also write the log to FILE");
+    app.add_flag("--draw-every-frame", o.drawEveryFrame,
+                 "Headless: render every frame as the window does (slower); otherwise only for screenshots");
     app.add_flag("--verbose", verbose, "Headless: show every log line on the terminal, not only errors");
     app.footer(ScriptCommandsHelp);
 
@@ -144,7 +146,7 @@ int main(int argc, char** argv) {
         o.now = now;
     }
     if (!o.headless) {
-        for (auto* name : {"--script", "--frames", "--dump-state", "--screenshot"})
+        for (auto* name : {"--script", "--frames", "--dump-state", "--screenshot", "--draw-every-frame"})
             if (app.count(name)) {
                 std::cerr << "tavrin: " << name << " needs --headless\n";
                 return kExitFailure;
@@ -191,6 +193,7 @@ int main(int argc, char** argv) {
         engine::Engine eng(engine::CreatePlatform(o.headless ? engine::PlatformKind::Headless
                                                              : engine::PlatformKind::Window),
                            BuildGame);
+        eng.SetDrawEveryFrame(o.drawEveryFrame);
         if (!eng.Start())
             return Fail(std::string("tavrin: cannot start ") +
                             (o.headless ? "the headless renderer" : "the game window"),

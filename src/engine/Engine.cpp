@@ -88,9 +88,13 @@ void Engine::Frame() {
     Input::BeginFrame();
     world_->Tick(static_cast<float>(dt));
     WallClock::OnFrame(dt);
-    Render::DrawFrame(*world_);
-    drawn_ = true;
-    platform_->EndFrame();
+    if (!platform_->Headless() || drawEveryFrame_) {
+        Render::DrawFrame(*world_);
+        drawn_ = true;
+        platform_->EndFrame();
+    } else {
+        drawn_ = false;
+    }
     ++framesRun_;
 }
 
@@ -108,6 +112,7 @@ void Engine::Restart() {
 void Engine::Redraw() {
     Render::DrawFrame(*world_);
     drawn_ = true;
+    platform_->EndFrame();
 }
 
 void Engine::Shutdown() {

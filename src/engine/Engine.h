@@ -28,6 +28,7 @@ struct LaunchOptions {
     std::string dumpPath;            // --dump-state FILE
     std::string screenshotPath;      // --screenshot FILE
     std::string logPath;             // --log FILE
+    bool drawEveryFrame = false;     // --draw-every-frame (headless)
 
     static const LaunchOptions& Get();
     static void Set(const LaunchOptions& options);
@@ -53,12 +54,15 @@ public:
     // Opens the platform and builds the world. False when the platform cannot open.
     bool Start(const PlatformConfig& config = {});
     // One whole frame: device events, input, World::Tick, wall clock, draw, present and pacing.
+    // Headless frames skip the drawing unless SetDrawEveryFrame(true): nothing looks at the picture
+    // until a screenshot asks for it (Redraw), and drawing costs far more than the simulation.
     void Frame();
+    void SetDrawEveryFrame(bool every) { drawEveryFrame_ = every; }
     // Frames until a quit is requested (the window's loop).
     void Run();
     // Closes the game and starts it again: new world, reset hooks, same preference store.
     void Restart();
-    // Draws the current state without advancing time (for a screenshot before any frame ran).
+    // Draws the current state without advancing time (for a screenshot of an undrawn frame).
     void Redraw();
     void Shutdown();
 
@@ -66,6 +70,7 @@ public:
     Platform& platform() { return *platform_; }
     bool Headless() const { return platform_->Headless(); }
     int64_t FramesRun() const { return framesRun_; }
+    // Whether the picture shows the current state (false after an undrawn headless frame).
     bool FrameDrawn() const { return drawn_; }
 
     static Engine* Current() { return current_; }
@@ -80,6 +85,7 @@ private:
     int64_t framesRun_ = 0;
     bool drawn_ = false;
     bool open_ = false;
+    bool drawEveryFrame_ = false;
     static inline Engine* current_ = nullptr;
 };
 

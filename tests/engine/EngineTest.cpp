@@ -49,7 +49,14 @@ TEST(EngineLoop, HeadlessFramesUseTheFixedStepAndMoveTheClock) {
     EXPECT_EQ(Time::frameCount(), 120);
     EXPECT_NEAR(Time::timeAsDouble(), 2.0, 1e-4);
     EXPECT_EQ(WallClock::Now().ToString(), "2024-01-01 00:00:02");
+    EXPECT_EQ(e.FramesRun(), 120);
+    EXPECT_FALSE(e.FrameDrawn()) << "headless frames are drawn only on demand";
+    e.Redraw();
     EXPECT_TRUE(e.FrameDrawn());
+    e.SetDrawEveryFrame(true);
+    e.Frame();
+    EXPECT_TRUE(e.FrameDrawn());
+    e.SetDrawEveryFrame(false);
 
     Input::QueuePointerDown(0, {10, 10});
     e.Frame();

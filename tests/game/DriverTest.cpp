@@ -137,6 +137,17 @@ TEST_F(HeadlessDriver, ScreenshotIsAPng) {
     EXPECT_EQ(png.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
 }
 
+TEST_F(HeadlessDriver, OnDemandDrawingShowsTheSamePictureAsDrawingEveryFrame) {
+    // Headless frames are drawn only when a screenshot asks; the picture must not depend on that.
+    fs::path lazy = dir / "lazy.png", every = dir / "every.png";
+    const std::string script = "frames 45\ntap 360 640\nframes 20\nscreenshot ";
+    ASSERT_EQ(Script(script + lazy.string() + "\n", {"--seed", "3"}).code, 0);
+    ASSERT_EQ(Script(script + every.string() + "\n", {"--seed", "3", "--draw-every-frame"}).code, 0);
+    std::string a = Read(lazy), b = Read(every);
+    ASSERT_FALSE(a.empty());
+    EXPECT_TRUE(a == b) << "screenshots differ";
+}
+
 TEST_F(HeadlessDriver, SaveFolderThatCannotBeCreated) {
     fs::path blocker = dir / "blocker";
     std::ofstream(blocker) << "keep me";
