@@ -50,9 +50,11 @@ public:
 
     void Unregister(Collider* c) {
         if (!c->registered_) return;
+        // Destroying the body reports its contacts as ended; drop those reports with the rest.
+        b2_.DestroyBody(static_cast<b2Body*>(c->body_));
         std::erase_if(pairs_, [&](const Pair& p) { return p.trigger == c || p.other == c; });
         std::erase_if(events_, [&](const Event& e) { return e.a == c || e.b == c; });
-        b2_.DestroyBody(static_cast<b2Body*>(c->body_));
+        shapeKey_.erase(c);
         c->body_ = nullptr;
         c->fixture_ = nullptr;
         c->registered_ = false;

@@ -48,10 +48,14 @@ struct TextStyle {
 // A laid-out text block. Pointers stay valid for the process lifetime; the pixels behind them are
 // rebuilt on demand if they were released after a long time unused.
 struct TextImage {
+    TextImage() = default;
+    TextImage(const TextImage&) = delete;
+    TextImage& operator=(const TextImage&) = delete;
+    ~TextImage();
     int w = 0, h = 0;
     int lines = 0;
     struct Impl;
-    Impl* impl = nullptr;  // opaque, owned by the text cache
+    Impl* impl = nullptr;  // opaque, owned by this image
 };
 
 // Immediate-mode screen-space drawing in reference pixels.
@@ -66,7 +70,9 @@ public:
     void PushClip(Rect);
     void PopClip();
     const Rect* CurrentClip() const { return clips_.empty() ? nullptr : &clips_.back(); }
-    const TextImage* LayoutText(const std::vector<TextRun>&, const TextStyle&);  // cached by content
+    // Cached by content. Lay text out in every frame it is drawn and do not keep the pointer: entries
+    // unused for about ten seconds are dropped.
+    const TextImage* LayoutText(const std::vector<TextRun>&, const TextStyle&);
     void DrawText(const TextImage*, float x, float y, float alpha = 1);
 
     // Draw calls issued since the frame began (for benchmarks and diagnostics).

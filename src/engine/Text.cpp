@@ -22,6 +22,15 @@ struct engine::TextImage::Impl {
     int64_t lastUsed = 0;
 };
 
+engine::TextImage::~TextImage() {
+    if (!impl) return;
+    // Textures belong to their renderer and are released with it (ReleaseTextures); only plain pixels
+    // can be freed at any time.
+    if (impl->texture && impl->owner == engine::Render::NativeRenderer()) SDL_DestroyTexture(impl->texture);
+    if (impl->surface) SDL_FreeSurface(impl->surface);
+    delete impl;
+}
+
 namespace engine::Text {
 namespace {
 
@@ -671,15 +680,9 @@ void EndFrame() {
     // Countdowns and damage numbers make many short-lived blocks: release their pixels after ~10 s unused.
     constexpr int64_t kIdleFrames = 600;
     if (s.frame % 120 != 0) return;
-    for (auto& [k, img] : s.cache) {
-        auto* im = img->impl;
-        if (s.frame - im->lastUsed < kIdleFrames) continue;
-        if (im->texture) SDL_DestroyTexture(im->texture);
-        if (im->surface) SDL_FreeSurface(im->surface);
-        im->texture = nullptr;
-        im->surface = nullptr;
-        im->owner = nullptr;
-    }
+    // Whole entries go, so that a long session of ever-new numbers does not grow the cache; callers
+    // lay text out every frame they draw it and never keep the pointer.
+    std::erase_if(s.cache, [&](const auto& entry) { return s.frame - entry.second->impl->lastUsed >= kIdleFrames; });
 }
 
 void ReleaseTextures() {
