@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/Render.h"
+#include "engine/Text.h"
 
 namespace widgets {
 
@@ -193,27 +194,56 @@ void Label::DrawEffect(engine::Canvas& canvas, const ScreenRect& rect, float alp
     color = ownColor;
 }
 
-// Labels lay themselves out when drawn, so the shared size is read one frame after the texts change:
-// first every label shrinks on its own from the asked size, then all take the smallest result.
+int Label::FitFontSize() const {
+    if (text_.empty()) return fontSize;
+    engine::Vector3 ls = transform()->lossyScale();
+    const float scale = std::fabs(ls.y) > 1e-4f ? std::fabs(ls.y) : 1.f;
+    std::vector<engine::TextRun> runs;
+    if (supportEncoding) {
+        for (auto& r : ParseColorCodes(text_, Color(color.r, color.g, color.b, 1))) runs.push_back({r.utf8, r.color});
+    } else {
+        runs.push_back({text_, Color(color.r, color.g, color.b, 1)});
+    }
+    engine::TextStyle style;
+    style.bold = bold;
+    style.outline = outline;
+    const float boxW = width * scale, boxH = height * scale;
+    const bool wraps = multiLine && overflow != Overflow::ResizeFreely;
+    style.wrapWidth = wraps ? std::max(1, static_cast<int>(std::floor(boxW))) : 0;
+    auto fits = [&](int size) {
+        style.size = std::max(1, static_cast<int>(std::lround(size * scale)));
+        engine::Vector2 m = engine::Text::Measure(runs, style);
+        return m.x <= boxW + 0.5f && m.y <= boxH + 0.5f;
+    };
+    if (fits(fontSize)) return fontSize;
+    int lo = std::min(minFontSize, fontSize), hi = fontSize - 1, best = lo;
+    while (lo <= hi) {
+        int mid = (lo + hi) / 2;
+        if (fits(mid)) best = mid, lo = mid + 1;
+        else hi = mid - 1;
+    }
+    return best;
+}
+
+// Measured again whenever a text or a box changes (a language switch relabels every caption).
 void LabelSizeGroup::LateUpdate() {
     if (labels.empty()) return;
     if (fontSize <= 0) fontSize = labels.front()->fontSize;
     std::vector<std::string> texts;
-    texts.reserve(labels.size());
-    for (Label* l : labels) texts.push_back(l ? l->text() : std::string());
-    if (texts != seen_) {
-        seen_ = std::move(texts);
-        for (Label* l : labels)
-            if (l) l->fontSize = fontSize;
-        measuring_ = true;
-        return;
+    std::vector<float> widths;
+    for (Label* l : labels) {
+        texts.push_back(l ? l->text() : std::string());
+        widths.push_back(l ? l->width : 0.f);
     }
-    if (!measuring_) return;
-    measuring_ = false;
+    if (texts == seen_ && widths == seenWidths_) return;
+    seen_ = std::move(texts);
+    seenWidths_ = std::move(widths);
     int shared = fontSize;
-    for (Label* l : labels)
-        if (l && l->isActiveAndEnabled() && !l->text().empty() && l->printedFontSize() > 0)
-            shared = std::min(shared, l->printedFontSize());
+    for (Label* l : labels) {
+        if (!l || l->text().empty()) continue;
+        l->fontSize = fontSize;
+        shared = std::min(shared, l->FitFontSize());
+    }
     for (Label* l : labels)
         if (l) l->fontSize = shared;
 }

@@ -52,6 +52,8 @@ public:
     engine::Vector2 printedSize() const;
     // Font size used at the last layout (smaller than fontSize when shrunk).
     int printedFontSize() const { return printedFontSize_; }
+    // The largest size up to fontSize at which the text fits the box, measured without drawing.
+    int FitFontSize() const;
 
     void Draw(engine::Canvas& canvas, const ScreenRect& rect, float alpha) override;
     // Plain text (no colour codes, no outline) in the tint, moved to the given rectangle.
@@ -86,7 +88,7 @@ protected:
 
 private:
     std::vector<std::string> seen_;
-    bool measuring_ = false;
+    std::vector<float> seenWidths_;
 };
 
 }  // namespace widgets

@@ -17,12 +17,21 @@
 #include "roster/GameManager.h"
 #include "scene/GameScene.h"
 #include "scene/Screens.h"
+#include "ui/GameUIManager.h"
 #include "ui/PopupManager.h"
+#include "ui/UIPanels.h"
+#include "widgets/UIRoot.h"
 
 using ZuvFramework::UI::PopupManager;
 using ZuvFramework::UI::StatusPopup;
 
 namespace {
+
+// Counts how often its object is hidden.
+struct HideCounter : engine::Component {
+    int hidden = 0;
+    void OnDisable() override { ++hidden; }
+};
 
 class HudFlow : public ::testing::Test {
 protected:
@@ -124,4 +133,31 @@ TEST_F(HudFlow, NoticeClosesAfterTwoSecondsOfRealTimeWhileTheGameRunsSlowly) {
         Frames(9);  // 2.05 s
         EXPECT_FALSE(Shown(StatusPopup::AlertPopup)) << "round " << round;
     }
+}
+
+TEST_F(HudFlow, SwitchingPanelsNeverHidesTheFrameBehindThem) {
+    GoHome();
+    auto* ui = Tavrin::GameUIManager::Instance();
+    ASSERT_NE(ui, nullptr);
+    ASSERT_NE(ui->obj_panel_sub, nullptr);
+    auto* frame = ui->obj_panel_sub->AddComponent<HideCounter>();
+    auto press = [&](const std::string& path) {
+        std::string why;
+        ASSERT_TRUE(widgets::UICamera::Press(widgets::FindByPathSuffix(path), &why)) << path << ": " << why;
+        game->Frame();
+    };
+    auto panelShown = [&](int i) { return ui->arr_UIPanelBase[static_cast<size_t>(i)]->gameObject()->activeSelf(); };
+
+    press("BottomButton_1");
+    press("BottomButton_3");
+    press("BottomButton_0");
+    EXPECT_EQ(frame->hidden, 0);
+    EXPECT_TRUE(ui->obj_panel_sub->activeSelf());
+    EXPECT_EQ(ui->now_opened_panel, 0);
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(panelShown(i), i == 0) << "panel " << i;
+
+    press("BottomButton_0");  // the same one again: all closed
+    EXPECT_EQ(frame->hidden, 1);
+    EXPECT_EQ(ui->now_opened_panel, -1);
+    for (int i = 0; i < 5; ++i) EXPECT_FALSE(panelShown(i)) << "panel " << i;
 }
