@@ -252,3 +252,12 @@ TEST_F(WidgetBases, ColourKeepersCopyByTheirOptions) {
         EXPECT_TRUE(change->list_graphic_target.empty()) << "destroyed targets are dropped";
     }
 }
+
+TEST_F(WidgetBases, FreshButtonsAndTogglesGetTheStandardClickSound) {
+    auto* b = MakeButton<UIButtonBase>();
+    auto* t = MakeButton<UIToggleBase>();
+    b->Reset();
+    t->Reset();
+    ASSERT_NE(b->ac_click, nullptr) << "the generated button click is missing";
+    EXPECT_EQ(b->ac_click, t->ac_click);
+}
