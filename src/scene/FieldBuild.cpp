@@ -39,6 +39,9 @@ namespace {
 
 constexpr float kCreatePeriod = 12.f;      // seconds per creation charge
 constexpr float kAutoCombineCooldown = 60.f;  // base cool-down of the auto-combine button
+// Heroes on the field are drawn 1.5 times their battle size (three screen pixels per art pixel), so
+// they read beside the HUD buttons; everything under the hero scales with it, its touch area too.
+constexpr float kFieldHeroScale = 1.5f;
 
 Object* Child(const std::string& name, Transform* parent, int layer, Vector3 pos = {}, Vector3 scale = {1, 1, 1}) {
     Object* o = Object::Create(name, parent);
@@ -61,7 +64,8 @@ engine::SpriteRenderer* Renderer(Object* o, const std::string& sprite, Color c =
 Object* BuildHero(Transform* parent) {
     Object* root = Object::Create("PlayerObject", parent);
     root->layer = C::layer_player;
-    root->transform()->SetLocalScale({1000, 1000, 1000});  // the field parent is scaled by 0.001
+    const float k = 1000 * kFieldHeroScale;  // the field parent is scaled by 0.001
+    root->transform()->SetLocalScale({k, k, k});
     auto* hero = root->AddComponent<PlayerObject>();
     hero->e_StatusCharacterType = StatusCharacterType::Player;
 

@@ -201,13 +201,16 @@ LockerPopup* BuildLocker(Transform* root, PopupManager* pm) {
     return popup;
 }
 
-// A hand pointer: an arrow that moves between two places with a position tween.
+// A pointer: an arrow whose tip sits on the tweened point, pointing left at the hero beside it.
 Object* Pointer(Transform* parent, const std::string& name, widgets::Tweener::Style style, float duration) {
     Object* o = Object::Create(name, parent);
     Object* hand = Object::Create("Hand", o->transform());
-    auto* s = hand->AddComponent<widgets::UISprite>();
+    Object* arrow = Object::Create("Arrow", hand->transform());
+    auto* s = arrow->AddComponent<widgets::UISprite>();
     s->SetSpriteName("UI/Icon/Arrow");
-    s->SetSize(64, 64);
+    s->SetSize(72, 72);
+    s->pivot = widgets::Pivot::Left;
+    s->flipX = true;
     s->depth = 8;
     s->color = {1, 0.95f, 0.6f, 1};
     auto* tw = hand->AddComponent<widgets::TweenPosition>();
@@ -229,10 +232,16 @@ void BuildTutorial(Transform* root, PopupManager* pm, LockerPopup* locker) {
     block->gameObject()->AddComponent<widgets::BoxCollider>();
     block->gameObject()->tag = "FieldPassThrough";
     popup->obj_block = block->gameObject();
-    auto* bottom = Rect(o->transform(), "BottomBlock", 360, 1150, 720, 260, {0, 0, 0, 0.35f}, -9);
+    // Over the bottom buttons only: the locker button above them stays reachable.
+    auto* bottom = Rect(o->transform(), "BottomBlock", 360, 1175, 720, 210, {0, 0, 0, 0.35f}, -9);
     bottom->gameObject()->AddComponent<widgets::BoxCollider>();
     popup->obj_bottom_block = bottom->gameObject();
     Object* textBox = ObjAt("TextBox", o->transform(), 360, 250);
+    AddPanel(textBox, 47);
+    popup->obj_text_box = textBox;
+    popup->v3_text_box_locker_pos = widgets::ScreenToUI({360, 1160});  // below the locker window
+    // The arrow's tip beside the hero's body (a hero's place is at its feet).
+    popup->maker_local_offset = {30, 40, 0};
     Sprite(textBox->transform(), "Back", "UI/Skin/tooltip", 360, 250, 640, 130, true, 0)->color = {0.1f, 0.08f, 0.16f, 0.85f};
     popup->lb_text = Text(textBox->transform(), "Text", 360, 250, 600, 116, 28, {1, 0.96f, 0.86f, 1}, true, 1);
     popup->obj_drag = Pointer(o->transform(), "DragPointer", widgets::Tweener::Style::Loop, 1.4f);
@@ -252,13 +261,20 @@ void BuildTutorial(Transform* root, PopupManager* pm, LockerPopup* locker) {
     (void)col;
     area->SetActive(false);
     popup->obj_locker_collider = area;
-    Object* hl = ObjAt("LockerHighlight", o->transform(), 360, 640);
+    // Over the locker button; the tutorial moves it onto the stored hero's slot while the locker is open.
+    Object* hl = ObjAt("LockerHighlight", o->transform(), 60, 1000);
+    AddPanel(hl, 47);
     auto* hs = hl->AddComponent<widgets::UISprite>();
     hs->SetSpriteName("UI/Skin/frame");
     hs->type = widgets::UISprite::Type::Sliced;
-    hs->SetSize(136, 150);
+    hs->SetSize(124, 124);
     hs->color = {1, 0.85f, 0.2f, 1};
     hs->depth = 1;
+    auto* pulse = hl->AddComponent<widgets::TweenAlpha>();
+    pulse->from = 1;
+    pulse->to = 0.35f;
+    pulse->duration = 0.6f;
+    pulse->style = widgets::Tweener::Style::PingPong;
     hl->SetActive(false);
     popup->obj_locker = hl;
     pm->SetPopup(StatusPopup::TutorialPopup, popup);

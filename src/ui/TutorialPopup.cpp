@@ -1,5 +1,7 @@
 #include "ui/TutorialPopup.h"
 
+#include <algorithm>
+
 #include "battle/PlayerObject.h"
 #include "engine/Camera.h"
 #include "roster/GameManager.h"
@@ -29,18 +31,18 @@ void Touchable(PlayerObject* h, bool on) {
 }
 }  // namespace
 
-engine::Vector3 TutorialPopup::PointerPosition(PlayerObject* hero) const {
-    if (!hero || !world_cam_object) return {};
+engine::Vector3 TutorialPopup::PointerPosition(PlayerObject* hero, engine::Object* pointer) const {
+    if (!hero || !world_cam_object || !pointer) return {};
     const engine::Vector3 screen = world_cam_object->WorldToScreenPoint(hero->transform()->position());
     engine::Vector3 ui = widgets::ScreenToUI({screen.x, screen.y});
     ui.z = 0;
-    return ui + maker_local_offset;
+    return pointer->transform()->InverseTransformPoint(ui) + maker_local_offset;
 }
 
-void TutorialPopup::PointTweens(engine::Object* pointer, engine::Vector3 from, engine::Vector3 to) {
+void TutorialPopup::PointTweens(engine::Object* pointer, const std::vector<widgets::TweenPosition*>& tweens,
+                                engine::Vector3 from, engine::Vector3 to) {
     if (!pointer) return;
-    pointer->transform()->SetLocalPosition(from);
-    for (auto* tw : pointer->GetComponentsInChildren<widgets::TweenPosition>(true)) {
+    for (auto* tw : tweens) {
         tw->from = from;
         tw->to = to;
         tw->transform()->SetLocalPosition(from);
@@ -48,6 +50,13 @@ void TutorialPopup::PointTweens(engine::Object* pointer, engine::Vector3 from, e
         tw->PlayForward();
     }
 }
+
+namespace {
+std::vector<widgets::TweenPosition*> TweensOf(engine::Object* pointer) {
+    if (!pointer) return {};
+    return pointer->GetComponentsInChildren<widgets::TweenPosition>(true);
+}
+}  // namespace
 
 void TutorialPopup::SetText(StatusGameTextType key) {
     if (lb_text) lb_text->SetText(GameText(key));
@@ -92,10 +101,41 @@ void TutorialPopup::EndDragToLockerObject() {
 void TutorialPopup::EndPopupLocker() {
     e_StatusTutorialPhase = StatusTutorialPhase::None;
     if (obj_locker) obj_locker->SetActive(false);
+    if (obj_text_box && text_box_moved_) obj_text_box->transform()->SetPosition(text_box_home_);
+    text_box_moved_ = false;
     SetText(StatusGameTextType::TUTORIAL_DROP_TO_FIELD);
     is_saved = false;
     if (obj_block) obj_block->SetActive(true);
     if (auto* pm = PopupManager::Instance()) pm->CloseOpenedPopup();
+}
+
+void TutorialPopup::LateUpdate() {
+    if (e_StatusTutorialPhase == StatusTutorialPhase::PopupLocker) PlaceLockerHighlight();
+}
+
+// Over the slot holding the stored hero while the locker is open, else over the locker button
+// (where the scene put it), so a player who closed the locker finds the way back.
+void TutorialPopup::PlaceLockerHighlight() {
+    if (!obj_locker) return;
+    auto* hs = obj_locker->GetComponent<widgets::Widget>();
+    if (!locker_home_known_) {
+        locker_home_ = obj_locker->transform()->position();
+        if (hs) locker_home_size_ = {hs->width, hs->height};
+        locker_home_known_ = true;
+    }
+    widgets::Widget* slot = nullptr;
+    if (com_LockerPopup && com_LockerPopup->IsShown())
+        for (UILockerContainer* row : com_LockerPopup->list_UILockerContainer)
+            for (UILockerPanel* p : row ? row->list_UILockerPanel : std::vector<UILockerPanel*>{})
+                if (!slot && p && p->is_saved && p->gameObject()->activeInHierarchy())
+                    slot = p->gameObject()->GetComponent<widgets::Widget>();
+    if (slot) {
+        obj_locker->transform()->SetPosition(slot->transform()->position());
+        if (hs) hs->SetSize(slot->width + 22, slot->height + 22);
+    } else {
+        obj_locker->transform()->SetPosition(locker_home_);
+        if (hs) hs->SetSize(locker_home_size_.x, locker_home_size_.y);
+    }
 }
 
 void TutorialPopup::EndDragObject() {
@@ -146,7 +186,8 @@ engine::Routine TutorialPopup::RunTutorial() {
     e_StatusTutorialPhase = StatusTutorialPhase::Drag;
     SetText(StatusGameTextType::TUTORIAL_DRAG_TO_COMBINE);
     Touchable(drag_com_PlayerObject.get(), true);
-    PointTweens(obj_drag, PointerPosition(drag_com_PlayerObject.get()), PointerPosition(drag_target_com_PlayerObject.get()));
+    PointTweens(obj_drag, TweensOf(obj_drag), PointerPosition(drag_com_PlayerObject.get(), obj_drag),
+                PointerPosition(drag_target_com_PlayerObject.get(), obj_drag));
     if (obj_drag) obj_drag->SetActive(true);
     co_await engine::WaitUntil([this] { return IsDragObjectCombined(); });
 
@@ -167,8 +208,8 @@ engine::Routine TutorialPopup::RunTutorial() {
     Touchable(click_com_PlayerObject.get(), true);
     Touchable(click_target_com_PlayerObject.get(), false);
     {
-        const engine::Vector3 at = PointerPosition(click_com_PlayerObject.get());
-        PointTweens(obj_click, at, at + engine::Vector3{0, 15, 0});
+        const engine::Vector3 at = PointerPosition(click_com_PlayerObject.get(), obj_click);
+        PointTweens(obj_click, TweensOf(obj_click), at, at + engine::Vector3{0, 15, 0});
     }
     if (obj_click) obj_click->SetActive(true);
     if (auto* c = click_com_PlayerObject.get()) v3_behaviour_origin_pos = c->transform()->position();
@@ -187,16 +228,12 @@ engine::Routine TutorialPopup::RunTutorial() {
     locker_com_PlayerObject.Reset(HeroAt(1));
     Touchable(locker_com_PlayerObject.get(), true);
     {
-        const engine::Vector3 from = PointerPosition(locker_com_PlayerObject.get());
-        const engine::Vector3 to = obj_locker_collider ? obj_locker_collider->transform()->localPosition() : from;
-        if (obj_drag_to_locker) obj_drag_to_locker->transform()->SetLocalPosition(from);
-        for (auto* tw : array_tween_locker) {
-            tw->from = from;
-            tw->to = to;
-            tw->transform()->SetLocalPosition(from);
-            tw->ResetToBeginning();
-            tw->PlayForward();
-        }
+        // The drop area's place in the pointer's space, where the tweens run.
+        const engine::Vector3 from = PointerPosition(locker_com_PlayerObject.get(), obj_drag_to_locker);
+        engine::Vector3 to = from;
+        if (obj_locker_collider && obj_drag_to_locker)
+            to = obj_drag_to_locker->transform()->InverseTransformPoint(obj_locker_collider->transform()->position());
+        PointTweens(obj_drag_to_locker, array_tween_locker, from, to);
     }
     if (auto* l = locker_com_PlayerObject.get()) v3_behaviour_origin_pos = l->transform()->position();
     is_saved = false;
@@ -216,6 +253,16 @@ engine::Routine TutorialPopup::RunTutorial() {
         if (!com_LockerPopup) com_LockerPopup = dynamic_cast<LockerPopup*>(pm->ReturnPopupBase(StatusPopup::LockerPopup));
     }
     if (com_LockerPopup) com_LockerPopup->SetScrollEnabled(false);
+    // The instruction and the highlight must show over the locker popup, the text below its window.
+    if (obj_text_box) {
+        text_box_home_ = obj_text_box->transform()->position();
+        obj_text_box->transform()->SetPosition(v3_text_box_locker_pos);
+        text_box_moved_ = true;
+    }
+    if (auto* lp = com_LockerPopup ? com_LockerPopup->gameObject()->GetComponent<widgets::Panel>() : nullptr)
+        for (engine::Object* o : {obj_text_box, obj_locker})
+            if (auto* p = o ? o->GetComponent<widgets::Panel>() : nullptr) p->depth = std::max(p->depth, lp->depth + 1);
+    PlaceLockerHighlight();
     co_await engine::WaitWhile([this] { return IsSaved(); });
 
     // 9.

@@ -51,10 +51,16 @@ public:
     bool IsDragObjectCombined() const;
     bool IsDoubleClickObjectCombined() const;
 
-    // A hero's place as a UI position of the pointers (UI space, y up).
-    engine::Vector3 PointerPosition(PlayerObject* hero) const;
+    // A hero's place in the local space of a pointer (field camera -> screen -> UI), plus the offset.
+    engine::Vector3 PointerPosition(PlayerObject* hero, engine::Object* pointer) const;
+    // Shown over the locker popup while the tutorial points into it (scene; optional).
+    engine::Object* obj_text_box = nullptr;
+    engine::Vector3 v3_text_box_locker_pos{};
 
     void OnOpenPopup() override;
+
+protected:
+    void LateUpdate() override;
 
 private:
     engine::Routine RunTutorial();
@@ -62,7 +68,15 @@ private:
     void EndDragObject();
     void EndDoubleClickObject();
     void EndTutorial();
-    static void PointTweens(engine::Object* pointer, engine::Vector3 from, engine::Vector3 to);
+    // Every position tween under the pointer runs from one place to the other (pointer-local).
+    static void PointTweens(engine::Object* pointer, const std::vector<widgets::TweenPosition*>& tweens,
+                            engine::Vector3 from, engine::Vector3 to);
+    void PlaceLockerHighlight();
+    engine::Vector3 text_box_home_{};
+    bool text_box_moved_ = false;
+    engine::Vector3 locker_home_{};
+    engine::Vector2 locker_home_size_{};
+    bool locker_home_known_ = false;
 };
 
 }  // namespace Tavrin
