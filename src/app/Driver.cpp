@@ -66,6 +66,7 @@ const std::vector<BuiltinCommand>& BuiltinCommands() {
         {"move", "move X Y                pointer to X Y and run one frame"},
         {"up", "up X Y                  pointer up at X Y and run one frame"},
         {"key", "key NAME                key down this frame, up the next (Escape, Q, S, Space, Return, ...)"},
+        {"focus", "focus on|off            the window gains or loses the input focus (the game recounts timers)"},
         {"restart", "restart                 close the game and start it again from the stored preferences"},
         {"dump", "dump FILE               write the state JSON to FILE"},
         {"screenshot", "screenshot FILE         write the current frame as PNG to FILE"},
@@ -148,6 +149,11 @@ std::string Driver::Check(const ScriptLine& l) const {
             return "unknown key \"" + l.words[1] + "\" (Escape, Q, S, Space, Return, Backspace, Left, Right, Up, Down)";
         return {};
     }
+    if (cmd == "focus") {
+        if (auto e = ExpectArgs(l, 1, "focus on|off"); !e.empty()) return e;
+        if (l.words[1] != "on" && l.words[1] != "off") return "focus: say on or off";
+        return {};
+    }
     if (cmd == "restart" || cmd == "quit") return ExpectArgs(l, 0, cmd.c_str());
     if (cmd == "dump" || cmd == "screenshot")
         return ExpectArgs(l, 1, cmd == "dump" ? "dump FILE" : "screenshot FILE");
@@ -187,6 +193,9 @@ std::string Driver::Execute(const ScriptLine& l) {
         engine::Input::QueueKeyDown(k);
         RunFrames(1);
         engine::Input::QueueKeyUp(k);
+    } else if (cmd == "focus") {
+        engine::Device::NotifyFocus(l.words[1] == "on");
+        RunFrames(1);
     } else if (cmd == "restart") {
         engine_.Restart();
     } else if (cmd == "quit") {

@@ -9,6 +9,8 @@
 #include <cctype>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
+#include <vector>
 
 #include "engine/Log.h"
 
@@ -132,6 +134,29 @@ void Device::SetLaunchURLs(bool launch) { g_launch = launch; }
 void Device::Quit() { g_quit = true; }
 bool Device::QuitRequested() { return g_quit; }
 void Device::ClearQuit() { g_quit = false; }
+
+namespace {
+std::vector<std::pair<int, std::function<void(bool)>>>& FocusListeners() {
+    static std::vector<std::pair<int, std::function<void(bool)>>> v;
+    return v;
+}
+}  // namespace
+
+int Device::AddFocusListener(std::function<void(bool)> fn) {
+    static int next = 0;
+    FocusListeners().emplace_back(++next, std::move(fn));
+    return next;
+}
+
+void Device::RemoveFocusListener(int id) {
+    std::erase_if(FocusListeners(), [&](const auto& e) { return e.first == id; });
+}
+
+void Device::NotifyFocus(bool focused) {
+    auto listeners = FocusListeners();  // a listener may unregister itself
+    for (auto& [id, fn] : listeners)
+        if (fn) fn(focused);
+}
 
 std::string Device::ApplicationVersion() { return TAVRIN_VERSION; }
 

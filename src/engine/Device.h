@@ -1,5 +1,6 @@
 #pragma once
 // What the game may ask of the device: its language, model and system, opening an address, quitting.
+#include <functional>
 #include <string>
 
 namespace engine {
@@ -31,6 +32,11 @@ public:
     static void Quit();
     static bool QuitRequested();
     static void ClearQuit();
+
+    // The window gained (true) or lost (false) the input focus; the game recounts timers on return.
+    static int AddFocusListener(std::function<void(bool)> fn);
+    static void RemoveFocusListener(int id);
+    static void NotifyFocus(bool focused);
 
     // TAVRIN_VERSION, e.g. "0.1.0".
     static std::string ApplicationVersion();

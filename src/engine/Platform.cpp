@@ -106,7 +106,11 @@ public:
             switch (e.type) {
                 case SDL_QUIT: Device::Quit(); break;
                 case SDL_WINDOWEVENT:
-                    if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+                    if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)
+                        Device::NotifyFocus(true);
+                    else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
+                        Device::NotifyFocus(false);
+                    else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
                         Render::OnWindowResized(e.window.data1, e.window.data2);
                     else if (e.window.event == SDL_WINDOWEVENT_CLOSE)
                         Device::Quit();

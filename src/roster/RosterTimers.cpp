@@ -1,5 +1,7 @@
 #include "roster/RosterTimers.h"
 
+#include "engine/Device.h"
+
 #include <algorithm>
 
 #include "framework/time/TimeCheckManager.h"
@@ -38,10 +40,13 @@ void UICreatePlayerTimeChecker::OnEnable() {
         max_changed_id_ = res->onMaxCreatableCountChanged.Add([this] { ResetText(); });
         max_changed_registered_ = true;
     }
+    if (!focus_id_) focus_id_ = engine::Device::AddFocusListener([this](bool f) { OnApplicationFocus(f); });
     CatchUp();
 }
 
 void UICreatePlayerTimeChecker::OnDisable() {
+    if (focus_id_) engine::Device::RemoveFocusListener(focus_id_);
+    focus_id_ = 0;
     StopPress();
     if (ui_event_listener && long_press_registered_) ui_event_listener->Remove(long_press_id_);
     long_press_registered_ = false;

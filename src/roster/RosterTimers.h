@@ -43,6 +43,7 @@ public:
     void OnCompleteTime() override;
 
     // What happens when the window gains or loses focus.
+    // Window focus (engine::Device focus listener, registered while enabled).
     void OnApplicationFocus(bool focus);
     // The enable steps (also run again when focus returns): count the periods that passed.
     void CatchUp();
@@ -56,6 +57,7 @@ private:
     void StoreCharges();
     void StopPress();
     engine::Event<>::Id long_press_id_ = 0;
+    int focus_id_ = 0;
     bool long_press_registered_ = false;
     engine::Event<>::Id max_changed_id_ = 0;
     bool max_changed_registered_ = false;
