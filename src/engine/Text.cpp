@@ -57,6 +57,17 @@ struct FontKey {
 };
 
 struct State {
+    State() = default;
+    State(const State&) = delete;
+    State& operator=(const State&) = delete;
+    // At exit: cached images first (they may hold pixels), then the open faces.
+    ~State() {
+        cache.clear();
+        for (auto& [key, font] : fonts)
+            if (font) TTF_CloseFont(font);
+        fonts.clear();
+        if (fcDone) FcFini();
+    }
     bool ttfReady = false;
     bool fcDone = false;
     std::array<FontFile, kFaces> regular{}, bold{};
