@@ -18,6 +18,7 @@
 #include "scene/GameScene.h"
 #include "scene/Screens.h"
 #include "ui/GameUIManager.h"
+#include "ui/NGUIExtensions.h"
 #include "ui/PopupManager.h"
 #include "ui/UIPanels.h"
 #include "widgets/UIRoot.h"
@@ -155,9 +156,15 @@ TEST_F(HudFlow, SwitchingPanelsNeverHidesTheFrameBehindThem) {
     EXPECT_TRUE(ui->obj_panel_sub->activeSelf());
     EXPECT_EQ(ui->now_opened_panel, 0);
     for (int i = 0; i < 5; ++i) EXPECT_EQ(panelShown(i), i == 0) << "panel " << i;
+    auto tabSkin = [&](int i) {
+        auto* o = widgets::FindByPathSuffix("BottomButton_" + std::to_string(i));
+        return o->GetComponent<ZuvFramework::NGUI::NGUIButtonExtension>()->normalSprite;
+    };
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(tabSkin(i), i == 0 ? "UI/Skin/tab_active" : "UI/Skin/tab") << "tab " << i;
 
     press("BottomButton_0");  // the same one again: all closed
     EXPECT_EQ(frame->hidden, 1);
     EXPECT_EQ(ui->now_opened_panel, -1);
     for (int i = 0; i < 5; ++i) EXPECT_FALSE(panelShown(i)) << "panel " << i;
+    EXPECT_EQ(tabSkin(0), "UI/Skin/tab");
 }
