@@ -15,6 +15,7 @@
 #include "presentation/GamePrefabManager.h"
 #include "roster/GameManager.h"
 #include "roster/GameRayManager.h"
+#include "roster/RosterCommon.h"
 #include "roster/RosterTimers.h"
 #include "roster/TranscendenceObject.h"
 #include "scene/Field.h"
@@ -271,6 +272,7 @@ void BuildField(Transform* game) {
     auto* prefabs = GamePrefabManager::Instance();
     if (!gm || !prefabs) return;
     engine::Physics::Attach(*engine::World::Current());
+    roster::ClearReportedQuests();  // a new scene is a new session for the driver's report list
 
     // Templates live under one inactive node.
     Object* templates = Object::Create("FieldTemplates");

@@ -1,5 +1,6 @@
 // The driver's field commands (real pointer events over as many frames as a gesture needs) and the
 // field's dump sections.
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -17,6 +18,7 @@
 #include "scene/Field.h"
 #include "ui/GameUIManager.h"
 #include "ui/TutorialPopup.h"
+#include "widgets/UIRoot.h"
 #include "widgets/Widget.h"
 
 namespace Tavrin::scene {
@@ -137,6 +139,24 @@ void RegisterFieldAutomation() {
                                     engine::Transform* b = ui ? ui->transform()->Find("RosterControls/LockerButton") : nullptr;
                                     if (!b || !b->gameObject()->activeInHierarchy()) return "the locker button is not shown";
                                     Drag(HeroPoint(h), widgets::UIToScreen(b->position()));
+                                    return {};
+                                });
+    Automation::RegisterCommand("hold", "hold PATH SECONDS      press the control PATH, keep it down, release over it",
+                                [](const std::vector<std::string>& a) -> std::string {
+                                    if (a.size() != 2) return "usage: hold PATH SECONDS";
+                                    double secs = 0;
+                                    if (!Number(a[1], secs) || secs < 0 || secs > 3600) return "seconds must be 0 to 3600: " + a[1];
+                                    engine::Object* o = widgets::FindByPathSuffix(a[0]);
+                                    if (!o) return "no control " + a[0];
+                                    auto* col = o->GetComponent<widgets::BoxCollider>();
+                                    if (!o->activeInHierarchy() || !col) return "the control " + a[0] + " is not shown";
+                                    const widgets::ScreenRect r = col->ScreenRectangle();
+                                    const engine::Vector2 p{r.x + r.w / 2, r.y + r.h / 2};
+                                    engine::Input::QueuePointerMove(p);
+                                    engine::Input::QueuePointerDown(0, p);
+                                    Frames(std::max(1, static_cast<int>(std::ceil(secs * 60 - 1e-9))));
+                                    engine::Input::QueuePointerUp(0, p);
+                                    Frames(1);
                                     return {};
                                 });
     Automation::RegisterCommand("tap-world", "tap-world X Z          tap the field at world X Z",

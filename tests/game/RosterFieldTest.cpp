@@ -141,6 +141,26 @@ TEST_F(Field, AutoCombinePairsEveryMergeableNormalHeroAndCoolsDown) {
     EXPECT_FALSE(Hero(4)->is_upgrade_moving);
 }
 
+TEST_F(Field, TheAutoCombineArtifactShortensTheCoolDown) {
+    // Decrease_Auto_Combine_Duration: 4 owned x 5 % = 20 % off.
+    Record().list_artifact_amount.at(static_cast<size_t>(Tavrin::StatusArtifactType::Decrease_Auto_Combine_Duration)) = 4;
+    Make(0, false, -1000, 0);
+    Make(0, false, 1000, 0);
+    auto* combine = engine::World::Current()->FindObjectOfType<Tavrin::UIAutoCombine>();
+    ASSERT_NE(combine, nullptr);
+    ASSERT_EQ(Run("press", {"AutoCombineButton"}), "");
+    ASSERT_TRUE(combine->is_time_check);
+    const float full = combine->added_second;
+    auto* tm = ZuvFramework::TimeCheckManager::Instance();
+    EXPECT_NEAR(tm->ReturnRemainDateTime(combine->eStatusLocalDataKey), full * 0.8, 0.05);
+    engine::WallClock::Advance(full * 0.8 - 1);
+    Frames(6);
+    EXPECT_TRUE(combine->is_time_check) << "still cooling one second before the shortened end";
+    engine::WallClock::Advance(2);
+    Frames(6);
+    EXPECT_FALSE(combine->is_time_check) << "ready well before the full length";
+}
+
 TEST_F(Field, AutoCombineWithNothingToMergeShowsTheAlertAndDoesNotCoolDown) {
     Make(1, false, -1000, 0);
     Make(2, false, 1000, 0);
@@ -264,6 +284,24 @@ TEST_F(Field, ACreationAtTheFieldLimitShowsTheAlertAndKeepsTheCharge) {
     EXPECT_EQ(Count(), 25u);
     EXPECT_EQ(timer->now_creatable_count, 3);
     EXPECT_EQ(Dump("alerts").back().get<std::string>(), Tavrin::roster::GameText(Tavrin::StatusGameTextType::CHARACTER_NOT_MAKE));
+}
+
+TEST_F(Field, HoldingTheCreateButtonRepeatsAndTheReleaseAddsNoHero) {
+    Tavrin::ValueData v = Tavrin::GameValueData();
+    v.auto_create_character_time = 1;
+    Tavrin::SetGameValueData(v);
+    auto* timer = Tavrin::GameUIManager::Instance()->com_UICreatePlayerTimeChecker;
+    timer->now_creatable_count = 10;
+    // Held 3.2 s: the long press begins after half a second and creates at once, then every second.
+    ASSERT_EQ(Run("hold", {"CreateButton", "3.2"}), "");
+    EXPECT_EQ(Count(), 3u) << "the release is not another creation";
+    EXPECT_EQ(timer->now_creatable_count, 7);
+    EXPECT_FALSE(timer->is_long_pressing);
+    Frames(150);
+    EXPECT_EQ(Count(), 3u) << "the repetition stops with the release";
+    // A plain tap afterwards creates one again.
+    ASSERT_EQ(Run("hold", {"CreateButton", "0.1"}), "");
+    EXPECT_EQ(Count(), 4u);
 }
 
 TEST_F(Field, ChargesRefillOnTheClockAndTheButtonSpendsThem) {
