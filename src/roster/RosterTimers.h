@@ -42,7 +42,6 @@ public:
     void UpdateStatus() override;
     void OnCompleteTime() override;
 
-    // What happens when the window gains or loses focus.
     // Window focus (engine::Device focus listener, registered while enabled).
     void OnApplicationFocus(bool focus);
     // The enable steps (also run again when focus returns): count the periods that passed.

@@ -170,6 +170,14 @@ void TutorialPopup::OnOpenPopup() {
 engine::Routine TutorialPopup::RunTutorial() {
     co_await engine::NextFrame();
     GameManager* gm = GameManager::Instance();
+    // The game scene starts the lesson while the title still shows: begin once the player is home,
+    // so the welcome step is seen and nothing is drawn over the title.
+    if (obj_text_box) obj_text_box->SetActive(false);
+    co_await engine::WaitUntil([] {
+        GameManager* g = GameManager::Instance();
+        return !g || g->e_StatusPhase == StatusPhase::Home;
+    });
+    if (obj_text_box) obj_text_box->SetActive(true);
 
     // 1. Start.
     e_StatusTutorialPhase = StatusTutorialPhase::None;

@@ -3,6 +3,10 @@
 #include "ui/PopupManager.h"
 #include "roster/GameRayManager.h"
 #include "ui/TutorialPopup.h"
+#include "engine/Camera.h"
+#include "ui/LockerPopup.h"
+#include "widgets/UIRoot.h"
+#include "widgets/Widget.h"
 
 namespace {
 
@@ -10,12 +14,34 @@ class NewPlayer : public rostertest::HomeField {
 protected:
     bool TutorialDone() const override { return false; }
     std::string Phase() { return Dump("tutorial_phase").get<std::string>(); }
+    // Where a pointer's arrow tip is drawn, and where a hero stands, in screen pixels.
+    static engine::Vector2 Tip(engine::Object* pointer) {
+        const widgets::ScreenRect r = pointer->GetComponentInChildren<widgets::Widget>()->ScreenRectangle();
+        return {r.x, r.y + r.h / 2};
+    }
+    static engine::Vector2 OnScreen(Tavrin::PlayerObject* h) {
+        const engine::Vector3 s = Tavrin::GameRayManager::Instance()->cam_object->WorldToScreenPoint(h->transform()->position());
+        return {s.x, s.y};
+    }
+    // The tip sits just right of the hero's body, level with it (a hero's place is at its feet).
+    static void ExpectPointsAt(engine::Object* pointer, Tavrin::PlayerObject* h) {
+        ASSERT_TRUE(pointer->activeInHierarchy());
+        const engine::Vector2 tip = Tip(pointer), at = OnScreen(h);
+        EXPECT_GT(tip.x, at.x);
+        EXPECT_LT(tip.x, at.x + 60);
+        EXPECT_LT(tip.y, at.y);
+        EXPECT_GT(tip.y, at.y - 80);
+    }
     bool WaitPhase(const char* p) { return RunUntil([&] { return Phase() == p; }, 600); }
 };
 
 TEST_F(NewPlayer, IsLedThroughTheWholeTutorialAndASecondStartSkipsIt) {
     ASSERT_EQ(Count(), 2u);
+    // The welcome step waits for the player to reach home; it is not spent behind the title.
+    EXPECT_EQ(Phase(), "None");
     ASSERT_TRUE(WaitPhase("Drag")) << Phase();
+    Tavrin::TutorialPopup* tut = GM()->com_TutorialPopup;
+    ExpectPointsAt(tut->obj_drag, Hero(1));
 
     // A drop away from the target puts the hero back and keeps the step.
     const engine::Vector3 start = Hero(1)->transform()->position();
@@ -32,6 +58,7 @@ TEST_F(NewPlayer, IsLedThroughTheWholeTutorialAndASecondStartSkipsIt) {
     ASSERT_EQ(Run("drag-hero", {"1", "0"}), "");
     ASSERT_TRUE(WaitPhase("DoubleClick")) << Phase();
     ASSERT_EQ(Count(), 3u) << "two new heroes for the double tap";
+    ExpectPointsAt(tut->obj_click, Hero(2));
     EXPECT_EQ(Hero(0)->grade, 1) << "a tutorial merge climbs exactly one grade";
 
     // Inside the double-tap step no drag starts.
@@ -45,6 +72,7 @@ TEST_F(NewPlayer, IsLedThroughTheWholeTutorialAndASecondStartSkipsIt) {
     ASSERT_EQ(Run("double-tap-hero", {"2"}), "");
     ASSERT_TRUE(WaitPhase("DragToLocker")) << Phase();
     ASSERT_EQ(Count(), 2u);
+    ExpectPointsAt(tut->obj_drag_to_locker, Hero(1));
 
     Frames(30);
     ASSERT_EQ(Run("drag-hero-to-locker", {"1"}), "");
@@ -52,6 +80,18 @@ TEST_F(NewPlayer, IsLedThroughTheWholeTutorialAndASecondStartSkipsIt) {
     EXPECT_NE(Dump("locker")[0]["id"].get<int>(), 0);
     ASSERT_TRUE(WaitPhase("PopupLocker")) << Phase();
     EXPECT_TRUE(ZuvFramework::UI::PopupManager::Instance()->ReturnPopupBase(ZuvFramework::UI::StatusPopup::LockerPopup)->IsShown());
+    {
+        // The highlight frames the stored hero's slot, above the locker popup.
+        auto* slot = widgets::FindByPathSuffix("LockerSlot_0");
+        ASSERT_NE(slot, nullptr);
+        const widgets::ScreenRect s = slot->GetComponent<widgets::Widget>()->ScreenRectangle();
+        const widgets::ScreenRect h = tut->obj_locker->GetComponent<widgets::Widget>()->ScreenRectangle();
+        EXPECT_TRUE(tut->obj_locker->activeInHierarchy());
+        EXPECT_TRUE(h.Contains({s.x + 1, s.y + 1}) && h.Contains({s.x + s.w - 1, s.y + s.h - 1}));
+        EXPECT_LT(h.w, s.w * 1.5f) << "one slot, not the row";
+        EXPECT_GT(tut->obj_locker->GetComponent<widgets::Panel>()->depth,
+                  tut->com_LockerPopup->gameObject()->GetComponent<widgets::Panel>()->depth);
+    }
 
     ASSERT_EQ(Run("press", {"LockerSlot_0"}), "");
     EXPECT_EQ(Count(), 2u);
