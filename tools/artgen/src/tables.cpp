@@ -78,7 +78,15 @@ Race parseRace(const std::string& s) {
 
 // Picks a creature for a monster or boss: the name's words first, then the race, then the name's hash.
 Beast beastFor(const Look& l) {
+    // The specific creatures come first so a hellhound is not a plain hound nor a fire spirit a ghost.
     static const std::vector<std::pair<const char*, Beast>> words = {
+        {"beetle", Beast::Beetle},   {"spider", Beast::Spider},  {"scorpion", Beast::Scorpion},
+        {"hellhound", Beast::Hellhound}, {"boar", Beast::Boar},  {"snake", Beast::Snake},
+        {"viper", Beast::Snake},     {"sandworm", Beast::Sandworm}, {"worm", Beast::Sandworm},
+        {"wyvern", Beast::Wyvern},   {"drake", Beast::Drake},    {"harpy", Beast::Harpy},
+        {"mummy", Beast::Mummy},     {"zombie", Beast::Zombie},  {"ghoul", Beast::Zombie},
+        {"yeti", Beast::Yeti},       {"firespirit", Beast::FireSpirit}, {"flamespirit", Beast::FireSpirit},
+        {"wisp", Beast::FireSpirit}, {"vampire", Beast::Vampire},
         {"slime", Beast::Slime},     {"jelly", Beast::Slime},   {"goblin", Beast::Goblin},
         {"kobold", Beast::Goblin},   {"skel", Beast::Skeleton}, {"skull", Beast::Skeleton},
         {"bone", Beast::Skeleton},   {"bat", Beast::Bat},       {"golem", Beast::Golem},
@@ -87,13 +95,11 @@ Beast beastFor(const Look& l) {
         {"wraith", Beast::Ghost},    {"orc", Beast::Orc},       {"ogre", Beast::Orc},
         {"troll", Beast::Orc},       {"wolf", Beast::Wolf},     {"beast", Beast::Wolf},
         {"hound", Beast::Wolf},      {"imp", Beast::Imp},       {"dragon", Beast::Dragon},
-        {"drake", Beast::Dragon},    {"wyvern", Beast::Dragon}, {"lich", Beast::Lich},
+        {"lich", Beast::Lich},
         {"demon", Beast::Demon},     {"satan", Beast::Demon},   {"devil", Beast::Imp},
-        {"zombie", Beast::Skeleton}, {"mummy", Beast::Skeleton}, {"knight", Beast::Orc},
-        {"gargoyle", Beast::Golem},  {"yeti", Beast::Golem},     {"serpent", Beast::Dragon},
-        {"snake", Beast::Dragon},    {"worm", Beast::Dragon},    {"spider", Beast::Wolf},
-        {"scorpion", Beast::Wolf},   {"beetle", Beast::Wolf},    {"harpy", Beast::Bat},
-        {"vampire", Beast::Lich},    {"sprite", Beast::Ghost},   {"shaman", Beast::Goblin},
+        {"knight", Beast::Orc},
+        {"gargoyle", Beast::Golem},  {"serpent", Beast::Dragon},
+        {"sprite", Beast::Ghost},   {"shaman", Beast::Goblin},
     };
     std::string n = lower(l.name);
     for (auto& [w, b] : words)
@@ -149,7 +155,9 @@ const char* raceName(Race r) {
 }
 const char* beastName(Beast b) {
     static const char* n[] = {"Slime", "Goblin", "Skeleton", "Bat", "Golem", "Mushroom", "Ghost",
-                              "Orc",   "Wolf",   "Imp",      "Dragon", "Demon", "Lich"};
+                              "Orc",   "Wolf",   "Imp",      "Dragon", "Demon", "Lich",
+                              "Beetle", "Spider", "Scorpion", "Hellhound", "Boar", "Snake", "Sandworm",
+                              "Wyvern", "Drake", "Harpy", "Mummy", "Zombie", "Yeti", "FireSpirit", "Vampire"};
     return n[int(b)];
 }
 

@@ -10,7 +10,11 @@ namespace artgen {
 enum class Job { None, Warrior, Fighter, Archer, Magician, Healer, BattleCleric, Thief };
 enum class Race { None, Human, God, Devil, Dragon, Satan };
 enum class Kind { Hero, Monster, Boss };
-enum class Beast { Slime, Goblin, Skeleton, Bat, Golem, Mushroom, Ghost, Orc, Wolf, Imp, Dragon, Demon, Lich };
+enum class Beast {
+    Slime, Goblin, Skeleton, Bat, Golem, Mushroom, Ghost, Orc, Wolf, Imp, Dragon, Demon, Lich,
+    Beetle, Spider, Scorpion, Hellhound, Boar, Snake, Sandworm, Wyvern, Drake, Harpy, Mummy, Zombie, Yeti,
+    FireSpirit, Vampire
+};
 
 struct Look {
     std::string name;  // res_name

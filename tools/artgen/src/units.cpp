@@ -31,7 +31,7 @@ RaceLook raceLook(Race r) {
     }
 }
 
-enum class Weapon { None, Sword, Fists, Bow, Staff, HolyStaff, Hammer, Daggers, Club, Axe, Trident, GreatSword };
+enum class Weapon { None, Sword, Fists, Bow, Staff, HolyStaff, Hammer, Daggers, Club, Axe, Trident, GreatSword, Claws };
 enum class Gear { None, Helmet, Headband, Hood, WizardHat, HealerHood, Mitre, Bandana };
 enum class Ears { Round, Pointy, Long };
 enum class Horns { None, Small, Curved, Big };
@@ -44,6 +44,7 @@ struct Doll {
     bool cute = true, hollowEyes = false, tusks = false, ribs = false, skull = false, tail = false;
     bool halo = false, crown = false, aura = false, sparkle = false, shield = false, plume = false, mask = false;
     bool capeOn = false, trimOn = false;
+    bool wraps = false, zombie = false, fangs = false, collar = false;  // mummy bandages, zombie rags, vampire
     Ears ears = Ears::Round;
     Horns horns = Horns::None;
     Wings wings = Wings::None;
@@ -180,6 +181,28 @@ Doll beastDoll(const Look& l) {
             d.crown = true, d.weapon = Weapon::Staff, d.gem = rgb(0x60ff80), d.eye = rgb(0x70ff90), d.fx = rgb(0x80ff90);
             d.trim = rgb(0x9a80ff), d.trimOn = true, d.capeOn = true, d.cape = rgb(0x4a1a5a);
             break;
+        case Beast::Mummy:
+            d.skin = rgb(0xe6d8b0), d.cloth = rgb(0xd8c8a0), d.hollowEyes = true, d.wraps = true;
+            d.weapon = Weapon::Claws, d.eye = rgb(0xffd040), d.fx = rgb(0xf0e0a0), d.boots = rgb(0xc8b890);
+            d.headR = 7.6f, d.bodyW = 5.4f;
+            break;
+        case Beast::Zombie:
+            d.skin = rgb(0x9cc27a), d.cloth = rgb(0x5a74a8), d.zombie = true, d.hasHair = true, d.spiky = true;
+            d.hair = rgb(0x3a4a2a), d.weapon = Weapon::Claws, d.eye = rgb(0xf4f0d0), d.fx = rgb(0xb8f080);
+            d.boots = rgb(0x5a4030), d.belt = rgb(0x6a4a2a), d.headR = 7.8f;
+            break;
+        case Beast::Harpy:
+            d.skin = rgb(0xf6d0aa), d.cloth = rgb(0xa87850), d.hasHair = true, d.longHair = true, d.cute = true;
+            d.hair = rgb(0xe0a040), d.ears = Ears::Pointy, d.wings = Wings::Feather, d.wingCol = rgb(0xc89058);
+            d.weapon = Weapon::Claws, d.boots = rgb(0xf0b830), d.eye = rgb(0x7a3010), d.fx = rgb(0xfff0c0);
+            d.headR = 7.6f, d.bodyW = 5.f, d.bodyH = 9.5f;
+            break;
+        case Beast::Vampire:
+            d.skin = rgb(0xece4f2), d.cloth = rgb(0x2a1e36), d.hasHair = true, d.hair = rgb(0x1c1626);
+            d.eye = rgb(0xe8203a), d.fangs = true, d.collar = true, d.capeOn = true, d.cape = rgb(0x9a1030);
+            d.trimOn = true, d.trim = rgb(0xc8203a), d.wings = Wings::Bat, d.wingCol = rgb(0x2a1428);
+            d.weapon = Weapon::Claws, d.fx = rgb(0xff4060), d.ears = Ears::Pointy, d.bodyW = 5.6f;
+            break;
         case Beast::Demon:
         default:
             d.skin = rgb(0xb02838), d.cloth = rgb(0x221820), d.horns = Horns::Big, d.hornCol = rgb(0x1a1018);
@@ -189,12 +212,15 @@ Doll beastDoll(const Look& l) {
             d.auraCol = rgb(0xff2a10);
             break;
     }
-    if (l.race == Race::Devil && l.beast != Beast::Imp && l.beast != Beast::Demon) d.skin = mix(d.skin, rgb(0x8a40c0), 0.35f);
+    bool keepSkin = l.beast == Beast::Imp || l.beast == Beast::Demon || l.beast == Beast::Mummy ||
+                    l.beast == Beast::Zombie || l.beast == Beast::Vampire;
+    if (l.race == Race::Devil && !keepSkin) d.skin = mix(d.skin, rgb(0x8a40c0), 0.35f);
     d.cloth2 = shade(d.cloth, 0.75f);
     if (boss) {
         d.crown = true, d.aura = true, d.capeOn = true, d.trimOn = true;
         d.cape = l.beast == Beast::Demon ? rgb(0x6a0a18) : rgb(0x8a1a2a);
         d.auraCol = d.aura && d.auraCol.a ? d.auraCol : rgb(0xff6040);
+        if (l.beast == Beast::Vampire) d.cape = rgb(0x9a1030), d.auraCol = rgb(0xc01840);
     }
     return d;
 }
@@ -221,7 +247,11 @@ Pose makePose(const Doll& dl, Dir dir, Beh beh, int f, int n) {
     Weapon w = dl.weapon;
     if (w == Weapon::Bow) p.ang = 0, p.hx = side ? -6.f : 8.5f * fs, p.hy = -11.f;
     if (w == Weapon::Staff || w == Weapon::HolyStaff || w == Weapon::Trident) p.ang = 8;
-    if (w == Weapon::Fists) p.hx = side ? -5.5f : 7.f * fs, p.hy = -10.5f;
+    if (w == Weapon::Fists || w == Weapon::Claws) p.hx = side ? -5.5f : 7.f * fs, p.hy = -10.5f;
+    if (dl.zombie && (beh == Beh::Idle || beh == Beh::Walk)) {
+        // Zombies shamble with both arms reaching forward.
+        p.hx = side ? -8.5f : 5.f * fs, p.hy = -12.5f, p.ox = side ? -6.5f : -5.f * fs, p.oy = -12.f;
+    }
     float t = n > 1 ? float(f) / float(n) : 0;
     if (beh == Beh::Idle) {
         p.bob = (f == 1 || f == 2) ? 0.5f : 0.f;
@@ -264,7 +294,8 @@ Pose makePose(const Doll& dl, Dir dir, Beh beh, int f, int n) {
             p.lean = f == 3 || f == 4 ? 1.f : 0;
             p.bob = f == 3 ? 0.5f : 0;
             break;
-        case Weapon::Fists: {
+        case Weapon::Fists:
+        case Weapon::Claws: {
             static const float px[6] = {6.5f, 5.f, 4.f, 12.f, 10.5f, 7.f};
             p.hx = hxOf(px[f % 6]);
             p.hy = f == 3 ? -11.5f : -10.5f;
@@ -405,6 +436,15 @@ struct Rig {
             leg(-2.8f, pose.legL, false);
             leg(2.8f, pose.legR, false);
         }
+        if (D.wraps) {
+            Col band = shade(D.cloth, 0.62f);
+            auto wrap = [&](float x, float lift) {
+                P.block(x - 1.5f, -5.5f - lift, 3, 0.8f, band);
+                P.block(x - 1.5f, -3.2f - lift, 3, 0.8f, band);
+            };
+            if (side()) wrap(-1.2f + pose.stride, pose.legL);
+            else wrap(-2.8f, pose.legL), wrap(2.8f, pose.legR);
+        }
     }
 
     void torso() {
@@ -461,6 +501,30 @@ struct Rig {
             }
         }
         if (D.trimOn && !D.robe && !back()) P.block(cx - lw + 1, -5.8f + by, lw * 2 - 2, 0.8f, D.trim);
+        if (D.wraps) {
+            // Slanted bandage seams and a loose end hanging from the waist.
+            Col band = shade(D.cloth, 0.6f);
+            for (int i = 0; i < 4; ++i) {
+                float yy = top + 1.8f + i * 2.4f;
+                P.block(cx - lw + 1, yy, lw - 0.5f, 0.8f, band);
+                P.block(cx - 0.5f, yy + 0.8f, lw - 0.5f, 0.8f, band);
+            }
+            float sway = std::sin(frame * 1.4f) * 0.8f;
+            float ex = side() ? cx + lw - 1.f : cx + (back() ? -2.5f : 2.5f);
+            P.capsule(ex, -7.f + by, ex + 1.2f + sway, -2.5f + by, 0.7f, flat(D.cloth, true));
+        }
+        if (D.zombie) {
+            // Torn hem, a patch and a bit of exposed rib.
+            for (int i = 0; i < 3; ++i) {
+                float x = cx - lw + 1.2f + i * (lw * 2 - 2.4f) / 2.f;
+                P.poly({{x - 1.f, -5.2f + by}, {x + 1.f, -5.2f + by}, {x, -6.8f + by}}, flat(shade(D.cloth, 0.8f)));
+            }
+            if (!back()) {
+                P.block(cx + (side() ? -2.f : 1.f), top + 2.f, 2.5f, 2.5f, rgb(0xa8885a));
+                P.block(cx + (side() ? -1.5f : 1.5f), top + 2.6f, 1.5f, 0.6f, rgb(0x5a4030));
+                P.block(cx - (side() ? 0.f : 3.5f), top + 5.f, 2.f, 0.7f, shade(D.skin, 0.7f));
+            }
+        }
     }
 
     // Back quiver for archers (seen from the front and side).
@@ -620,6 +684,7 @@ struct Rig {
                 break;
             }
             case Weapon::Fists:
+            case Weapon::Claws:
             case Weapon::None: break;
         }
     }
@@ -649,8 +714,43 @@ struct Rig {
         }
         // Horns behind the head top.
         horns(cx, cy, rx, ry, false);
+        if (D.collar) {
+            // A tall pointed cape collar framing the head, red inside.
+            Mat out = mat(D.cloth), in = mat(D.cape);
+            float ny = cy + ry - 0.5f;
+            if (back()) {
+                P.poly({{cx - rx - 1.f, ny + 1}, {cx + rx + 1.f, ny + 1}, {cx + rx + 2.5f, cy - 2.f}, {cx - rx - 2.5f, cy - 2.f}}, out);
+            } else if (side()) {
+                P.poly({{cx + 1.f, ny + 1}, {cx + rx + 1.5f, ny + 1}, {cx + rx + 3.f, cy - 3.5f}, {cx + rx - 1.f, cy}}, in);
+            } else {
+                for (float sx : {-1.f, 1.f})
+                    P.poly({{cx + sx * 2.f, ny + 1.5f}, {cx + sx * (rx + 1.f), ny + 1}, {cx + sx * (rx + 3.f), cy - 4.f},
+                            {cx + sx * (rx - 1.f), cy - 0.5f}},
+                           in);
+            }
+        }
         P.ellipse(cx, cy, rx, ry, skin);
         if (!back()) face(cx, cy, rx, ry);
+        if (D.wraps) {
+            // Bandage strips across the head, leaving an eye slit.
+            Col band = shade(D.skin, 0.62f);
+            float ey = cy + 0.6f;
+            for (float yy : {cy - ry + 2.2f, cy - 3.2f, ey + 3.6f, ey + 5.8f}) {
+                P.shape(cx - rx, yy, cx + rx, yy + 0.9f, [=](float x, float y) {
+                    float ex = (x - cx) / rx, ey2 = (y - cy) / ry;
+                    return ex * ex + ey2 * ey2 <= 0.9f;
+                }, flat(band));
+            }
+            float tail = std::sin(frame * 1.4f) * 0.8f;
+            float tx = side() ? cx + rx - 1.f : cx + rx - 2.f;
+            P.capsule(tx, cy - 3.f, tx + 3.f + tail, cy - 1.f + tail, 0.6f, flat(D.skin, true));
+        }
+        if (D.zombie && !back()) {
+            // Stitched scar over the brow.
+            float sx = side() ? cx - 1.f : cx + 1.5f, sy = cy - ry + 3.f;
+            P.block(sx, sy + 1.f, 4, 0.7f, shade(D.skin, 0.5f));
+            for (int i = 0; i < 3; ++i) P.block(sx + 0.5f + i * 1.3f, sy + 0.3f, 0.6f, 2.f, shade(D.skin, 0.5f));
+        }
         hair(cx, cy, rx, ry);
         gear(cx, cy, rx, ry);
         horns(cx, cy, rx, ry, true);
@@ -688,6 +788,7 @@ struct Rig {
             one(cx - rx + 2.f);
             if (D.cute) P.block(cx - rx + 2.2f, ey + 3, 2, 1, withA(rgb(0xff6a8a), 150));
             if (D.tusks) P.block(cx - rx + 1.5f, ey + 4, 1, 2, rgb(0xfff8e0));
+            if (D.fangs) P.block(cx - rx + 1.f, ey + 4, 2, 0.8f, rgb(0x6a1020)), P.block(cx - rx + 1.5f, ey + 4.8f, 1, 1.2f, rgb(0xffffff));
             return;
         }
         one(cx - 3.8f);
@@ -699,6 +800,10 @@ struct Rig {
         } else if (D.skull) {
             P.block(cx - 0.5f, ey + 2.5f, 1, 1, rgb(0x141018));
             for (int i = -2; i <= 2; ++i) P.block(cx + i * 1.2f - 0.4f, ey + 4.2f, 0.8f, 1.2f, rgb(0x3a3440));
+        } else if (D.fangs) {
+            P.block(cx - 2.f, ey + 4.f, 4, 1, rgb(0x6a1020));
+            P.block(cx - 2.f, ey + 5.f, 1, 1.2f, rgb(0xffffff));
+            P.block(cx + 1.f, ey + 5.f, 1, 1.2f, rgb(0xffffff));
         } else {
             P.block(cx - 2.f, ey + 4.f, 4, 1, outlineOf(D.skin));
             if (D.tusks) P.block(cx - 2.5f, ey + 2.5f, 1, 2, rgb(0xfff8e0)), P.block(cx + 1.5f, ey + 2.5f, 1, 2, rgb(0xfff8e0));
@@ -921,6 +1026,17 @@ struct Rig {
             Mat g = mat(D.tier >= 3 ? rgb(0xf2c94c) : rgb(0xc8303a));
             P.ellipse(pose.hx, pose.hy, 2.4f, 2.3f, g);
             P.ellipse(pose.ox, pose.oy, back() || side() ? 2.0f : 2.4f, 2.3f, g);
+            if (pose.glow > 0) P.glow(pose.hx, pose.hy, 6, withA(D.fx, int(140 * pose.glow)));
+        }
+        if (D.weapon == Weapon::Claws) {
+            // Three short nails on each hand; vampires' are red, the rest pale.
+            Col nail = D.fangs ? rgb(0xe0203a) : (D.wraps ? rgb(0x8a7a5a) : rgb(0xf4f0e0));
+            float dx = side() ? -1.f : 0.f, dy = side() ? 0.f : 1.f;
+            for (auto [hx, hy] : {std::pair{pose.hx, pose.hy}, std::pair{pose.ox, pose.oy}}) {
+                if (side() && hx == pose.ox) break;
+                for (int i = -1; i <= 1; ++i)
+                    P.block(hx + dx * 1.8f + (side() ? 0 : i * 1.f) - 0.5f, hy + dy * 1.5f + (side() ? i * 1.f : 0) - 0.5f, 1, 1, nail);
+            }
             if (pose.glow > 0) P.glow(pose.hx, pose.hy, 6, withA(D.fx, int(140 * pose.glow)));
         }
         sparkles();
@@ -1193,7 +1309,7 @@ struct BeastRig {
 
 bool humanoidBeast(Beast b) {
     return b == Beast::Goblin || b == Beast::Skeleton || b == Beast::Orc || b == Beast::Imp || b == Beast::Lich ||
-           b == Beast::Demon;
+           b == Beast::Demon || b == Beast::Mummy || b == Beast::Zombie || b == Beast::Harpy || b == Beast::Vampire;
 }
 
 Col beastColorBase(const Look& l);
