@@ -264,7 +264,7 @@ void GameManager::UpgradeSpecialToNextSpecial(PlayerObject* target, PlayerObject
     const int32_t g = target->grade;
     auto* sp = CSVSpecialCharacterTable::Instance();
     if (!sp || g + 1 >= sp->ReturnLength()) return;
-    const CharacterResourceInfo* row = LookOf(sp->List_SpecialCharacterTable()[static_cast<size_t>(g + 1)].char_id);
+    const CharacterResourceInfo* row = LookOf(sp->List_SpecialCharacterTable()[static_cast<size_t>(g) + 1].char_id);
     if (!row) {
         engine::Log::Error("special merge: no look for special grade {}", g + 1);
         return;

@@ -142,7 +142,7 @@ void LockerPopup::IdsOfRow(int32_t row, std::vector<int32_t>& ids, std::vector<b
     GameManager* gm = GameManager::Instance();
     if (!gm) return;
     for (int j = 0; j < 5; ++j) {
-        const size_t slot = static_cast<size_t>(row * 5 + j);
+        const size_t slot = static_cast<size_t>(row) * 5 + static_cast<size_t>(j);
         if (slot < gm->list_saved_char_id.size()) ids[static_cast<size_t>(j)] = gm->list_saved_char_id[slot];
         if (slot < gm->list_saved_char_is_special.size()) specials[static_cast<size_t>(j)] = gm->list_saved_char_is_special[slot];
     }

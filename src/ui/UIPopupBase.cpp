@@ -16,7 +16,7 @@ void UIPopupBase::OnEnablePopup() {
 
 void UIPopupBase::OpenPopup() { gameObject()->SetActive(true); }
 
-void UIPopupBase::OpenPopup(Action action) {
+void UIPopupBase::OpenPopup(const Action& action) {
     OpenPopup();
     if (action) action();
 }

@@ -24,7 +24,7 @@ public:
     engine::Transform* CachedTransform() { return transform(); }
 
     virtual void OpenPopup();
-    virtual void OpenPopup(Action action);
+    virtual void OpenPopup(const Action& action);
     virtual engine::Routine WaitAutoClose();
     virtual void ClosePopup();
     virtual void OnOpenPopup();

@@ -97,7 +97,7 @@ public:
     std::optional<T0> GenericValue;
 
     // Adds a listener; a given value replaces the stored one, an empty one keeps it.
-    engine::Event<T0>::Id AddEvent(std::function<void(T0)> action, std::optional<T0> value) {
+    typename engine::Event<T0>::Id AddEvent(std::function<void(T0)> action, std::optional<T0> value) {
         if (value) GenericValue = std::move(value);
         return onClick_with_params.Add(std::move(action));
     }
@@ -114,7 +114,7 @@ public:
     std::optional<T0> GenericValue_0;
     std::optional<T1> GenericValue_1;
 
-    engine::Event<T0, T1>::Id AddEvent(std::function<void(T0, T1)> action, std::optional<T0> v0,
+    typename engine::Event<T0, T1>::Id AddEvent(std::function<void(T0, T1)> action, std::optional<T0> v0,
                                        std::optional<T1> v1) {
         if (v0) GenericValue_0 = std::move(v0);
         if (v1) GenericValue_1 = std::move(v1);
@@ -151,7 +151,7 @@ public:
     engine::Event<T0> onClick_with_params;
     std::optional<T0> GenericValue;
 
-    engine::Event<T0>::Id AddEvent(std::function<void(T0)> action, std::optional<T0> value) {
+    typename engine::Event<T0>::Id AddEvent(std::function<void(T0)> action, std::optional<T0> value) {
         if (value) GenericValue = std::move(value);
         return onClick_with_params.Add(std::move(action));
     }
@@ -168,7 +168,7 @@ public:
     std::optional<T0> GenericValue_0;
     std::optional<T1> GenericValue_1;
 
-    engine::Event<T0, T1>::Id AddEvent(std::function<void(T0, T1)> action, std::optional<T0> v0,
+    typename engine::Event<T0, T1>::Id AddEvent(std::function<void(T0, T1)> action, std::optional<T0> v0,
                                        std::optional<T1> v1) {
         if (v0) GenericValue_0 = std::move(v0);
         if (v1) GenericValue_1 = std::move(v1);
