@@ -1225,71 +1225,514 @@ struct BeastRig {
         if (boss()) crown(lx, y - 18.5f);
     }
 
-    void wolf(bool dragon) {
-        float s = side() ? 1.f : 0.f;
+    // Small helpers for the bugs and beasts below.
+    float walkStep() const { return beh == Beh::Walk ? std::sin(f * PI / 2) : 0; }
+    bool attacking() const { return beh == Beh::Attack || beh == Beh::Skill; }
+    void shadowOf(float rx, float ry = 2.3f) { P.ellipse(0, -0.2f, rx, ry, flat(rgb(0x000000, 65))); }
+
+    void beetle() {
+        float y = hop() * 0.4f, lunge = attackLunge(), st = walkStep();
+        Mat m = mat(body), dark = mat(shade(body, 0.5f)), hornM = mat(shade(body, 0.68f)), leg = mat(shade(body, 0.4f));
+        Col shine = withA(rgb(0xffffff), 190);
+        shadowOf(10.5f);
+        if (side()) {
+            float hx = -8.f - std::max(0.f, lunge) * 3.f;
+            for (int i = 0; i < 3; ++i) {  // far legs, then near legs
+                float x = -4.f + i * 4.f, s = (i % 2 ? st : -st);
+                P.capsule(x + 1, -4 + y, x + 2.5f + s, 0, 0.8f, mat(rgb(0x1c1828)));
+            }
+            P.ellipse(hx, -5.f + y, 3.8f, 3.2f, dark);
+            float ha = lunge > 0.5f ? 2.f : 0;  // the horn tosses on the hit
+            P.poly({{hx - 0.5f, -5.f + y}, {hx + 2.f, -7.5f + y}, {hx - 1.5f - ha, -13.f + y + ha}, {hx - 5.f - ha, -15.5f + y + ha},
+                    {hx - 4.f - ha, -12.5f + y + ha}, {hx - 3.5f, -8.f + y}},
+                   hornM);
+            P.ellipse(1.f, -7.5f + y, 9.f, 6.5f, m);
+            P.block(-7.f, -6.f + y, 16, 1, shade(body, 0.6f));
+            P.ellipse(-2.f, -11.f + y, 3.f, 1.3f, flat(shine));
+            P.block(hx - 2.5f, -6.f + y, 1.5f, 1.5f, rgb(0xffe060));
+            for (int i = 0; i < 3; ++i) {
+                float x = -4.f + i * 4.f, s = (i % 2 ? -st : st);
+                P.capsule(x, -3.5f + y, x - 1.5f + s, 0, 0.9f, leg);
+            }
+            if (boss()) crown(1.f, -13.5f + y);
+            return;
+        }
+        for (float sx : {-1.f, 1.f})
+            for (int i = 0; i < 3; ++i) {
+                float lift = (i % 2 ? st : -st) * sx > 0 ? 1.f : 0.f;
+                float by = -7.f + i * 2.f + y;
+                P.capsule(sx * 6.f, by, sx * (9.5f + (i == 1 ? 1.f : 0)), by + 2.f, 0.6f, leg);
+                P.capsule(sx * (9.5f + (i == 1 ? 1.f : 0)), by + 2.f, sx * (10.f + i * 0.5f), -0.5f - lift, 0.6f, leg);
+            }
+        float ly = dir == Dir::Front ? std::max(0.f, lunge) * 1.5f : 0;
+        if (back()) {
+            P.poly({{-1.8f, -12.f + y}, {1.8f, -12.f + y}, {1.f, -19.f + y}, {-2.f, -18.5f + y}}, hornM);  // horn tip over the shell
+            P.ellipse(0, -8.5f + y, 9.f, 7.5f, m);
+            P.block(-0.5f, -16.f + y, 1, 14, shade(body, 0.5f));
+            P.ellipse(-4.f, -12.f + y, 2.2f, 1.4f, flat(shine));
+            P.ellipse(3.f, -12.f + y, 2.2f, 1.4f, flat(shine));
+            if (boss()) crown(0, -16.f + y);
+            return;
+        }
+        P.ellipse(0, -9.f + y, 9.f, 7.f, m);
+        P.ellipse(-4.f, -13.f + y, 2.4f, 1.3f, flat(shine));
+        float hy = -5.f + y + ly;
+        P.ellipse(0, hy, 5.f, 3.8f, dark);
+        float ha = lunge > 0.5f ? 2.f : 0;
+        P.poly({{-2.5f, hy - 2.f}, {2.5f, hy - 2.f}, {1.5f, hy - 9.f + ha}, {3.5f, hy - 13.f + ha}, {0.5f, hy - 11.5f + ha},
+                {-1.5f, hy - 9.f + ha}},
+               hornM);
+        eyes(0, hy - 1.f, 2.2f, 2, boss());
+        if (boss()) crown(0, -15.5f + y);
+    }
+
+    void spider() {
+        float y = hop() * 0.4f, lunge = attackLunge(), st = walkStep();
+        Mat m = mat(body), legM = mat(shade(body, 0.8f)), farM = mat(shade(body, 0.6f));
+        Col mark = rgb(0xe84a5a);
+        shadowOf(12.f);
+        auto legs = [&](float sx, const Mat& lm, float spread) {
+            for (int i = 0; i < 4; ++i) {
+                float s = ((i % 2) ? st : -st) * sx;
+                float rootX = sx * 2.5f, rootY = -6.f + y;
+                float kx = sx * (5.5f + i * 1.6f) * spread, ky = -12.f + i * 1.5f + y - std::max(0.f, s) * 1.5f;
+                float fx2 = sx * (7.5f + i * 2.2f) * spread, fy = -std::max(0.f, s) * 1.2f;
+                P.capsule(rootX, rootY, kx, ky, 0.85f, lm);
+                P.capsule(kx, ky, fx2, fy, 0.75f, lm);
+            }
+        };
+        if (side()) {
+            float hx = -4.f - std::max(0.f, lunge) * 2.5f;
+            legs(1.f, farM, 0.8f);
+            P.ellipse(4.5f, -9.f + y, 7.f, 6.f, m);
+            P.block(4.f, -13.f + y, 3, 1.2f, mark), P.block(5.f, -14.f + y, 1, 3.2f, mark);
+            P.ellipse(hx, -6.5f + y, 4.5f, 4.f, mat(shade(body, 1.12f)));
+            legs(-1.f, legM, 0.8f);
+            eyes(hx + 1.f, -8.f + y, 1.5f, 2, true);
+            P.block(hx - 3.5f, -4.f + y, 1, 1.5f + (lunge > 0.5f ? 1 : 0), rgb(0xffffff));
+            if (boss()) crown(4.5f, -14.5f + y);
+            return;
+        }
+        legs(-1.f, legM, 1.f);
+        legs(1.f, legM, 1.f);
+        if (back()) {
+            P.ellipse(0, -10.f + y, 8.5f, 7.f, m);
+            P.poly({{-2.5f, -14.f + y}, {2.5f, -14.f + y}, {0, -10.5f + y}}, flat(mark, true));
+            P.poly({{-2.5f, -7.f + y}, {2.5f, -7.f + y}, {0, -10.5f + y}}, flat(mark, true));
+            if (boss()) crown(0, -16.5f + y);
+            return;
+        }
+        P.ellipse(0, -11.f + y, 8.f, 6.5f, m);
+        float hy = -6.f + y + std::max(0.f, lunge) * 1.5f;
+        P.ellipse(0, hy, 5.5f, 4.5f, mat(shade(body, 1.12f)));
+        eyes(0, hy - 1.5f, 2.f, 3, true);
+        P.block(-3.5f, hy - 3.5f, 1, 1, rgb(0xff4050)), P.block(2.5f, hy - 3.5f, 1, 1, rgb(0xff4050));
+        float fl = lunge > 0.5f ? 1.f : 0;
+        P.block(-2.f, hy + 2.f, 1, 1.5f + fl, rgb(0xffffff)), P.block(1.f, hy + 2.f, 1, 1.5f + fl, rgb(0xffffff));
+        if (boss()) crown(0, -17.f + y);
+    }
+
+    void scorpion() {
+        float y = hop() * 0.3f, lunge = attackLunge(), st = walkStep();
+        Mat m = mat(body), m2 = mat(shade(body, 0.8f)), sting = mat(rgb(0x4a2a3a));
+        bool strike = attacking() && f >= 3 && f <= 4;
+        shadowOf(11.f);
+        auto claw = [&](float x, float yy, float sx, bool open) {
+            P.ellipse(x, yy, 3.2f, 2.4f, m);
+            P.poly({{x + sx * 1.5f, yy - 1.5f}, {x + sx * 4.5f, yy - (open ? 3.5f : 2.f)}, {x + sx * 2.5f, yy}}, m);
+            P.poly({{x + sx * 1.5f, yy + 0.5f}, {x + sx * 4.5f, yy + (open ? 2.f : 1.f)}, {x + sx * 2.f, yy + 1.8f}}, m);
+        };
+        bool open = attacking() && f >= 1 && f <= 2;
+        if (side()) {
+            // Tail arcs from the rear over the back; the stinger stabs forward on the hit.
+            float tl = strike ? -3.f : 0;
+            std::pair<float, float> seg[5] = {{7.f, -5.f}, {10.f, -8.5f}, {10.5f, -13.f}, {8.5f + tl * 0.4f, -16.5f}, {5.f + tl, -18.f + (strike ? 2.f : 0)}};
+            for (int i = 0; i < 3; ++i) P.capsule(2.f - i * 2.5f + st * (i % 2 ? 1 : -1), -3 + y, 0.5f - i * 2.5f, 0, 0.7f, m2);
+            for (int i = 0; i < 5; ++i) P.ellipse(seg[i].first, seg[i].second + y, 2.6f - i * 0.2f, 2.3f - i * 0.15f, m);
+            float sx = seg[4].first, sy = seg[4].second + y;
+            P.poly({{sx - 1.f, sy - 1.f}, {sx - 1.f, sy + 1.5f}, {sx - 4.5f, sy + 2.5f}}, sting);
+            P.ellipse(1.f, -4.f + y, 7.5f, 3.6f, m);
+            for (int i = 0; i < 3; ++i) P.block(-1.f + i * 3.f, -7.f + y, 1, 2.5f, shade(body, 0.62f));
+            float cx = -9.f - std::max(0.f, lunge) * 2.f;
+            P.capsule(-4.f, -4.5f + y, cx + 1.f, -6.f + y, 1.2f, m2);
+            claw(cx - 1.f, -6.5f + y, -1.f, open);
+            eyes(-4.5f, -6.5f + y, 1.5f, 2, true);
+            if (boss()) crown(1.f, -8.f + y);
+            return;
+        }
+        float tipY = -21.f + (strike ? 3.f : 0) + y;
+        auto tail = [&]() {
+            for (int i = 0; i < 4; ++i) P.ellipse(0, -8.f - i * 3.4f + y, 2.8f - i * 0.2f, 2.2f, m);
+            P.ellipse(0, tipY, 2.2f, 2.f, m);
+            float dir2 = back() ? -1.f : 1.f;
+            P.poly({{-1.2f, tipY + dir2 * 1.f}, {1.2f, tipY + dir2 * 1.f}, {0, tipY + dir2 * 4.f}}, sting);
+            if (strike) P.glow(0, tipY + 3.f, 4.f, withA(rgb(0xc060ff), 150));
+        };
+        for (float sx : {-1.f, 1.f})
+            for (int i = 0; i < 3; ++i) {
+                float lift = ((i % 2 ? st : -st) * sx) > 0 ? 1.f : 0;
+                P.capsule(sx * 5.f, -4.f + i * 1.f + y, sx * (8.5f + i), -0.3f - lift, 0.75f, m2);
+            }
+        if (!back()) tail();
+        P.ellipse(0, -5.f + y, 7.f, 4.5f, m);
+        float reach = std::max(0.f, lunge) * 1.5f;
+        for (float sx : {-1.f, 1.f}) {
+            P.capsule(sx * 5.f, -5.f + y, sx * 8.f, -8.f + y + reach, 1.2f, m2);
+            claw(sx * 10.f, -9.f + y + reach, sx, open);
+        }
+        if (back()) {
+            for (int i = 0; i < 2; ++i) P.block(-4.f, -7.f + i * 2.5f + y, 8, 0.8f, shade(body, 0.62f));
+            tail();
+            if (boss()) crown(0, tipY - 3.f);
+            return;
+        }
+        eyes(0, -6.f + y, 2.2f, 2, true);
+        if (boss()) crown(0, -9.f + y);
+    }
+
+    void fireSpirit() {
+        float y = -5.f + std::sin(f * 1.5f) * 1.2f;
+        float lunge = attackLunge();
+        float grow = attacking() ? (f == 3 ? 1.25f : (f == 2 || f == 4 ? 1.1f : 1.f)) : 1.f;
+        float lx = side() ? -lunge * 2.5f : 0;
+        float lean = side() ? 2.5f : 0;  // the tip trails behind when it moves left
+        P.ellipse(0, -0.2f, 6.f, 1.8f, flat(rgb(0x000000, 45)));
+        P.glow(lx, y - 10.f, 13.f * grow, withA(rgb(0xff7020), 90));
+        float ph = f * 1.9f;
+        auto flame = [&](float r, float h, Col c) {
+            float R = r * grow, H = h * grow;
+            P.shape(lx - R - 3, y - 8 - H - 2, lx + R + 3 + lean, y - 8 + R + 1, [=](float x, float yy) {
+                float cy = y - 8.f;
+                float dx = (x - lx) / R, dy = (yy - cy) / R;
+                if (yy >= cy) return dx * dx + dy * dy <= 1;
+                float t = (cy - yy) / H;  // 0 at the middle, 1 at the tip
+                if (t > 1) return false;
+                float mid = lx + lean * t * t + std::sin(t * 5.f + ph) * 1.2f * t;
+                float half = R * (1 - t) * (1 - 0.25f * std::sin(t * 9.f + ph));
+                return std::fabs(x - mid) <= half;
+            }, flat(c, true));
+        };
+        flame(7.f, 13.f, shade(body, 0.92f));
+        flame(5.f, 9.f, rgb(0xffa030));
+        flame(3.2f, 5.5f, rgb(0xffe070));
+        for (float sx : {-1.f, 1.f}) {
+            if (side() && sx > 0) continue;
+            float ax = lx + sx * 7.5f - (side() ? std::max(0.f, lunge) * 2.f : 0), ay = y - 8.f + (attacking() ? -lunge : 0);
+            P.ellipse(ax, ay, 1.6f, 1.6f, flat(shade(body, 0.92f), true));
+            P.poly({{ax - 1.2f, ay - 1.f}, {ax + 1.2f, ay - 1.f}, {ax + sx * 1.f, ay - 4.f - (f % 2)}}, flat(shade(body, 0.92f), true));
+        }
+        if (!back()) {
+            float ex = side() ? lx - 3.f : lx;
+            P.block(ex - 3.f, y - 10.f, 2, 3, rgb(0x3a1008));
+            P.block(ex - 3.f, y - 10.f, 1, 1, rgb(0xffffff));
+            if (!side()) P.block(ex + 1.f, y - 10.f, 2, 3, rgb(0x3a1008)), P.block(ex + 1.f, y - 10.f, 1, 1, rgb(0xffffff));
+            P.block(ex - 1.5f + (side() ? -1.f : 0), y - 6.5f, 3, 1, rgb(0x3a1008));
+        }
+        for (int i = 0; i < 3; ++i) {  // rising embers
+            float t = std::fmod(f * 0.25f + i * 0.33f, 1.f);
+            P.block(lx + std::sin(i * 2.3f + f) * 6.f, y - 14.f - t * 10.f, 1, 1, withA(rgb(0xffd060), int(255 * (1 - t))));
+        }
+        if (boss()) crown(lx, y - 20.f * grow);
+    }
+
+    void yeti() {
+        float y = hop() * 0.5f, lunge = attackLunge(), st = walkStep();
+        Col fur = body, face = rgb(0x7a9ac8), paw = rgb(0x5a6a8a);
+        Mat m = mat(fur), m2 = mat(shade(fur, 0.88f));
+        shadowOf(12.f, 2.6f);
+        float raise = attacking() ? (lunge < 0 ? -lunge : 0) : 0;  // arms up while winding, slam on the hit
+        float slam = lunge > 0.5f ? 1.f : 0;
+        // Feet
+        if (side()) {
+            P.ellipse(-2.f + st * 2.f, -1.2f, 3.f, 1.6f, mat(shade(paw, 0.8f)));
+            P.ellipse(2.f - st * 2.f, -1.2f, 3.f, 1.6f, mat(paw));
+        } else {
+            P.ellipse(-4.5f, -1.2f - std::max(0.f, st) * 1.5f, 3.2f, 1.6f, mat(paw));
+            P.ellipse(4.5f, -1.2f - std::max(0.f, -st) * 1.5f, 3.2f, 1.6f, mat(paw));
+        }
+        float top = -26.f + y + slam;
+        auto shaggy = [&](float cx, float cy, float rx, float ry, const Mat& mm) {
+            P.shape(cx - rx - 1, cy - ry - 1, cx + rx + 1, cy + ry + 2, [=](float x, float yy) {
+                float dx = (x - cx) / rx, dy = (yy - cy) / ry;
+                float fr = (yy > cy) ? 0.12f * std::fabs(std::sin((x - cx) * 1.3f)) : 0;
+                return dx * dx + dy * dy <= 1 + fr;
+            }, mm);
+        };
+        auto arm = [&](float sx, bool far) {
+            float shx = sx * 7.5f, shy = top + 10.f;
+            float hx = sx * 10.5f, hy = -6.f + y - st * sx;
+            if (raise > 0) hx = sx * 8.f, hy = top - 2.f - raise * 3.f;
+            if (slam > 0) hx = sx * 7.f, hy = -4.f;
+            if (side()) {
+                shx = -1.f, hx = -6.f - std::max(0.f, lunge) * 3.f, hy = raise > 0 ? top - 3.f : (slam > 0 ? -5.f : -6.f + y + st * 1.5f);
+                if (far) hx += 6.f, hy = -6.f + y - st * 1.5f;
+            }
+            P.capsule(shx, shy, hx, hy, 2.6f, far ? mat(shade(fur, 0.8f)) : m2);
+            P.ellipse(hx, hy + 0.5f, 2.4f, 2.f, mat(paw));
+        };
+        if (side()) arm(1, true);
+        shaggy(0.5f, top + 15.f, 9.f, 10.f, m);
+        if (!side()) arm(-1, false), arm(1, false);
+        // Head: a furry dome with a blue face and little horns.
+        float hx = side() ? -1.5f : 0;
+        for (float sx : {-1.f, 1.f}) {
+            if (side() && sx < 0) continue;
+            float bx = hx + (side() ? 1.5f : sx * 4.f);
+            P.poly({{bx - 1.3f, top + 2.f}, {bx + 1.3f, top + 2.f}, {bx + (side() ? 1.f : sx * 2.f), top - 3.f}}, mat(rgb(0xd8c8a0)));
+        }
+        shaggy(hx, top + 5.5f, 7.f, 6.f, m);
+        if (!back()) {
+            float fx2 = side() ? hx - 3.f : hx;
+            P.ellipse(fx2, top + 7.f, side() ? 3.2f : 4.6f, 3.6f, mat(face));
+            eyes(fx2, top + 5.5f, 1.8f, 2, true);
+            float my = top + 9.f;
+            P.block(fx2 - (side() ? 2.5f : 2.f), my, side() ? 2.5f : 4.f, 1, rgb(0x2a2040));
+            P.block(fx2 - (side() ? 2.5f : 2.f), my + 1.f, 1, 1, rgb(0xffffff));
+            if (!side()) P.block(fx2 + 1.f, my + 1.f, 1, 1, rgb(0xffffff));
+        }
+        if (side()) arm(-1, false);
+        if (boss()) crown(hx, top - 0.5f);
+    }
+
+    void snake() {
+        float lunge = attackLunge();
+        float wv = f * PI / 2;
+        Col belly = rgb(0xf0e6a8), band = shade(body, 0.6f);
+        Mat m = mat(body);
+        shadowOf(10.f);
+        bool tongue = (beh == Beh::Idle && f == 2) || (attacking() && f >= 2 && f <= 4);
+        if (side()) {
+            // Slithering S along the ground, the head raised at the front (left).
+            float hx = -7.f - std::max(0.f, lunge) * 4.f, hy = -12.f + (lunge > 0.5f ? 3.f : 0) + (lunge < 0 ? lunge * 1.5f : 0);
+            std::vector<std::pair<float, float>> pts;
+            for (int i = 0; i <= 10; ++i) {
+                float t = i / 10.f;
+                float x = 11.f - t * 15.f, yy = -2.f - std::sin(t * 6.f + wv) * (beh == Beh::Walk ? 1.2f : 0.5f) * (1 - t);
+                pts.push_back({x, yy});
+            }
+            for (int i = 0; i + 1 < int(pts.size()); ++i)
+                P.capsule(pts[i].first, pts[i].second, pts[i + 1].first, pts[i + 1].second, 1.2f + i * 0.15f, m);
+            for (int i = 2; i < 10; i += 3) P.block(pts[i].first - 0.5f, pts[i].second - 1.5f, 1, 3, band);
+            P.capsule(-4.f, -2.5f, hx + 2.f, hy + 2.f, 2.6f, m);
+            P.block(-4.f, -4.f, 1, 2, band);
+            P.capsule(-3.f, -1.5f, hx + 2.5f, hy + 3.5f, 1.f, flat(belly));
+            P.ellipse(hx, hy, 4.5f, 3.2f, m);
+            P.block(hx - 1.f, hy - 1.5f, 2, 2, rgb(0x1a1028)), P.block(hx - 1.f, hy - 1.5f, 1, 1, rgb(0xffffff));
+            if (tongue) P.block(hx - 6.5f, hy + 1.f, 2.5f, 0.8f, rgb(0xe8304a)), P.block(hx - 7.5f, hy + 0.3f, 1, 0.8f, rgb(0xe8304a));
+            if (lunge > 0.5f) P.block(hx - 4.f, hy + 1.5f, 1, 1.5f, rgb(0xffffff));
+            if (boss()) crown(hx + 0.5f, hy - 2.5f);
+            return;
+        }
+        // Front / back: a coil with the neck rising out of it.
+        float sway = std::sin(wv) * (beh == Beh::Walk ? 1.5f : 0.6f);
+        float hy = -17.f + (lunge > 0.5f ? 3.f : 0) + (lunge < 0 ? lunge * 1.5f : 0);
+        P.ellipse(0, -3.f, 9.5f, 3.6f, m);
+        P.ellipse(0.5f, -6.5f, 7.5f, 3.f, m);
+        for (float bx : {-6.f, -2.f, 2.f, 6.f}) P.block(bx, -5.f, 1, 3, band);
+        for (float bx : {-4.f, 0.f, 4.f}) P.block(bx + 0.5f, -8.5f, 1, 2.5f, band);
+        P.capsule(0.5f, -7.f, sway, hy + 2.f, 2.8f, m);
+        if (!back()) P.capsule(0.5f, -7.f, sway, hy + 3.f, 1.2f, flat(belly));
+        else P.block(sway - 0.5f, hy + 3.f, 1, 6.f, band);
+        P.ellipse(sway, hy, 5.f, 3.8f, m);
+        if (back()) {
+            P.poly({{sway - 2.f, hy - 1.f}, {sway + 2.f, hy - 1.f}, {sway, hy + 2.f}}, flat(band));
+            if (boss()) crown(sway, hy - 3.f);
+            return;
+        }
+        eyes(sway, hy - 1.5f, 2.f, 2, true);
+        if (tongue) {
+            P.block(sway - 0.5f, hy + 3.f, 1, 2.5f, rgb(0xe8304a));
+            P.block(sway - 1.5f, hy + 5.f, 1, 1, rgb(0xe8304a)), P.block(sway + 0.5f, hy + 5.f, 1, 1, rgb(0xe8304a));
+        }
+        if (lunge > 0.5f) P.block(sway - 2.f, hy + 2.f, 1, 1.5f, rgb(0xffffff)), P.block(sway + 1.f, hy + 2.f, 1, 1.5f, rgb(0xffffff));
+        if (boss()) crown(sway, hy - 3.f);
+    }
+
+    void sandworm() {
+        float lunge = attackLunge();
+        Col sand = rgb(0xe8c888);
+        Mat m = mat(body), ring = mat(shade(body, 0.85f));
+        // Walking is burrowing: the body sinks and rises out of its mound.
+        float sink = beh == Beh::Walk ? (f % 2 ? 3.f : 0.f) : 0;
+        float sway = std::sin(f * 1.4f) * 1.2f;
+        shadowOf(12.f, 2.6f);
+        auto mound = [&](bool front) {
+            if (front) {
+                P.ellipse(0, -1.2f, 11.f, 2.6f, mat(sand));
+                for (int i = 0; i < 4; ++i) P.block(-8.f + i * 5.f + (f % 2), -2.5f, 1, 1, shade(sand, 0.8f));
+            } else {
+                P.ellipse(0, -2.f, 9.f, 2.f, mat(shade(sand, 0.9f)));
+            }
+        };
+        auto mouth = [&](float cx, float cy, float rx, float ry) {
+            P.ellipse(cx, cy, rx, ry, flat(rgb(0x5a1a2a), true));
+            P.ellipse(cx, cy + ry * 0.2f, rx * 0.55f, ry * 0.5f, flat(rgb(0x2a0a14)));
+            int n = 8;
+            for (int i = 0; i < n; ++i) {
+                float a = i * 2 * PI / n;
+                float tx = cx + std::sin(a) * rx * 0.75f, ty = cy - std::cos(a) * ry * 0.75f;
+                P.block(tx - 0.5f, ty - 0.5f, 1, 1, rgb(0xfff8e0));
+            }
+        };
+        mound(false);
+        if (side()) {
+            // An arch leaning towards the front (left), mouth facing forward.
+            float reach = std::max(0.f, lunge) * 3.f;
+            std::pair<float, float> seg[6] = {{4.f, -3.f}, {3.5f, -7.f}, {2.f, -11.f}, {-0.5f, -14.5f}, {-3.5f - reach * 0.5f, -17.f}, {-6.f - reach, -18.5f}};
+            for (int i = 0; i < 6; ++i) {
+                float r = 4.6f - i * 0.2f;
+                P.ellipse(seg[i].first + sway * i * 0.15f, seg[i].second + sink, r, r * 0.9f, i % 2 ? ring : m);
+            }
+            float hx = seg[5].first + sway * 0.75f - 1.f, hy = seg[5].second + sink;
+            float open = attacking() ? (f >= 2 && f <= 4 ? 1.f : 0.5f) : 0.6f;
+            mouth(hx - 2.5f, hy + 0.5f, 1.8f + open, 2.2f + open * 1.2f);
+            mound(true);
+            if (boss()) crown(hx + 2.f, hy - 4.f);
+            return;
+        }
+        float lean = dir == Dir::Front ? std::max(0.f, lunge) * 2.f : 0;
+        for (int i = 0; i < 5; ++i) {
+            float yy = -4.f - i * 3.8f + sink + lean * i * 0.3f;
+            P.ellipse(sway * i * 0.2f, yy, 6.2f - i * 0.25f, 3.4f, i % 2 ? ring : m);
+        }
+        float hx = sway, hy = -23.f + sink + lean * 1.5f;
+        P.ellipse(hx, hy, 6.f, 4.8f, m);
+        if (back()) {
+            for (int i = 0; i < 3; ++i) P.block(hx - 0.5f, -6.f - i * 5.f + sink, 1, 2, shade(body, 0.6f));
+        } else {
+            float open = attacking() ? (f >= 2 && f <= 4 ? 1.f : 0.4f) : 0.3f;
+            mouth(hx, hy + 0.5f, 3.2f + open, 2.6f + open);
+        }
+        mound(true);
+        if (boss()) crown(hx, hy - 4.f);
+    }
+
+    // Four-legged creatures share one body; the kind adds wings, horns, snouts, spikes and flames.
+    enum class Quad { Wolf, Dragon, Hellhound, Boar, Drake, Wyvern };
+    void quad(Quad q) {
+        bool dragon = q == Quad::Dragon, wyvern = q == Quad::Wyvern, drake = q == Quad::Drake;
+        bool hell = q == Quad::Hellhound, boar = q == Quad::Boar;
+        bool winged = dragon || wyvern, scaly = dragon || wyvern || drake;
         float lunge = attackLunge();
         float step = beh == Beh::Walk ? std::sin(f * PI / 2) : 0;
-        float y = hop() * (dragon ? 0.3f : 0.5f);
-        Col c = body, belly = dragon ? rgb(0xf0d890) : rgb(0xe8e0d0);
+        float y = hop() * (scaly ? 0.3f : 0.5f);
+        Col c = body;
+        Col belly = scaly ? (wyvern ? rgb(0xd8d0f4) : rgb(0xf0d890)) : hell ? rgb(0x8a2a2a) : boar ? rgb(0xc89a70) : rgb(0xe8e0d0);
         Mat m = mat(c), m2 = mat(shade(c, 0.82f));
-        float W = dragon ? 1.35f : 1.f;  // size factor
+        Mat hornM = dragon || drake ? mat(rgb(0xeadcc0)) : hell ? mat(rgb(0x2a1418)) : wyvern ? mat(rgb(0x3a2a5a)) : m;
+        float W = dragon ? 1.35f : wyvern ? 1.3f : drake ? 1.25f : hell ? 1.05f : 1.f;  // size factor
+        float earK = boar ? 0.55f : 1.f;  // boars have small ears
+        bool breath = (dragon || drake || hell || wyvern) && attacking() && f >= 2 && f <= 4;
+        Col breathC = wyvern ? rgb(0xb060ff) : rgb(0xffa020);
         P.ellipse(0, -0.2f, 11.f * W, 2.5f, flat(rgb(0x000000, 65)));
-        if (dragon) {
+        if (winged) {
             float flap = std::sin(f * 1.2f) * 2.f;
-            Mat wm = mat(rgb(0x8a2a3a).r ? shade(c, 0.7f) : c);
+            float WW = wyvern ? 1.25f : 1.f;
+            Mat wm = mat(shade(c, 0.7f));
             auto wing = [&](float sx, float bx) {
-                P.poly({{bx, -16 * W + y}, {bx + sx * 6, -26 * W - flap + y}, {bx + sx * 16, -24 * W - flap + y},
-                        {bx + sx * 13, -15 * W + y}, {bx + sx * 9, -17 * W + y}, {bx + sx * 5, -12 * W + y}},
+                P.poly({{bx, -16 * W + y}, {bx + sx * 6 * WW, -26 * W * WW - flap + y}, {bx + sx * 16 * WW, -24 * W * WW - flap + y},
+                        {bx + sx * 13 * WW, -15 * W + y}, {bx + sx * 9 * WW, -17 * W + y}, {bx + sx * 5 * WW, -12 * W + y}},
                        wm);
+                if (wyvern) P.capsule(bx, -16 * W + y, bx + sx * 6 * WW, -26 * W * WW - flap + y, 0.7f, mat(shade(c, 0.5f)));
             };
             if (side()) wing(1, 2);
             else wing(-1, -3), wing(1, 3);
         }
+        auto flameTuft = [&](float x, float yy, float r) {
+            float fl = (f % 2) ? 1.f : 0.f;
+            P.glow(x, yy - r, r * 2.2f, withA(rgb(0xff6020), 110));
+            P.poly({{x - r, yy}, {x + r, yy}, {x + r * 0.4f, yy - r * 2.6f - fl}, {x, yy - r * 1.4f}, {x - r * 0.6f, yy - r * 2.2f + fl}},
+                   flat(rgb(0xff7a20), true));
+            P.poly({{x - r * 0.5f, yy}, {x + r * 0.5f, yy}, {x, yy - r * 1.5f - fl}}, flat(rgb(0xffe060)));
+        };
         if (side()) {
             // Body seen from the side, head to the left.
             float hx = -9.f * W - lunge * 3.f;
-            P.capsule(7 * W, -8 * W + y, 13 * W, -13 * W + y + std::sin(f * 1.3f), 1.8f * W, m);  // tail
+            if (boar) {
+                P.ellipse(8.5f * W, -10.f * W + y, 1.5f, 1.5f, m);  // curly tail
+                P.block(9.f * W, -11.5f * W + y, 1, 1, shade(c, 0.7f));
+            } else {
+                float tw = std::sin(f * 1.3f);
+                float tx = 13 * W, ty = -13 * W + y + tw;
+                if (scaly && !dragon) tx = 15 * W, ty = -6 * W + y + tw;  // drakes and wyverns drag a long tail
+                P.capsule(7 * W, -8 * W + y, tx, ty, 1.8f * W, m);
+                if (wyvern) P.poly({{tx - 1, ty - 2.5f}, {tx + 4, ty}, {tx - 1, ty + 2.5f}}, hornM);  // barbed tip
+                if (hell) flameTuft(tx, ty + 1.f, 2.6f);
+            }
             P.rrect(5 * W + step, -5.f * W, 8 * W + step, 0, 1.f, m2);
-            P.rrect(-6 * W - step, -5.f * W, -3 * W - step, 0, 1.f, m2);
+            if (!wyvern) P.rrect(-6 * W - step, -5.f * W, -3 * W - step, 0, 1.f, m2);
             P.ellipse(0, -8.f * W + y, 9.f * W, 5.f * W, m);
             P.ellipse(0.5f, -6.f * W + y, 6.f * W, 2.5f * W, flat(belly));
+            if (drake || boar) {
+                // Back ridge: bone spikes on drakes, dark bristles on boars.
+                Mat rm = drake ? hornM : mat(shade(c, 0.55f));
+                for (int i = 0; i < 4; ++i) {
+                    float x = -5.f * W + i * 3.2f * W, top = -12.6f * W + y + std::fabs(i - 1.5f) * 0.5f;
+                    P.poly({{x - 1.3f, top + 1.5f}, {x + 1.3f, top + 1.5f}, {x + (boar ? -0.5f : 0.5f), top - (drake ? 2.5f : 2.f)}}, rm);
+                }
+            }
+            if (hell) flameTuft(-3.f * W, -12.f * W + y, 2.6f), flameTuft(1.5f * W, -12.5f * W + y, 2.2f), flameTuft(5.f * W, -12.f * W + y, 1.8f);
             P.rrect(3 * W - step, -5.f * W, 6 * W - step, 0, 1.f, m);
-            P.rrect(-8 * W + step, -5.f * W, -5 * W + step, 0, 1.f, m);
+            if (!wyvern) P.rrect(-8 * W + step, -5.f * W, -5 * W + step, 0, 1.f, m);
             P.ellipse(hx + 2, -13.f * W + y, 5.5f * W, 4.5f * W, m);
             P.rrect(hx - 5.5f * W, -13.f * W + y, hx - 0.f, -9.f * W + y + (lunge > 0.5f ? 1.5f : 0), 1.5f, m);
-            P.poly({{hx + 1 * W, -16 * W + y}, {hx + 3.5f * W, -21 * W + y}, {hx + 5 * W, -15 * W + y}}, dragon ? mat(rgb(0xeadcc0)) : m);
+            if (boar) {
+                P.ellipse(hx - 5.5f * W, -11.f * W + y, 1.6f, 2.2f, mat(rgb(0xe89a9a)));
+                P.block(hx - 6.f * W, -11.5f * W + y, 1, 1, rgb(0x5a2a2a));
+                P.poly({{hx - 3.f, -9.5f * W + y}, {hx - 1.5f, -9.5f * W + y}, {hx - 4.5f, -13.f * W + y}}, mat(rgb(0xfff4dc)));
+            }
+            P.poly({{hx + 1 * W, -16 * W + y}, {hx + 3.5f * W, -16 * W - 5 * W * earK + y}, {hx + 5 * W, -15 * W + y}}, hornM);
             P.block(hx - 1.5f * W, -15.f * W + y, 1.5f * W, 1.5f * W, eyeC);
-            P.block(hx - 5.f * W, -9.5f * W + y, 1, 1.f, rgb(0xffffff));
-            if (dragon && (beh == Beh::Attack || beh == Beh::Skill) && f >= 2 && f <= 4)
-                P.glow(hx - 6 * W, -11 * W + y, 5 * W, withA(rgb(0xffa020), 200));
+            if (!boar) P.block(hx - 5.f * W, -9.5f * W + y, 1, 1.f, rgb(0xffffff));
+            if (breath) P.glow(hx - 6 * W, -11 * W + y, 5 * W, withA(breathC, 200));
             if (boss()) crown(hx + 2, -17.5f * W + y);
             return;
         }
-        (void)s;
         // Front / back: body behind head.
-        P.rrect(-7 * W, -6.f * W - std::max(0.f, step), -3.5f * W, 0 - std::max(0.f, step), 1.f, m2);
-        P.rrect(3.5f * W, -6.f * W - std::max(0.f, -step), 7 * W, 0 - std::max(0.f, -step), 1.f, m2);
+        if (!wyvern || back()) {
+            P.rrect(-7 * W, -6.f * W - std::max(0.f, step), -3.5f * W, 0 - std::max(0.f, step), 1.f, m2);
+            P.rrect(3.5f * W, -6.f * W - std::max(0.f, -step), 7 * W, 0 - std::max(0.f, -step), 1.f, m2);
+        } else {
+            // Wyverns stand on two clawed hind legs, wider apart.
+            P.rrect(-7.5f * W, -6.f * W - std::max(0.f, step), -4.f * W, 0 - std::max(0.f, step), 1.f, m2);
+            P.rrect(4.f * W, -6.f * W - std::max(0.f, -step), 7.5f * W, 0 - std::max(0.f, -step), 1.f, m2);
+        }
         P.ellipse(0, -9.f * W + y, 8.f * W, 6.5f * W, m);
         if (back()) {
-            P.capsule(0, -9 * W + y, std::sin(f * 1.3f) * 3.f, -17 * W + y, 1.8f * W, m);
+            if (boar) P.ellipse(0, -4.f * W + y, 1.5f, 1.5f, m);
+            else P.capsule(0, -9 * W + y, std::sin(f * 1.3f) * 3.f, -17 * W + y, 1.8f * W, m);
+            if (drake || boar)
+                for (int i = 0; i < 3; ++i)
+                    P.poly({{-1.2f, -11.f * W + i * 2.5f * W + y}, {1.2f, -11.f * W + i * 2.5f * W + y}, {0, -13.5f * W + i * 2.5f * W + y}},
+                           drake ? hornM : mat(shade(c, 0.55f)));
+            if (hell) flameTuft(-3.f, -13.f * W + y, 2.2f), flameTuft(3.f, -13.f * W + y, 2.2f), flameTuft(0, -14.f * W + y, 2.8f);
             P.ellipse(0, -15.f * W + y, 5.5f * W, 4.5f * W, m);
-            P.poly({{-4 * W, -17 * W + y}, {-3 * W, -22 * W + y}, {-1 * W, -17.5f * W + y}}, dragon ? mat(rgb(0xeadcc0)) : m);
-            P.poly({{4 * W, -17 * W + y}, {3 * W, -22 * W + y}, {1 * W, -17.5f * W + y}}, dragon ? mat(rgb(0xeadcc0)) : m);
+            P.poly({{-4 * W, -17 * W + y}, {-3 * W, -17 * W - 5 * W * earK + y}, {-1 * W, -17.5f * W + y}}, hornM);
+            P.poly({{4 * W, -17 * W + y}, {3 * W, -17 * W - 5 * W * earK + y}, {1 * W, -17.5f * W + y}}, hornM);
             if (boss()) crown(0, -19.f * W + y);
             return;
         }
         P.ellipse(0, -7.f * W + y, 4.5f * W, 4.f * W, flat(belly));
         float hy = -15.f * W + y + (lunge > 0.5f ? 2 : 0);
-        P.poly({{-4 * W, hy - 2 * W}, {-3.5f * W, hy - 7 * W}, {-1 * W, hy - 3 * W}}, dragon ? mat(rgb(0xeadcc0)) : m);
-        P.poly({{4 * W, hy - 2 * W}, {3.5f * W, hy - 7 * W}, {1 * W, hy - 3 * W}}, dragon ? mat(rgb(0xeadcc0)) : m);
+        if (hell) flameTuft(-5.5f * W, hy + 2.f * W, 2.4f), flameTuft(5.5f * W, hy + 2.f * W, 2.4f);  // a burning mane
+        P.poly({{-4 * W, hy - 2 * W}, {-3.5f * W, hy - 2 * W - 5 * W * earK}, {-1 * W, hy - 3 * W}}, hornM);
+        P.poly({{4 * W, hy - 2 * W}, {3.5f * W, hy - 2 * W - 5 * W * earK}, {1 * W, hy - 3 * W}}, hornM);
         P.ellipse(0, hy, 5.5f * W, 4.8f * W, m);
-        P.ellipse(0, hy + 2.5f * W, 3.f * W, 2.2f * W, mat(belly));
-        P.block(-0.8f, hy + 1.f * W, 1.6f, 1, rgb(0x1a1028));
+        if (boar) {
+            // A big pink snout with nostrils and two upturned tusks.
+            P.ellipse(0, hy + 2.5f, 3.2f, 2.3f, mat(rgb(0xe89a9a)));
+            P.block(-1.5f, hy + 2.f, 1, 1.2f, rgb(0x5a2a2a)), P.block(0.5f, hy + 2.f, 1, 1.2f, rgb(0x5a2a2a));
+            for (float sx : {-1.f, 1.f})
+                P.poly({{sx * 3.f, hy + 4.f}, {sx * 4.2f, hy + 3.5f}, {sx * 4.6f, hy + 0.5f}}, mat(rgb(0xfff4dc)));
+        } else {
+            P.ellipse(0, hy + 2.5f * W, 3.f * W, 2.2f * W, mat(belly));
+            P.block(-0.8f, hy + 1.f * W, 1.6f, 1, rgb(0x1a1028));
+        }
         P.block(-3.2f * W, hy - 1.5f * W, 1.6f * W, 1.6f * W, eyeC);
         P.block(1.6f * W, hy - 1.5f * W, 1.6f * W, 1.6f * W, eyeC);
-        if (lunge > 0.5f) P.block(-1.5f, hy + 4.f * W, 3, 1, rgb(0xffffff));
-        if (dragon && (beh == Beh::Attack || beh == Beh::Skill) && f >= 2 && f <= 4)
-            P.glow(0, hy + 5 * W, 5 * W, withA(rgb(0xffa020), 200));
+        if (hell || boar) P.block(-3.6f * W, hy - 2.6f * W, 2.f * W, 0.8f, rgb(0x1a1028)), P.block(1.6f * W, hy - 2.6f * W, 2.f * W, 0.8f, rgb(0x1a1028));
+        if (lunge > 0.5f && !boar) P.block(-1.5f, hy + 4.f * W, 3, 1, rgb(0xffffff));
+        if (breath) P.glow(0, hy + 5 * W, 5 * W, withA(breathC, 200));
         if (boss()) crown(0, hy - 4.f * W);
     }
 
@@ -1300,8 +1743,19 @@ struct BeastRig {
             case Beast::Golem: golem(); break;
             case Beast::Mushroom: mushroom(); break;
             case Beast::Ghost: ghost(); break;
-            case Beast::Wolf: wolf(false); break;
-            case Beast::Dragon: wolf(true); break;
+            case Beast::Wolf: quad(Quad::Wolf); break;
+            case Beast::Dragon: quad(Quad::Dragon); break;
+            case Beast::Hellhound: quad(Quad::Hellhound); break;
+            case Beast::Boar: quad(Quad::Boar); break;
+            case Beast::Drake: quad(Quad::Drake); break;
+            case Beast::Wyvern: quad(Quad::Wyvern); break;
+            case Beast::Beetle: beetle(); break;
+            case Beast::Spider: spider(); break;
+            case Beast::Scorpion: scorpion(); break;
+            case Beast::Snake: snake(); break;
+            case Beast::Sandworm: sandworm(); break;
+            case Beast::Yeti: yeti(); break;
+            case Beast::FireSpirit: fireSpirit(); break;
             default: break;
         }
     }
@@ -1341,6 +1795,17 @@ Col beastColorBase(const Look& l) {
         case Beast::Ghost: return l.race == Race::God ? rgb(0xfff4d8) : rgb(0xd8e4ff);
         case Beast::Wolf: return l.race == Race::Devil ? rgb(0x4a3a5a) : rgb(0x8a8aa0);
         case Beast::Dragon: return l.race == Race::Satan ? rgb(0xb02030) : (l.kind == Kind::Boss ? rgb(0xc83a2a) : rgb(0x3aa06a));
+        case Beast::Beetle: return rgb(0x3f6fd0);
+        case Beast::Spider: return rgb(0x5a4872);
+        case Beast::Scorpion: return rgb(0xd88a3a);
+        case Beast::Hellhound: return rgb(0x3e2a34);
+        case Beast::Boar: return rgb(0x8a5a3a);
+        case Beast::Snake: return rgb(0x7ab840);
+        case Beast::Sandworm: return rgb(0xd8957a);
+        case Beast::Wyvern: return rgb(0x6a62c8);
+        case Beast::Drake: return rgb(0xd0682a);
+        case Beast::Yeti: return rgb(0xeef2fa);
+        case Beast::FireSpirit: return rgb(0xff6a20);
         default: return rgb(0x888888);
     }
 }
@@ -1355,6 +1820,15 @@ void drawFx(Painter& P, const Look& l, const Doll* doll, Dir dir, bool skill, in
             case Beast::Ghost: c = rgb(0xb0c8ff); break;
             case Beast::Dragon: c = rgb(0xffa030); break;
             case Beast::Golem: c = rgb(0xd8c8a8); break;
+            case Beast::Drake:
+            case Beast::Hellhound:
+            case Beast::FireSpirit: c = rgb(0xff9030); break;
+            case Beast::Wyvern: c = rgb(0xc080ff); break;
+            case Beast::Spider:
+            case Beast::Snake:
+            case Beast::Scorpion: c = rgb(0xb0f060); break;
+            case Beast::Yeti: c = rgb(0xc8ecff); break;
+            case Beast::Sandworm: c = rgb(0xf0d8a0); break;
             default: c = rgb(0xfff0e0); break;
         }
     }
@@ -1500,7 +1974,9 @@ Frame renderUnit(const Look& l, Dir d, Beh b, int f, float scale) {
     } else {
         BeastRig r{P, l, d, b, f, n, beastColor(l), rgb(0xffe040)};
         if (l.beast == Beast::Wolf) r.eyeC = rgb(0xffd040);
-        if (l.beast == Beast::Dragon) r.eyeC = rgb(0xffe060);
+        if (l.beast == Beast::Dragon || l.beast == Beast::Drake || l.beast == Beast::Wyvern) r.eyeC = rgb(0xffe060);
+        if (l.beast == Beast::Hellhound) r.eyeC = rgb(0xff5020);
+        if (l.beast == Beast::Boar) r.eyeC = rgb(0x2a1a10);
         r.draw();
         if (l.kind == Kind::Boss) {
             // Bosses carry a faint aura so they read as the main threat.
