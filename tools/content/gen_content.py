@@ -344,8 +344,8 @@ def gen_monster_table():
 
 
 # Spawner layouts. Coordinates are local, in thousandths of a world unit, x-z plane.
-def _pts(*spec):
-    return [{"type": t, "x": x, "z": z} for (t, x, z) in spec]
+def _pts(*points):
+    return [{"type": t, "x": x, "z": z} for (t, x, z) in points]
 
 
 SPAWNERS = [
