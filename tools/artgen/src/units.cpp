@@ -1288,7 +1288,7 @@ struct BeastRig {
 
     void spider() {
         float y = hop() * 0.4f, lunge = attackLunge(), st = walkStep();
-        Mat m = mat(body), legM = mat(shade(body, 0.8f)), farM = mat(shade(body, 0.6f));
+        Mat m = mat(body), legM = mat(shade(body, 0.9f)), farM = mat(shade(body, 0.65f));
         Col mark = rgb(0xe84a5a);
         shadowOf(12.f);
         auto legs = [&](float sx, const Mat& lm, float spread) {
@@ -1297,8 +1297,8 @@ struct BeastRig {
                 float rootX = sx * 2.5f, rootY = -6.f + y;
                 float kx = sx * (5.5f + i * 1.6f) * spread, ky = -12.f + i * 1.5f + y - std::max(0.f, s) * 1.5f;
                 float fx2 = sx * (7.5f + i * 2.2f) * spread, fy = -std::max(0.f, s) * 1.2f;
-                P.capsule(rootX, rootY, kx, ky, 0.85f, lm);
-                P.capsule(kx, ky, fx2, fy, 0.75f, lm);
+                P.capsule(rootX, rootY, kx, ky, 0.6f, lm);
+                P.capsule(kx, ky, fx2, fy, 0.5f, lm);
             }
         };
         if (side()) {
@@ -1306,8 +1306,8 @@ struct BeastRig {
             legs(1.f, farM, 0.8f);
             P.ellipse(4.5f, -9.f + y, 7.f, 6.f, m);
             P.block(4.f, -13.f + y, 3, 1.2f, mark), P.block(5.f, -14.f + y, 1, 3.2f, mark);
-            P.ellipse(hx, -6.5f + y, 4.5f, 4.f, mat(shade(body, 1.12f)));
             legs(-1.f, legM, 0.8f);
+            P.ellipse(hx, -6.5f + y, 4.5f, 4.f, mat(shade(body, 1.12f)));
             eyes(hx + 1.f, -8.f + y, 1.5f, 2, true);
             P.block(hx - 3.5f, -4.f + y, 1, 1.5f + (lunge > 0.5f ? 1 : 0), rgb(0xffffff));
             if (boss()) crown(4.5f, -14.5f + y);
@@ -1511,8 +1511,8 @@ struct BeastRig {
                 pts.push_back({x, yy});
             }
             for (int i = 0; i + 1 < int(pts.size()); ++i)
-                P.capsule(pts[i].first, pts[i].second, pts[i + 1].first, pts[i + 1].second, 1.2f + i * 0.15f, m);
-            for (int i = 2; i < 10; i += 3) P.block(pts[i].first - 0.5f, pts[i].second - 1.5f, 1, 3, band);
+                P.capsule(pts[i].first, pts[i].second, pts[i + 1].first, pts[i + 1].second, 1.3f + i * 0.16f, m);
+            for (int i = 3; i < 10; i += 3) P.block(pts[i].first - 0.5f, pts[i].second - 1.5f, 1, 2.5f, shade(body, 0.75f));
             P.capsule(-4.f, -2.5f, hx + 2.f, hy + 2.f, 2.6f, m);
             P.block(-4.f, -4.f, 1, 2, band);
             P.capsule(-3.f, -1.5f, hx + 2.5f, hy + 3.5f, 1.f, flat(belly));
@@ -1621,7 +1621,7 @@ struct BeastRig {
         Mat m = mat(c), m2 = mat(shade(c, 0.82f));
         Mat hornM = dragon || drake ? mat(rgb(0xeadcc0)) : hell ? mat(rgb(0x2a1418)) : wyvern ? mat(rgb(0x3a2a5a)) : m;
         float W = dragon ? 1.35f : wyvern ? 1.3f : drake ? 1.25f : hell ? 1.05f : 1.f;  // size factor
-        float earK = boar ? 0.55f : 1.f;  // boars have small ears
+        float earK = boar ? 0.55f : drake ? 1.35f : 1.f;  // boars have small ears, drakes long horns
         bool breath = (dragon || drake || hell || wyvern) && attacking() && f >= 2 && f <= 4;
         Col breathC = wyvern ? rgb(0xb060ff) : rgb(0xffa020);
         P.ellipse(0, -0.2f, 11.f * W, 2.5f, flat(rgb(0x000000, 65)));
@@ -1630,10 +1630,21 @@ struct BeastRig {
             float WW = wyvern ? 1.25f : 1.f;
             Mat wm = mat(shade(c, 0.7f));
             auto wing = [&](float sx, float bx) {
+                if (wyvern) {
+                    // Wide membrane wings with a scalloped trailing edge and a bony leading arm.
+                    float wy = -24.f * W - flap + y, ty = -19.f * W - flap * 1.3f + y;
+                    P.poly({{bx, -14 * W + y}, {bx + sx * 7, wy}, {bx + sx * 19, ty}, {bx + sx * 15, -13 * W + y}, {bx + sx * 13, -15 * W + y},
+                            {bx + sx * 10, -11 * W + y}, {bx + sx * 8, -13.5f * W + y}, {bx + sx * 4, -10 * W + y}},
+                           wm);
+                    Mat bone = mat(shade(c, 0.5f));
+                    P.capsule(bx, -14 * W + y, bx + sx * 7, wy, 0.7f, bone);
+                    P.capsule(bx + sx * 7, wy, bx + sx * 19, ty, 0.6f, bone);
+                    P.capsule(bx + sx * 7, wy, bx + sx * 13, -15 * W + y, 0.45f, bone);
+                    return;
+                }
                 P.poly({{bx, -16 * W + y}, {bx + sx * 6 * WW, -26 * W * WW - flap + y}, {bx + sx * 16 * WW, -24 * W * WW - flap + y},
                         {bx + sx * 13 * WW, -15 * W + y}, {bx + sx * 9 * WW, -17 * W + y}, {bx + sx * 5 * WW, -12 * W + y}},
                        wm);
-                if (wyvern) P.capsule(bx, -16 * W + y, bx + sx * 6 * WW, -26 * W * WW - flap + y, 0.7f, mat(shade(c, 0.5f)));
             };
             if (side()) wing(1, 2);
             else wing(-1, -3), wing(1, 3);
@@ -1705,7 +1716,7 @@ struct BeastRig {
                 for (int i = 0; i < 3; ++i)
                     P.poly({{-1.2f, -11.f * W + i * 2.5f * W + y}, {1.2f, -11.f * W + i * 2.5f * W + y}, {0, -13.5f * W + i * 2.5f * W + y}},
                            drake ? hornM : mat(shade(c, 0.55f)));
-            if (hell) flameTuft(-3.f, -13.f * W + y, 2.2f), flameTuft(3.f, -13.f * W + y, 2.2f), flameTuft(0, -14.f * W + y, 2.8f);
+            if (hell) flameTuft(-7.f * W, -11.5f * W + y, 2.6f), flameTuft(7.f * W, -11.5f * W + y, 2.6f);
             P.ellipse(0, -15.f * W + y, 5.5f * W, 4.5f * W, m);
             P.poly({{-4 * W, -17 * W + y}, {-3 * W, -17 * W - 5 * W * earK + y}, {-1 * W, -17.5f * W + y}}, hornM);
             P.poly({{4 * W, -17 * W + y}, {3 * W, -17 * W - 5 * W * earK + y}, {1 * W, -17.5f * W + y}}, hornM);
@@ -1714,7 +1725,7 @@ struct BeastRig {
         }
         P.ellipse(0, -7.f * W + y, 4.5f * W, 4.f * W, flat(belly));
         float hy = -15.f * W + y + (lunge > 0.5f ? 2 : 0);
-        if (hell) flameTuft(-5.5f * W, hy + 2.f * W, 2.4f), flameTuft(5.5f * W, hy + 2.f * W, 2.4f);  // a burning mane
+        if (hell) flameTuft(-7.f * W, hy + 3.f * W, 2.6f), flameTuft(7.f * W, hy + 3.f * W, 2.6f);  // a burning mane
         P.poly({{-4 * W, hy - 2 * W}, {-3.5f * W, hy - 2 * W - 5 * W * earK}, {-1 * W, hy - 3 * W}}, hornM);
         P.poly({{4 * W, hy - 2 * W}, {3.5f * W, hy - 2 * W - 5 * W * earK}, {1 * W, hy - 3 * W}}, hornM);
         P.ellipse(0, hy, 5.5f * W, 4.8f * W, m);
