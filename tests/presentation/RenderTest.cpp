@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -60,9 +61,12 @@ TEST_F(RenderTest, PassesDrawInOrderUnderAndOverTheWorldAndTheFrameSavesAsPng) {
     EXPECT_EQ(engine::Render::ReadPixel(120, 120), kRed);
     EXPECT_EQ(engine::Render::ReadPixel(360, 640), kRed);  // the world sprite over the background
     EXPECT_EQ(engine::Render::ReadPixel(360, 700), engine::Color(0, 1, 0, 1));
-    const auto path = std::filesystem::temp_directory_path() / "tavrin_render_test.png";
+    // Per process: two builds' suites may run at once on one machine.
+    const auto path = std::filesystem::temp_directory_path() /
+                      ("tavrin_render_test_" + std::to_string(::getpid()) + ".png");
     EXPECT_TRUE(engine::Render::SaveScreenshot(path.string()));
     EXPECT_GT(std::filesystem::file_size(path), 100u);
+    std::filesystem::remove(path);
     for (int id : {a, b, under}) engine::Render::RemoveOverlayPass(id);
 }
 
