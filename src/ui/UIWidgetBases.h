@@ -90,42 +90,6 @@ protected:
     bool HandleClick();
 };
 
-template <class T0>
-class UIButtonBaseWith : public UIButtonBase {
-public:
-    engine::Event<T0> onClick_with_params;
-    std::optional<T0> GenericValue;
-
-    // Adds a listener; a given value replaces the stored one, an empty one keeps it.
-    typename engine::Event<T0>::Id AddEvent(std::function<void(T0)> action, std::optional<T0> value) {
-        if (value) GenericValue = std::move(value);
-        return onClick_with_params.Add(std::move(action));
-    }
-    using UIButtonBase::AddEvent;
-    void OnClick() override {
-        if (HandleClick()) onClick_with_params.Invoke(GenericValue.value_or(T0{}));
-    }
-};
-
-template <class T0, class T1>
-class UIButtonBaseWith2 : public UIButtonBase {
-public:
-    engine::Event<T0, T1> onClick_with_params;
-    std::optional<T0> GenericValue_0;
-    std::optional<T1> GenericValue_1;
-
-    typename engine::Event<T0, T1>::Id AddEvent(std::function<void(T0, T1)> action, std::optional<T0> v0,
-                                       std::optional<T1> v1) {
-        if (v0) GenericValue_0 = std::move(v0);
-        if (v1) GenericValue_1 = std::move(v1);
-        return onClick_with_params.Add(std::move(action));
-    }
-    using UIButtonBase::AddEvent;
-    void OnClick() override {
-        if (HandleClick()) onClick_with_params.Invoke(GenericValue_0.value_or(T0{}), GenericValue_1.value_or(T1{}));
-    }
-};
-
 class UIToggleBase : public ToggleColorChangeChildrenGraphics {
 public:
     const engine::AudioClip* ac_click = nullptr;
@@ -145,8 +109,10 @@ protected:
     bool HandleClick();
 };
 
-template <class T0>
-class UIToggleBaseWith : public UIToggleBase {
+// A button or toggle base whose click also carries stored values: a value given with a listener replaces
+// the stored one, an empty one keeps it, and the values go out only when the click itself went through.
+template <class Base, class T0>
+class WithClickValue : public Base {
 public:
     engine::Event<T0> onClick_with_params;
     std::optional<T0> GenericValue;
@@ -155,30 +121,40 @@ public:
         if (value) GenericValue = std::move(value);
         return onClick_with_params.Add(std::move(action));
     }
-    using UIToggleBase::AddEvent;
+    using Base::AddEvent;
     void OnClick() override {
-        if (HandleClick()) onClick_with_params.Invoke(GenericValue.value_or(T0{}));
+        if (this->HandleClick()) onClick_with_params.Invoke(GenericValue.value_or(T0{}));
     }
 };
 
-template <class T0, class T1>
-class UIToggleBaseWith2 : public UIToggleBase {
+template <class Base, class T0, class T1>
+class WithClickValues : public Base {
 public:
     engine::Event<T0, T1> onClick_with_params;
     std::optional<T0> GenericValue_0;
     std::optional<T1> GenericValue_1;
 
     typename engine::Event<T0, T1>::Id AddEvent(std::function<void(T0, T1)> action, std::optional<T0> v0,
-                                       std::optional<T1> v1) {
+                                                std::optional<T1> v1) {
         if (v0) GenericValue_0 = std::move(v0);
         if (v1) GenericValue_1 = std::move(v1);
         return onClick_with_params.Add(std::move(action));
     }
-    using UIToggleBase::AddEvent;
+    using Base::AddEvent;
     void OnClick() override {
-        if (HandleClick()) onClick_with_params.Invoke(GenericValue_0.value_or(T0{}), GenericValue_1.value_or(T1{}));
+        if (this->HandleClick())
+            onClick_with_params.Invoke(GenericValue_0.value_or(T0{}), GenericValue_1.value_or(T1{}));
     }
 };
+
+template <class T0>
+using UIButtonBaseWith = WithClickValue<UIButtonBase, T0>;
+template <class T0, class T1>
+using UIButtonBaseWith2 = WithClickValues<UIButtonBase, T0, T1>;
+template <class T0>
+using UIToggleBaseWith = WithClickValue<UIToggleBase, T0>;
+template <class T0, class T1>
+using UIToggleBaseWith2 = WithClickValues<UIToggleBase, T0, T1>;
 
 // Shadow-type effects kept in a list by images and texts.
 class EffectList {
