@@ -29,10 +29,7 @@ struct Home {
         engine::Prefs::SetStore(engine::MakeMemoryPrefStore());
         engine::WallClock::SetNow(engine::DateTime::FromCivil(2024, 5, 1, 9, 0, 0));
         engine::Prefs::Store().SetString("Data_Player_FrameWork_Zuv", R"({"is_tutorial":true})");
-        game = std::make_unique<engine::Engine>(engine::CreatePlatform(engine::PlatformKind::Headless),
-                                                [](engine::World& w, bool headless) {
-                                                    Tavrin::scene::BuildScene(w, {headless});
-                                                });
+        game = Tavrin::scene::MakeHeadlessGame();
         game->Start();
         engine::Random::InitState(7);
         auto title = [] { return engine::World::Current()->FindObjectOfType<Tavrin::TitleScene>(); };

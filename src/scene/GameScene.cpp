@@ -1,5 +1,8 @@
 #include "scene/GameScene.h"
 
+#include "engine/Engine.h"
+#include "engine/Platform.h"
+
 #include "engine/Automation.h"
 #include "engine/Engine.h"
 #include "engine/Object.h"
@@ -91,6 +94,11 @@ void BuildScene(engine::World& world, const SceneOptions& options) {
     BuildPresentation(game);
     BuildField(game);
     BuildPlayerManagers();
+}
+
+std::unique_ptr<engine::Engine> MakeHeadlessGame() {
+    return std::make_unique<engine::Engine>(engine::CreatePlatform(engine::PlatformKind::Headless),
+                                            [](engine::World& w, bool headless) { BuildScene(w, {headless}); });
 }
 
 }  // namespace Tavrin::scene

@@ -1,7 +1,10 @@
 #pragma once
 // Builds the one game scene: screens, managers, table holders, templates, HUD and popups.
+#include <memory>
+
 namespace engine {
 class World;
+class Engine;
 }
 
 namespace Tavrin::scene {
@@ -12,5 +15,8 @@ struct SceneOptions {
 
 // Called between World::BeginBuild and World::EndBuild.
 void BuildScene(engine::World& world, const SceneOptions& options);
+
+// The whole game on the headless backend, not started yet (tests and benchmarks).
+std::unique_ptr<engine::Engine> MakeHeadlessGame();
 
 }  // namespace Tavrin::scene

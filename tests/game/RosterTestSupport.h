@@ -36,10 +36,7 @@ protected:
         engine::WallClock::SetNow(engine::DateTime::FromCivil(2024, 5, 1, 9, 0, 0));
         if (TutorialDone())
             engine::Prefs::Store().SetString("Data_Player_FrameWork_Zuv", R"({"is_tutorial":true})");
-        game = std::make_unique<engine::Engine>(engine::CreatePlatform(engine::PlatformKind::Headless),
-                                                [](engine::World& w, bool headless) {
-                                                    Tavrin::scene::BuildScene(w, {headless});
-                                                });
+        game = Tavrin::scene::MakeHeadlessGame();
         ASSERT_TRUE(game->Start());
         engine::Random::InitState(7);
         ASSERT_TRUE(EnterHome());

@@ -26,10 +26,7 @@ protected:
         engine::Log::SetQuiet(true);
         engine::Prefs::SetStore(engine::MakeMemoryPrefStore());
         engine::WallClock::SetNow(engine::DateTime::FromCivil(2024, 5, 1, 9, 0, 0));
-        game = std::make_unique<engine::Engine>(engine::CreatePlatform(engine::PlatformKind::Headless),
-                                                [](engine::World& w, bool headless) {
-                                                    Tavrin::scene::BuildScene(w, {headless});
-                                                });
+        game = Tavrin::scene::MakeHeadlessGame();
         ASSERT_TRUE(game->Start());
     }
     void TearDown() override { game.reset(); }

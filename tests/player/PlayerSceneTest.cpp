@@ -46,10 +46,7 @@ protected:
         engine::LaunchOptions::Set({});
     }
     void Start() {
-        game = std::make_unique<engine::Engine>(engine::CreatePlatform(engine::PlatformKind::Headless),
-                                                [](engine::World& w, bool headless) {
-                                                    Tavrin::scene::BuildScene(w, {headless});
-                                                });
+        game = Tavrin::scene::MakeHeadlessGame();
         ASSERT_TRUE(game->Start());
     }
     bool RunUntil(const std::function<bool()>& cond, int limit = 1500) {
