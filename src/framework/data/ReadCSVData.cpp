@@ -4,6 +4,7 @@
 
 #include "engine/Log.h"
 #include "engine/Resources.h"
+#include "framework/data/TableHealth.h"
 #include "framework/data/TableLoad.h"
 
 namespace ZuvFramework {
@@ -86,8 +87,17 @@ TextAssetPtr ReadCSVData::FileOf(StatusCSVDataKey key) {
 
 std::vector<DataTableBase> ReadCSVData::LoadCSVData(StatusCSVDataKey key) {
     TextAssetPtr file = FileOf(key);
-    if (!file) return {};
-    return SplitRows(file->text);
+    const size_t index = static_cast<size_t>(EnumInt(key));
+    const std::string name = data_CSV_path && index < data_CSV_path->list_csv_path.size()
+                                 ? data_CSV_path->list_csv_path[index]
+                                 : std::string();
+    if (!file) {
+        TableHealth::NoteFile(key, name, false, 0);
+        return {};
+    }
+    std::vector<DataTableBase> rows = SplitRows(file->text);
+    TableHealth::NoteFile(key, name, true, rows.size());
+    return rows;
 }
 
 DataTableBase ReadCSVData::LoadCSVDataOneColunm(StatusCSVDataKey key) {
@@ -130,6 +140,7 @@ std::vector<DataTableBase> ReadCSVData::SplitRows(std::string_view text) {
 }
 
 void ReportRecordError(StatusCSVDataKey key, size_t recordIndex, const RecordError& e) {
+    TableHealth::NoteStop(std::string(EnumName(key)), static_cast<int>(recordIndex) + 1, e.what());
     engine::Log::Error("Table {}: record {} does not read ({}); the table keeps the {} records before it",
                        EnumName(key), recordIndex, e.what(), recordIndex);
 }
