@@ -71,7 +71,7 @@ private:
             engine::Object* layer = w ? w->Find("UI Root/Game/HUD/AlertLayer") : nullptr;
             if (!layer) return;
             engine::Object* o = engine::Object::Create("SaveNotice", layer->transform());
-            o->transform()->SetLocalPosition({0, 380, 0});
+            o->transform()->SetLocalPosition({0, -250, 0});  // below the tutorial and alert lines
             auto* panel = o->AddComponent<widgets::Panel>();
             panel->depth = 1200;
             back_ = engine::Object::Create("Back", o->transform())->AddComponent<widgets::UISprite>();

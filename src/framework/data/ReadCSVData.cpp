@@ -97,6 +97,16 @@ std::vector<DataTableBase> ReadCSVData::LoadCSVData(StatusCSVDataKey key) {
     }
     std::vector<DataTableBase> rows = SplitRows(file->text);
     TableHealth::NoteFile(key, name, true, rows.size());
+    // A row with another number of cells than the header is damage even where the holder reads it
+    // (lists of texts take what is there).
+    const size_t width = SplitCells(file->text.substr(0, file->text.find('\n'))).size();
+    for (size_t i = 0; i < rows.size(); ++i)
+        if (rows[i].MyData().size() != width) {
+            TableHealth::NoteBadRow(key, static_cast<int>(i) + 1,
+                                    std::to_string(rows[i].MyData().size()) + " cells, the header has " +
+                                        std::to_string(width));
+            break;
+        }
     return rows;
 }
 

@@ -11,6 +11,8 @@ struct FileState {
     std::string file;
     bool found = true;
     size_t rows = 0;
+    int badRow = 0;
+    std::string badReason;
 };
 struct Stop {
     int row = 0;
@@ -32,7 +34,13 @@ const char* HolderOf(const std::string& keyName) {
 }  // namespace
 
 void NoteFile(StatusCSVDataKey key, const std::string& file, bool found, size_t rows) {
-    Files()[KeyName(key)] = FileState{file, found, rows};
+    Files()[KeyName(key)] = FileState{file, found, rows, 0, {}};
+}
+
+void NoteBadRow(StatusCSVDataKey key, int row, const std::string& reason) {
+    FileState& f = Files()[KeyName(key)];
+    f.badRow = row;
+    f.badReason = reason;
 }
 
 void NoteLoadStart(const std::string& table) { Stops().erase(table); }
@@ -41,7 +49,7 @@ void NoteStop(const std::string& table, int row, const std::string& reason) { St
 
 bool IsWhole(StatusCSVDataKey key, const std::string& table) {
     auto f = Files().find(KeyName(key));
-    if (f != Files().end() && (!f->second.found || f->second.rows == 0)) return false;
+    if (f != Files().end() && (!f->second.found || f->second.rows == 0 || f->second.badRow != 0)) return false;
     return Stops().count(table) == 0;
 }
 
@@ -54,6 +62,9 @@ std::vector<Damage> Damaged() {
         fileOfHolder[table] = state.file;
         if (!state.found) out.push_back({table, state.file, "missing", 0});
         else if (state.rows == 0) out.push_back({table, state.file, "no rows", 0});
+        else if (state.badRow != 0 && Stops().count(table) == 0)
+            out.push_back({table, state.file, "row " + std::to_string(state.badRow) + ": " + state.badReason,
+                           state.badRow});
     }
     for (const auto& [table, stop] : Stops()) {
         auto f = fileOfHolder.find(table);

@@ -18,6 +18,8 @@ struct Damage {
 
 // Reported by the table reader for every load of a file: found or not, and how many rows it split.
 void NoteFile(StatusCSVDataKey key, const std::string& file, bool found, size_t rows);
+// A row of the file that does not match its header (counted as damage whether or not the holder stops).
+void NoteBadRow(StatusCSVDataKey key, int row, const std::string& reason);
 // Reported by the row loop of a holder: the load starts (clears an earlier stop) and where it stopped.
 void NoteLoadStart(const std::string& table);
 void NoteStop(const std::string& table, int row, const std::string& reason);
