@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 
+#include "engine/Automation.h"
 #include "engine/Engine.h"
 #include "engine/Input.h"
 #include "engine/Log.h"
@@ -40,6 +41,8 @@ protected:
         engine::Log::SetQuiet(true);
         engine::Prefs::SetStore(engine::MakeMemoryPrefStore());
         engine::WallClock::SetNow(engine::DateTime::FromCivil(2024, 5, 1, 9, 0, 0));
+        // Past the home tutorial, whose blocker would take the HUD's touches.
+        engine::Prefs::Store().SetString("Data_Player_FrameWork_Zuv", R"({"is_tutorial":true})");
         game = Tavrin::scene::MakeHeadlessGame();
         ASSERT_TRUE(game->Start());
     }
@@ -140,9 +143,9 @@ TEST_F(HudFlow, SwitchingPanelsNeverHidesTheFrameBehindThem) {
     ASSERT_NE(ui->obj_panel_sub, nullptr);
     auto* frame = ui->obj_panel_sub->AddComponent<HideCounter>();
     auto press = [&](const std::string& path) {
-        std::string why;
-        ASSERT_TRUE(widgets::UICamera::Press(widgets::FindByPathSuffix(path), &why)) << path << ": " << why;
-        game->Frame();
+        const auto* cmd = engine::Automation::FindCommand("press");
+        ASSERT_NE(cmd, nullptr);
+        EXPECT_EQ((*cmd)({path}), "") << path;
     };
     auto panelShown = [&](int i) { return ui->arr_UIPanelBase[static_cast<size_t>(i)]->gameObject()->activeSelf(); };
 

@@ -134,6 +134,12 @@ TEST_F(Field, AutoCombinePairsEveryMergeableNormalHeroAndCoolsDown) {
     ASSERT_NE(combine, nullptr);
     EXPECT_TRUE(combine->is_time_check);
     ASSERT_TRUE(Merged(4));
+    // The first grade-3 and grade-4 heroes are announced; a tap on each notice closes it.
+    for (int i = 0; i < 6 && !Dump("popups").empty(); ++i) {
+        Frames(60);  // its entrance ends before a tap counts
+        ASSERT_EQ(Run("press", {"GetHeroAtFirstPopup/BackGround"}), "");
+    }
+    ASSERT_TRUE(Dump("popups").empty()) << Dump("popups");
     // While cooling down, another press does nothing.
     Make(0, false, -1000, 1000);
     Make(0, false, 1000, 1000);
