@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "engine/Automation.h"
 #include "engine/Engine.h"
@@ -23,6 +24,7 @@
 #include "ui/PopupManager.h"
 #include "ui/UIPanels.h"
 #include "widgets/UIRoot.h"
+#include "support/ErrorLogGuard.h"
 
 using ZuvFramework::UI::PopupManager;
 using ZuvFramework::UI::StatusPopup;
@@ -39,6 +41,7 @@ class HudFlow : public ::testing::Test {
 protected:
     void SetUp() override {
         engine::Log::SetQuiet(true);
+        errors.emplace();
         engine::Prefs::SetStore(engine::MakeMemoryPrefStore());
         engine::WallClock::SetNow(engine::DateTime::FromCivil(2024, 5, 1, 9, 0, 0));
         // Past the home tutorial, whose blocker would take the HUD's touches.
@@ -49,6 +52,7 @@ protected:
     void TearDown() override {
         engine::Time::SetTimeScale(1);
         game.reset();
+        errors->Check();
     }
 
     bool RunUntil(const std::function<bool()>& cond, int limit = 1200) {
@@ -90,6 +94,7 @@ protected:
     }
 
     std::unique_ptr<engine::Engine> game;
+    std::optional<testsupport::ErrorLogGuard> errors;
 };
 
 }  // namespace
