@@ -69,6 +69,9 @@ struct RingCase {
     Vector3 start;
     Vector3 target;
 };
+void PrintTo(const RingCase& c, std::ostream* os) {
+    *os << "from " << c.start.x << "," << c.start.z << " to " << c.target.x << "," << c.target.z;
+}
 class NavRing : public ::testing::TestWithParam<RingCase> {};
 
 TEST_P(NavRing, WalksAroundStandingUnitsToTheTarget) {
@@ -159,6 +162,9 @@ TEST(NavMesh, AgentReplacingItsOwnObstacleStartsWhereItStood) {
 struct StopCase {
     float stoppingDistance;
 };
+void PrintTo(const StopCase& c, std::ostream* os) {
+    *os << "stopping distance " << c.stoppingDistance;
+}
 class NavStop : public ::testing::TestWithParam<StopCase> {};
 
 TEST_P(NavStop, StopsAtStoppingDistanceAndStays) {
