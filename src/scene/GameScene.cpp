@@ -12,6 +12,7 @@
 #include "framework/data/CSVDataManager.h"
 #include "framework/pool/ObjectPoolingManager.h"
 #include "roster/GameManager.h"
+#include "scene/Battle.h"
 #include "scene/Field.h"
 #include "scene/Hud.h"
 #include "scene/PlayerScene.h"
@@ -93,6 +94,7 @@ void BuildScene(engine::World& world, const SceneOptions& options) {
     BuildHudAndPopups(game);
     BuildPresentation(game);
     BuildField(game);
+    BuildBattle(game);
     BuildPlayerManagers();
 }
 
