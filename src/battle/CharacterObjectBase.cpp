@@ -158,8 +158,12 @@ void CharacterObjectBase::RefreshHealthUI() {
     if (ui_health_gage) {
         const float rate = com_CharacterStatusBase.ReturnHealthRate();
         engine::Vector3 s = ui_health_gage->localScale();
-        s.x = rate;
+        s.x = health_fill_scale * rate;
         ui_health_gage->SetLocalScale(s);
+        // Shrinks toward the left end of the bar.
+        engine::Vector3 p = ui_health_gage->localPosition();
+        p.x = -(1 - rate) * health_fill_half * health_fill_scale;
+        ui_health_gage->SetLocalPosition(p);
     }
 }
 

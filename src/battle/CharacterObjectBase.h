@@ -65,6 +65,8 @@ public:
     bool is_flip = false;
     engine::Object* obj_health_gage = nullptr;     // scene
     engine::Transform* ui_health_gage = nullptr;   // scene: the fill, scaled along x
+    float health_fill_scale = 1;  // scene: the fill's full-health x scale
+    float health_fill_half = 0.16f;  // scene: half the fill picture's width at scale 1
     StatusBuffType e_StatusBuffType = StatusBuffType::None;
     int32_t grade = 0;
     int32_t bullet_id = 0;

@@ -89,6 +89,12 @@ void GameManager::SpawnFloorMonsters() {
         m->e_StatusBattle = StatusBattle::PreBattle;
         m->is_dead = false;
         m->SetPositionYScale(info->position_y, info->scale_factor);
+        // The bar sits over the head, which grows with the look's scale.
+        if (m->obj_health_gage) {
+            engine::Vector3 g = m->obj_health_gage->transform()->localPosition();
+            g.z = 0.2f + 0.42f * info->scale_factor + info->position_y * 0.0035f;
+            m->obj_health_gage->transform()->SetLocalPosition(g);
+        }
         m->SetHealthGage(true);
         m->SetCollider(true);
         if (m->com_SpriteAnimation)

@@ -87,6 +87,7 @@ void HealthBar(Object* root, CharacterObjectBase* unit, int layer, const std::st
     gage->SetActive(false);
     unit->obj_health_gage = gage;
     unit->ui_health_gage = fill->transform();
+    unit->health_fill_scale = 0.84f;
 }
 
 // Range sensor, body collider and walking agent: what every fighting unit carries.
@@ -125,7 +126,7 @@ Object* BuildMonster(Transform* parent) {
     Object* fx = Child("Fx", sprite->transform(), C::layer_monster, {0, 0.01f, 0});
     Renderer(fx, "", Color::white(), 1);
     m->com_Fx_SpriteAnimation = fx->AddComponent<SpriteAnimation>();
-    HealthBar(root, m, C::layer_monster, "UI/Skin/gauge_fill_red", 0.95f);
+    HealthBar(root, m, C::layer_monster, "UI/Skin/gauge_fill_red", 0.62f);
     CombatParts(root, m, C::layer_monster_collider, C::layer_monster, 0.26f);
     m->nav->speed = 1.3f;
     return root;
@@ -276,10 +277,12 @@ Transform* Window(Object* popup, float cy, float h, T title) {
 
 Object* BuildDungeonRow(Transform* parent) {
     Object* row = Object::Create("UIDungeonPanel", parent);
+    // Built around screen point (360, 640) so the parts sit on the row wherever the grid puts it.
+    row->transform()->SetPosition(widgets::ScreenToUI({360, 640}));
     row->AddComponent<ZuvFramework::PrefabComponent>();
     auto* p = row->AddComponent<UIDungeonPanel>();
     // Laid out around the row's own origin (the grid places it).
-    Sprite(row->transform(), "Back", "UI/Skin/slot", 360, 640, 580, 118, true, 1);
+    Sprite(row->transform(), "Back", "UI/Skin/panel_light", 360, 640, 580, 118, true, 1);
     p->uispr_enterable = Sprite(row->transform(), "State", "UI/Dungeon/ui_dungeon_enterable", 122, 640, 64, 64, false, 2);
     auto pic = [&](const char* name, float x) {
         Object* o = ObjAt(name, row->transform(), x, 636);
@@ -316,7 +319,7 @@ void BuildDungeonPopup(Transform* root, PopupManager* pm, GamePrefabManager* pre
     view->AddComponent<widgets::BoxCollider>()->useWidgetRect = false;
     view->GetComponent<widgets::BoxCollider>()->size = {600, 780};
     view->AddComponent<widgets::DragScrollView>()->scrollView = sv;
-    Object* grid = ObjAt("Grid", view->transform(), 360, 640 - 390 + 64);
+    Object* grid = ObjAt("Grid", view->transform(), 360, 690 - 390 + 4);
     auto* g = grid->AddComponent<widgets::Grid>();
     g->arrangement = widgets::Grid::Arrangement::Vertical;
     g->cellHeight = 126;
