@@ -416,7 +416,8 @@ void BuildResultPopup(Transform* root, PopupManager* pm) {
     popup->arr_t_icon_position[2] = ObjAt("ManaStoneIconPosition", w, 170, 692)->transform();
     popup->lb_exit = Text(w, "ExitText", 360, 930, 520, 36, 24, kInk, false, 2);
     popup->lb_exit->multiLine = false;
-    auto* exit = Button(w, "ExitButton", 360, 990, 260, 80, "UI/Skin/button_yellow", "UI/Icon/Leave", 40, 2);
+    auto* exit = Button(w, "ExitButton", 360, 990, 260, 80, "UI/Skin/button_yellow", "", 0, 2);
+    Caption(exit, T::CONFIRM, 220, 44, 0, 30);
     exit->AddEvent([popup] { popup->OnClickExitButton(); });
     pm->SetPopup(StatusPopup::GameResultPopup, popup);
 }
