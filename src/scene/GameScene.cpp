@@ -18,6 +18,7 @@
 #include "scene/PlayerScene.h"
 #include "scene/Presentation.h"
 #include "scene/Screens.h"
+#include "scene/Sound.h"
 #include "scene/Tables.h"
 #include "widgets/UIRoot.h"
 
@@ -89,6 +90,8 @@ void BuildScene(engine::World& world, const SceneOptions& options) {
     gm->t_parents_common_ui_object = Node("CommonUI", game)->transform();
 
     RegisterFrameworkAutomation();
+    // The sound manager comes first among the subsystems: buttons built below ask it for effects.
+    BuildSound(nullptr);
 
     // Each subsystem adds its one build call below.
     BuildHudAndPopups(game);
