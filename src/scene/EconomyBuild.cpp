@@ -77,8 +77,7 @@ const Part kArtifactRow[] = {
     {Kind::Text, "Name", "", -8, -50, 320, 32, "", 3, 22, kInk, {}, A::Left},
     {Kind::Text, "Description", "", -8, -10, 320, 48, "", 3, 16, {0.35f, 0.27f, 0.2f, 1}, {}, A::Left},
     {Kind::Text, "Status", "", -8, 40, 320, 30, "", 3, 19, kWhite, {}, A::Left},
-    {Kind::Node, "Upgradable", "", 228, 0},
-    {Kind::Button, "UpgradeButton", "Upgradable", 0, 0, 150, 96, "UI/Skin/button_green", 3},
+    {Kind::Button, "UpgradeButton", "", 228, 0, 150, 96, "UI/Skin/button_green", 3},
     {Kind::Text, "Caption", "UpgradeButton", 0, -20, 140, 30, "", 5, 20, kWhite, T::CONFIRM_ITEM_UPGRADE, A::Center, true},
     {Kind::Sprite, "PriceIcon", "UpgradeButton", -50, 18, 28, 28, "UI/Icon/Gold01", 5},
     {Kind::Text, "Price", "UpgradeButton", 12, 18, 104, 28, "", 5, 20, kWhite, {}, A::Center, true},
@@ -187,7 +186,7 @@ Object* BuildArtifactRow(Transform* parent) {
     r->lb_name = b.Get<widgets::Label>("Name");
     r->lb_description = b.Get<widgets::Label>("Description");
     r->lb_status = b.Get<widgets::Label>("Status");
-    r->obj_upgradable = b["Upgradable"];
+    r->obj_upgradable = b["UpgradeButton"];  // the button carries the price
     r->obj_max_level = b["MaxLevel"];
     r->obj_front_cover = b["FrontCover"];
     r->btn_upgrade = b.Get<NGUIButtonExtension>("UpgradeButton");
