@@ -50,8 +50,8 @@ const Part kHeroRow[] = {
     {Kind::Sliced, "LevelBack", "", -250, 52, 124, 32, "UI/Skin/ribbon", 4},
     {Kind::Text, "Level", "", -250, 51, 116, 28, "", 5, 20, kWhite, {}, A::Center, true},
     {Kind::Text, "Name", "", -20, -50, 340, 34, "", 3, 22, kWhite, {}, A::Left},
-    {Kind::Text, "StatusName", "", -112, 16, 124, 84, "", 3, 17, kInk, {}, A::Left},
-    {Kind::Text, "StatusAmount", "", 42, 16, 184, 84, "", 3, 17, kWhite, {}, A::Left},
+    {Kind::Text, "StatusName", "", -106, 16, 138, 84, "", 3, 17, kInk, {}, A::Left},
+    {Kind::Text, "StatusAmount", "", 56, 16, 176, 84, "", 3, 17, kWhite, {}, A::Left},
     {Kind::Button, "UpgradeButton", "", 228, -18, 150, 80, "UI/Skin/button_green", 3},
     {Kind::Text, "Caption", "UpgradeButton", 0, -16, 140, 28, "", 5, 19, kWhite, T::CHAR_NORMAL_UPGRADE, A::Center, true},
     {Kind::Sprite, "PriceIcon", "UpgradeButton", -50, 16, 28, 28, "UI/Icon/Gold", 5},
@@ -395,8 +395,8 @@ void BuildMailBox(Transform* root, PopupManager* pm) {
     Object* o = hud::Obj("MailBoxPopup", root, false);
     hud::AddPanel(o, 61);
     auto* popup = o->AddComponent<MailBoxPopup>();
-    Transform* w = Window(o, 620, 600, 520, T::GIFT_BOX);
-    Object* gift = hud::ObjAt("GiftRow", w, 360, 520);
+    Transform* w = Window(o, 620, 600, 360, T::GIFT_BOX);
+    Object* gift = hud::ObjAt("GiftRow", w, 360, 640);
     layout::Built b = layout::Build(gift->transform(), kGiftRow);
     b.Get<widgets::Label>("Amount")->SetText("100");
     auto* panel = gift->AddComponent<UIGiftPanel>();
@@ -407,7 +407,7 @@ void BuildMailBox(Transform* root, PopupManager* pm) {
     auto* empty = hud::Text(w, "Empty", 360, 640, 520, 60, 28, kInk, false, 2);
     hud::BindText(empty, T::EMPTY_GIFT_BOX);
     popup->obj_empty = empty->gameObject();
-    CloseButton(w, 630, 390, popup);
+    CloseButton(w, 630, 450, popup);
     pm->SetPopup(StatusPopup::MailBoxPopup, popup);
 }
 
