@@ -284,6 +284,13 @@ TEST_F(Field, ChoosingSpecialGivesTheFirstSpecialRowAboveTheGrade) {
     EXPECT_TRUE(Hero(0)->is_special);
     EXPECT_EQ(Hero(0)->grade, Tavrin::CSVSpecialCharacterTable::Instance()->ReturnIdxByGrade(5));
     EXPECT_FALSE(PopupManager::Instance()->ReturnPopupBase(StatusPopup::ConfirmCombineSelectPopup)->IsShown());
+    // The first special hero is shown with its portrait; the "joined" notice stays clear of it.
+    Frames(30);
+    ASSERT_EQ(Dump("popups"), nlohmann::ordered_json({"GetHeroAtFirstPopup", "AlertPopup"}));
+    auto rect = [](const char* path) {
+        return widgets::FindByPathSuffix(path)->GetComponent<widgets::Widget>()->ScreenRectangle();
+    };
+    EXPECT_TRUE(rect("AlertPopup/Back").Intersect(rect("GetHeroAtFirstPopup/Show/Portrait")).Empty());
 }
 
 TEST_F(Field, PairsAboveTheLastSpecialRowMergeAsNormalWithoutAnOffer) {
