@@ -427,6 +427,13 @@ size_t ResidentPages() {
     return n;
 }
 
+bool IsPageResident(int page) {
+    std::lock_guard lock(S().m);
+    if (page < 0 || page >= static_cast<int>(S().pages.size())) return false;
+    const Page& pg = S().pages[static_cast<size_t>(page)];
+    return pg.surface || pg.texture;
+}
+
 void ReleaseTextures() {
     std::lock_guard lock(S().m);
     for (auto& pg : S().pages) {

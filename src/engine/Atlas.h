@@ -42,6 +42,7 @@ void DecodeInBackground();
 int UploadDecoded(int most);
 // Pages whose pixels are in memory (decoded or uploaded).
 size_t ResidentPages();
+bool IsPageResident(int page);
 // Drops every texture (the renderer is going away); surfaces reload from file when needed.
 void ReleaseTextures();
 // Forgets everything (tests).
