@@ -142,7 +142,7 @@ TEST_F(PlayerScene, AnUnreadableRecordIsKeptRestoredAndToldOnceAtHome) {
     EXPECT_EQ(engine::Automation::Dump()["gold"], 31337);
     EXPECT_EQ(Stored(PlayerRecordStore::UnreadableKey()), "{\"gold\":31");
     // The notice waits for the home screen, then shows once.
-    const std::string notice = PlayerNotices::RestoredPreviousSave();
+    const std::string notice = PlayerNotices::RestoredPreviousSave(PlayerNotices::Language());
     auto shown = [&notice] {
         const ordered_json alerts = engine::Automation::Dump()["alerts"];
         return std::count(alerts.begin(), alerts.end(), notice);
