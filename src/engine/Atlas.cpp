@@ -130,6 +130,7 @@ struct ParsedSprite {
     std::string name;
     int page, x, y, w, h, px, py;
     int border[4];
+    bool opaque = false;
 };
 
 // The compact form artgen writes beside the JSON: "TAVATLS1", then little-endian fields (see docs/art.md).
@@ -178,12 +179,13 @@ bool ParseBinary(const std::string& data, float& ppu, std::vector<std::string>& 
     if (!r.U32(spriteCount) || spriteCount > data.size()) return false;
     sprites.resize(spriteCount);
     for (auto& sp : sprites) {
-        uint8_t sliced = 0;
+        uint8_t flags = 0;
         if (!r.Str(sp.name) || !r.I32(sp.page) || !r.I32(sp.x) || !r.I32(sp.y) || !r.I32(sp.w) || !r.I32(sp.h) ||
-            !r.I32(sp.px) || !r.I32(sp.py) || !r.U8(sliced))
+            !r.I32(sp.px) || !r.I32(sp.py) || !r.U8(flags) || flags > 3)
             return false;
         for (int& b : sp.border) b = 0;
-        if (sliced)
+        sp.opaque = (flags & 2) != 0;
+        if (flags & 1)
             for (int& b : sp.border)
                 if (!r.I32(b)) return false;
     }
@@ -278,6 +280,7 @@ bool Mount(const std::string& manifestPath) {
         sp.pivotY = pivots.empty() ? static_cast<float>(p.py) : pivots[2 * k + 1];
         sp.ppu = ppu;
         for (int i = 0; i < 4; ++i) sp.border[i] = p.border[i];
+        sp.opaque = p.opaque;
         s.sprites.try_emplace(sp.name, std::move(sp));
     }
     if (bad) Log::Warning("atlas: {} has {} unreadable sprite entries, skipped", manifestPath, bad);

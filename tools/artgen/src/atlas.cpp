@@ -179,7 +179,9 @@ bool Atlas::write(const std::string& dir, std::string& err, int pageSize) {
             const Image& im = images_[e.image];
             str(path);
             for (int v : {pl.page, pl.x, pl.y, im.w, im.h, e.px, e.py}) u32(uint32_t(v));
-            bin += char(e.sliced ? 1 : 0);
+            // Flags: 1 nine-slice border follows, 2 every pixel opaque (drawn without blending).
+            const bool opaque = std::all_of(im.px.begin(), im.px.end(), [](const Col& c) { return c.a == 255; });
+            bin += char((e.sliced ? 1 : 0) | (opaque ? 2 : 0));
             if (e.sliced)
                 for (int v : {e.slice.l, e.slice.t, e.slice.r, e.slice.b}) u32(uint32_t(v));
         }
