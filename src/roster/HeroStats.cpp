@@ -41,7 +41,8 @@ int32_t ReturnHeroBattleLevel(int32_t grade, bool is_special) {
     return static_cast<int32_t>(std::clamp<int64_t>(l, 0, INT32_MAX));
 }
 
-HeroStats ReturnHeroStats(int32_t grade, bool is_special, int32_t level, int32_t special_hero_count) {
+HeroStats ReturnHeroStats(int32_t grade, bool is_special, int32_t level, int32_t special_hero_count,
+                          std::optional<StatusJob> hero_job) {
     HeroStats s;
     const PlayerStatusManager* p = PlayerStatusManager::Instance();
     if (!p) return s;
@@ -51,7 +52,7 @@ HeroStats ReturnHeroStats(int32_t grade, bool is_special, int32_t level, int32_t
         auto* t = CSVSpecialCharacterTable::Instance();
         if (!t || grade < 0 || grade >= t->ReturnLength()) return s;
         const SpecialCharacterTable& row = t->List_SpecialCharacterTable()[static_cast<size_t>(grade)];
-        const StatusJob job = JobOf(row.char_id);
+        const StatusJob job = hero_job.value_or(JobOf(row.char_id));
         const bool reborn = At(r.list_special_player_rebirth_info, grade) != 0;
         s.is_healer = job == StatusJob::Healer;
         s.attack = t->ReturnAtkByLevel(grade, level) *
@@ -72,7 +73,7 @@ HeroStats ReturnHeroStats(int32_t grade, bool is_special, int32_t level, int32_t
     auto* chars = CSVCharacterTable::Instance();
     if (!status || grade < 0 || grade >= status->ReturnLength()) return s;
     const CharacterTable* row = chars ? chars->ReturnNormalCharacter(grade) : nullptr;
-    const StatusJob job = row ? JobOf(row->char_id) : StatusJob::None;
+    const StatusJob job = hero_job.value_or(row ? JobOf(row->char_id) : StatusJob::None);
     const bool reborn = At(r.list_player_rebirth_info, grade) != 0;
     s.is_healer = job == StatusJob::Healer;
     s.attack = status->ReturnAtkByLevel(grade, level) *

@@ -8,6 +8,9 @@
 // The battle level of a normal grade is its level + evolutions x upgrade_added_level + transcendence;
 // of a special grade its level + transcendence.
 #include <cstdint>
+#include <optional>
+
+#include "tables/TableEnums.h"
 
 namespace Tavrin {
 
@@ -21,7 +24,9 @@ struct HeroStats {
 };
 
 int32_t ReturnHeroBattleLevel(int32_t grade, bool is_special);
-HeroStats ReturnHeroStats(int32_t grade, bool is_special, int32_t level, int32_t special_hero_count);
+// job: the hero's own job when known (a hero in battle); else the grade's character's.
+HeroStats ReturnHeroStats(int32_t grade, bool is_special, int32_t level, int32_t special_hero_count,
+                          std::optional<StatusJob> job = std::nullopt);
 // What a healer's heal is shown as in the upgrade panel: its attack less the heal factor.
 float ReturnHealerRecovery(float attack);
 

@@ -7,6 +7,7 @@
 #include "framework/data/ReadCSVData.h"
 #include "player/GameResourceManager.h"
 #include "progression/GameArtifactsStatusManager.h"
+#include "progression/HeroStats.h"
 #include "roster/HeroStats.h"
 #include "roster/RosterCommon.h"
 #include "tables/CSVArtifactTable.h"
@@ -188,6 +189,22 @@ TEST_F(Spending, ThePreviewShowsTheBattleValuesOfTheLevelAndTheNext) {
                               std::to_string(static_cast<int>(next.is_healer ? Tavrin::ReturnHealerRecovery(next.attack) : next.attack));
     EXPECT_EQ(preview.substr(0, preview.find('\n')), first);
     EXPECT_GT(next.attack, now.attack);
+}
+
+TEST_F(Spending, ABattleHeroTakesTheValuesItsSpecialRowPromisesTranscendenceIncluded) {
+    Record().list_special_player_gain_count[0] = 1;
+    Record().list_special_player_level_info[0] = 2;
+    Record().list_special_player_transcendence_level_info[0] = 3;
+    Open(1);
+    Tavrin::PlayerObject* hero = Make(0, true);
+    ASSERT_NE(hero, nullptr);
+    const auto battle = Tavrin::ReturnHeroBattleStats(0, true, hero->e_StatusJob, 0);
+    EXPECT_FLOAT_EQ(battle.attack, Tavrin::ReturnHeroStats(0, true, 5, 0).attack);
+    EXPECT_GT(battle.attack, Tavrin::ReturnHeroStats(0, true, 2, 0).attack) << "the three transcendence levels count";
+    // The row's first preview value is that attack (specials keep decimals).
+    const std::string preview = Row("special_upgrade", 0)["preview"];
+    const float shown = std::stof(preview.substr(0, preview.find(' ')));
+    EXPECT_NEAR(shown, battle.attack, 0.01f) << preview;
 }
 
 struct ArtifactCase {
