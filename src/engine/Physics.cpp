@@ -56,6 +56,7 @@ class PhysicsWorld : public b2ContactListener, public b2ContactFilter {
     explicit PhysicsWorld(World& w) : world_(w), b2_(b2Vec2(0, 0)), ignoreVersion_(g_ignoreVersion) {
         b2_.SetContactListener(this);
         b2_.SetContactFilter(this);
+        b2_.SetContinuousPhysics(false);  // sensors only: no time of impact to look for
         w.AddFixedStepHook([this](float dt) { Step(dt); });
     }
     ~PhysicsWorld() override { quiet_ = true; }
