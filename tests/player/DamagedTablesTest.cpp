@@ -1,15 +1,22 @@
 // Damaged game data never costs saved progress: the real game starts once with one shipped table
-// damaged, then again with it repaired, over a file store; the stored record must come back exactly
+// damaged, then again with it repaired, over a file store holding real progress; the stored record must come back exactly
 // as it was, the previous good copy must never be replaced meanwhile, and the player is told once.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -134,78 +141,104 @@ std::string StoredValue(const fs::path& db, const std::string& key) {
     return out;
 }
 
-struct Case {
-    const char* table;
-    Damage damage;
-};
-
-std::vector<Case> AllCases() {
-    std::vector<Case> out;
-    for (const char* t : kTables)
-        for (Damage d : {Damage::HeaderOnly, Damage::Missing, Damage::TruncatedMidRow, Damage::BadCell})
-            out.push_back({t, d});
-    return out;
+// One start of the real game to the home screen over prefs with assets; the dump afterwards (null
+// when the run failed). Safe to call from several threads at once: each call uses its own folder.
+Json Start(const fs::path& work, const fs::path& assets, const fs::path& prefs, const std::string& record = "") {
+    const fs::path dump = work / "dump.json";
+    const fs::path script = work / "home.txt";
+    fs::remove(dump);
+    Write(script, "wait 5\ntap 360 900\nframes 10\n");
+    std::vector<std::string> args = {std::string(TAVRIN_BINARY_DIR) + "/tavrin", "--headless", "--lang", "1",
+                                     "--seed", "7", "--now", "2024-05-01 09:00:00", "--assets", assets.string(),
+                                     "--prefs", prefs.string(), "--script", script.string(), "--dump-state",
+                                     dump.string(), "--log", (work / "log.txt").string()};
+    if (!record.empty()) args.insert(args.end(), {"--record", record});
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t io;
+    posix_spawn_file_actions_init(&io);
+    posix_spawn_file_actions_addopen(&io, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&io, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    int status = -1;
+    if (posix_spawn(&pid, argv[0], &io, nullptr, argv.data(), environ) == 0) waitpid(pid, &status, 0);
+    posix_spawn_file_actions_destroy(&io);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return Json();
+    std::ifstream in(dump);
+    return in ? Json::parse(in, nullptr, false) : Json();
 }
 
-class DamagedTable : public ::testing::TestWithParam<Case> {
+// Every shipped table damaged one way, each over a copy of the same stored progress. The seeded start
+// runs once; the tables run side by side, each with its own folder.
+class DamagedTables : public ::testing::TestWithParam<Damage> {
 protected:
     void SetUp() override {
         dir = fs::temp_directory_path() / ("tavrin_damaged_" + std::to_string(getpid()));
         fs::remove_all(dir);
-        fs::create_directories(dir);
+        fs::create_directories(dir / "before");
         fs::copy(TAVRIN_DEFAULT_ASSET_DIR, dir / "good", fs::copy_options::recursive);
-        fs::copy(TAVRIN_DEFAULT_ASSET_DIR, dir / "bad", fs::copy_options::recursive);
         Write(dir / "seed.json", SeedRecord());
-        Write(dir / "home.txt", "wait 6\ntap 360 900\nframes 30\n");
+        before = Start(dir / "before", dir / "good", dir / "before" / "prefs.db", (dir / "seed.json").string());
     }
     void TearDown() override { fs::remove_all(dir); }
 
-    // One start to the home screen; the dump afterwards.
-    Json Start(const char* assets, const std::string& extra = "") {
-        const fs::path dump = dir / "dump.json";
-        fs::remove(dump);
-        const std::string cmd = std::string("'") + TAVRIN_BINARY_DIR + "/tavrin' --headless --lang 1 --seed 7 --now '2024-05-01 09:00:00'" +
-                                " --assets '" + (dir / assets).string() + "' --prefs '" + (dir / "prefs.db").string() +
-                                "' --script '" + (dir / "home.txt").string() + "' --dump-state '" + dump.string() +
-                                "' --log '" + (dir / "log.txt").string() + "' " + extra + " >/dev/null 2>&1";
-        EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
-        std::ifstream in(dump);
-        return in ? Json::parse(in, nullptr, false) : Json();
+    // Empty when the case holds, else what went wrong.
+    std::string Check(const char* table, Damage damage) const {
+        const fs::path work = dir / table;
+        fs::create_directories(work);
+        fs::copy(dir / "good", work / "bad", fs::copy_options::recursive);
+        fs::copy_file(dir / "before" / "prefs.db", work / "prefs.db");
+        const fs::path db = work / "prefs.db";
+        const std::string previousBefore = StoredValue(db, "Data_Player_FrameWork_Zuv_prev");
+        DamageFile(work / "bad" / "_Data" / "CSV" / (std::string(table) + ".csv"), damage);
+
+        std::string problems;
+        Json damaged = Start(work, work / "bad", db);
+        if (damaged.is_null()) return "the damaged start failed";
+        if (damaged["phase"] != "Home") problems += " the damaged start did not reach home;";
+        const std::string notice = Tavrin::PlayerNotices::DataFilesDamaged(1);
+        int shown = 0;
+        for (const Json& a : damaged["alerts"]) shown += a == notice;
+        if (shown != 1) problems += " the damage notice was shown " + std::to_string(shown) + " times;";
+        if (StoredValue(db, "Data_Player_FrameWork_Zuv_prev") != previousBefore)
+            problems += " the previous good copy was replaced;";
+        if (Read(work / "log.txt").find(std::string("Game data damaged: _Data/CSV/") + table) == std::string::npos)
+            problems += " the log does not name the file;";
+
+        Json repaired = Start(work, dir / "good", db);
+        if (repaired.is_null()) return problems + " the repaired start failed";
+        if (repaired["record"] != before["record"])
+            problems += " the record after the repaired start differs: " + repaired["record"].dump();
+        for (const Json& a : repaired["alerts"])
+            if (a == notice) problems += " the notice shows with whole tables;";
+        return problems;
     }
 
     fs::path dir;
+    Json before;
 };
 
-TEST_P(DamagedTable, RepairedStartGivesBackTheRecord) {
-    const Case c = GetParam();
-    const fs::path db = dir / "prefs.db";
-    Json before = Start("good", "--record '" + (dir / "seed.json").string() + "'");
+TEST_P(DamagedTables, RepairedStartGivesBackTheRecord) {
     ASSERT_TRUE(before.contains("record"));
     ASSERT_EQ(before["record"]["list_possesion_player_idx"].size(), 12u) << "the seed record fits the tables";
-    const std::string previousBefore = StoredValue(db, "Data_Player_FrameWork_Zuv_prev");
-    ASSERT_FALSE(previousBefore.empty());
+    ASSERT_FALSE(StoredValue(dir / "before" / "prefs.db", "Data_Player_FrameWork_Zuv_prev").empty());
 
-    DamageFile(dir / "bad" / "_Data" / "CSV" / (std::string(c.table) + ".csv"), c.damage);
-    Json damaged = Start("bad");
-    EXPECT_EQ(damaged["phase"], "Home");
-    const std::string notice = Tavrin::PlayerNotices::DataFilesDamaged(1);
-    int shown = 0;
-    for (const Json& a : damaged["alerts"]) shown += a == notice;
-    EXPECT_EQ(shown, 1) << damaged["alerts"].dump();
-    EXPECT_EQ(StoredValue(db, "Data_Player_FrameWork_Zuv_prev"), previousBefore)
-        << "a run with damaged tables never replaces the previous good copy";
-    const std::string log = Read(dir / "log.txt");
-    EXPECT_NE(log.find(std::string("Game data damaged: _Data/CSV/") + c.table), std::string::npos)
-        << "the log names the damaged file";
-
-    Json repaired = Start("good");
-    EXPECT_EQ(repaired["record"], before["record"]);
-    for (const Json& a : repaired["alerts"]) EXPECT_NE(a, notice) << "whole tables: no notice";
+    std::vector<std::string> results(std::size(kTables));
+    std::atomic<size_t> next{0};
+    std::vector<std::thread> workers;
+    const unsigned n = std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
+    for (unsigned w = 0; w < n; ++w)
+        workers.emplace_back([&] {
+            for (size_t i; (i = next++) < std::size(kTables);) results[i] = Check(kTables[i], GetParam());
+        });
+    for (std::thread& t : workers) t.join();
+    for (size_t i = 0; i < std::size(kTables); ++i) EXPECT_EQ(results[i], "") << kTables[i];
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryShippedTable, DamagedTable, ::testing::ValuesIn(AllCases()),
-                         [](const ::testing::TestParamInfo<Case>& i) {
-                             return std::string(i.param.table) + "_" + DamageName(i.param.damage);
-                         });
+INSTANTIATE_TEST_SUITE_P(EveryShippedTable, DamagedTables,
+                         ::testing::Values(Damage::HeaderOnly, Damage::Missing, Damage::TruncatedMidRow,
+                                           Damage::BadCell),
+                         [](const ::testing::TestParamInfo<Damage>& i) { return std::string(DamageName(i.param)); });
 
 }  // namespace
