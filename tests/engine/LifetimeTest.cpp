@@ -103,6 +103,35 @@ TEST(Lifetime, DestroyingManyChildrenKeepsTheSurvivorsInOrder) {
     EXPECT_EQ(w.ObjectCount(), 7u);
 }
 
+TEST(Lifetime, ChildrenLeavingInBulkKeepTheOrderOfTheRest) {
+    World w;
+    Object* p = Object::Create("P");
+    Object* q = Object::Create("Q");
+    std::vector<Object*> kids;
+    for (int i = 0; i < 10; ++i) kids.push_back(Object::Create(std::to_string(i), p->transform()));
+    auto names = [](Object* o) {
+        std::string out;
+        for (int i = 0; i < o->transform()->childCount(); ++i) out += o->transform()->GetChild(i)->gameObject()->name;
+        return out;
+    };
+    kids[2]->transform()->SetParent(q->transform());
+    kids[5]->transform()->SetParent(q->transform());
+    Object::Destroy(kids[7]);
+    w.Tick(kFrame);
+    EXPECT_EQ(names(p), "0134689");
+    EXPECT_EQ(names(q), "25");
+    EXPECT_EQ(kids[8]->transform()->GetSiblingIndex(), 5);
+    kids[9]->transform()->SetParent(q->transform());
+    kids[8]->transform()->SetSiblingIndex(0);
+    EXPECT_EQ(names(p), "801346");
+    kids[0]->transform()->SetAsLastSibling();
+    kids[1]->transform()->SetParent(nullptr);
+    EXPECT_EQ(names(p), "83460");
+    EXPECT_EQ(p->transform()->Find("6"), kids[6]->transform());
+    EXPECT_EQ(kids[0]->transform()->GetSiblingIndex(), 4);
+    EXPECT_EQ(w.Find("P/4"), kids[4]);
+}
+
 TEST(Lifetime, WhatTeardownHooksMakeUnderTheDyingObjectGoesWithIt) {
     struct Spawner : Component {
         void OnDestroy() override { Object::Create("Effect", transform()); }
