@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/Event.h"
 #include "engine/Log.h"
 #include "engine/Object.h"
 #include "engine/Time.h"
@@ -164,6 +165,23 @@ TEST(Lifetime, HooksMayRemoveThemselvesOrAddOthersWhileTheyRun) {
     w.Tick(kFrame);
     ASSERT_EQ(ran.size(), 65u);  // the removed one is gone, the added ones run from this pass
     EXPECT_EQ(ran.front(), "next");
+}
+
+TEST(Lifetime, AnEventKeepsItsHandlersThroughANestedInvoke) {
+    Event<int> e;
+    std::vector<std::string> ran;
+    Event<int>::Id first = 0;
+    first = e.Add([&](int depth) {
+        ran.push_back("first");
+        e.Remove(first);
+        if (depth == 0) e.Invoke(1);  // the nested call drops nothing the outer call has still to run
+    });
+    e.Add([&](int depth) { ran.push_back("second@" + std::to_string(depth)); });
+    e.Invoke(0);
+    EXPECT_EQ(ran, (std::vector<std::string>{"first", "second@1", "second@0"}));
+    ran.clear();
+    e.Invoke(0);
+    EXPECT_EQ(ran, std::vector<std::string>{"second@0"});
 }
 
 TEST(Lifetime, AHookWithAnOwnerEndsWithIt) {
