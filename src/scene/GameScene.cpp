@@ -12,6 +12,7 @@
 #include "framework/data/CSVDataManager.h"
 #include "framework/pool/ObjectPoolingManager.h"
 #include "roster/GameManager.h"
+#include "scene/Battle.h"
 #include "scene/Economy.h"
 #include "scene/Field.h"
 #include "scene/Hud.h"
@@ -98,6 +99,7 @@ void BuildScene(engine::World& world, const SceneOptions& options) {
     BuildPresentation(game);
     BuildField(game);
     BuildEconomy(game);
+    BuildBattle(game);
     BuildPlayerManagers();
 }
 

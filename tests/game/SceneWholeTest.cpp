@@ -23,6 +23,7 @@
 #include "player/GameResourceManager.h"
 #include "presentation/CharacterSpriteManager.h"
 #include "presentation/GamePrefabManager.h"
+#include "presentation/MapSpriteManager.h"
 #include "presentation/ObjectSpriteManager.h"
 #include "progression/GameArtifactsStatusManager.h"
 #include "roster/GameRayManager.h"
@@ -115,6 +116,10 @@ TEST_F(WholeScene, EveryManagerTheCodeAsksForIsBuilt) {
         {"CSVQuestTable", [] { return Tavrin::CSVQuestTable::Instance() != nullptr; }},
         {"CSVBulletTable", [] { return Tavrin::CSVBulletTable::Instance() != nullptr; }},
         {"CSVBossDungeonTable", [] { return Tavrin::CSVBossDungeonTable::Instance() != nullptr; }},
+        {"CSVCharacterStatusTable", [] { return Tavrin::CSVCharacterStatusTable::Instance() != nullptr; }},
+        {"CSVDungeonTable", [] { return Tavrin::CSVDungeonTable::Instance() != nullptr; }},
+        {"CSVMonsterTable", [] { return Tavrin::CSVMonsterTable::Instance() != nullptr; }},
+        {"MapSpriteManager", [] { return Tavrin::MapSpriteManager::Instance() != nullptr; }},
         {"GameArtifactsStatusManager", nullptr},
         {"EscapeEventManager", nullptr},
         {"TimeCheckManager", nullptr},
