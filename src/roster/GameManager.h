@@ -176,6 +176,10 @@ public:
     void SetSavedCharacterSize();
     void OnConfirmPurchaseLocker();
 
+    // Evolution of a normal grade (GameManagerUpgrade.cpp): only an upgradable grade that has not
+    // evolved; its level starts again at 0 and its field heroes take the evolved look. False when refused.
+    bool UpgradeHero(int32_t grade);
+
     // ---- Battle (src/battle/) ----
     // Short messages and one-shot effects (Feedback.cpp).
     void CreateAlertTextObjectUI(StatusAlertType type, const std::string& text);

@@ -5,6 +5,7 @@
 #include "engine/Input.h"
 #include "engine/Log.h"
 #include "scene/Hud.h"
+#include "widgets/ScrollView.h"
 #include "widgets/UIRoot.h"
 
 namespace Tavrin::scene {
@@ -16,6 +17,8 @@ void RegisterTouchAutomation() {
             if (args.size() != 1) return "usage: press PATH";
             engine::Object* o = widgets::FindByPathSuffix(args[0]);
             if (!o) return "no control " + args[0];
+            // A row scrolled out of its list is scrolled back in first, as a finger would.
+            if (auto* list = widgets::ScrollView::Holding(o)) list->ScrollIntoView(o);
             engine::Vector2 at;
             std::string why;
             bool refused = false;

@@ -99,12 +99,13 @@ TAVRIN_ENUM(StatusGameTextType, GAME_START = 0, DUNGEON_STAGE, BOSS_STAGE, CHARA
             MAX_LOCKER_COUNT, EXPANSION_LOCKER, CREATE_SPECIAL_CHARACTER, ASK_HERO_UPGRADE_SELECT,
             SELECT_SPECIAL_CHARACTER, SELECT_NORMAL_CHARACTER, CONFIRM_BATTLE_EXIT, ASK_BATTLE_EXIT,
             DO_BATTLE_EXIT_YES, DO_BATTLE_EXIT_NO, DO_GAME_EXIT, CONFIRM_ITEM_UPGRADE, RECOVERY,
-            RECOVERY_SPEED, FIELD_CHARACTER_EMPTY)
+            RECOVERY_SPEED, FIELD_CHARACTER_EMPTY, FORMAT_GAIN_ITEM, FORMAT_PRICE_WON,
+            MONEY_PURCHASE_UNAVAILABLE, ALL_ARTIFACTS_GAINED, ASK_ARTIFACT_GACHA, FIRST_PLAY_GIFT, TOUCH_TO_CLOSE)
 
 // Number of rows the artifact, quest and game-text tables hold: one per value, reserved ones included.
 inline constexpr int kArtifactTypeCount = 43;
 inline constexpr int kQuestTypeCount = 37;
-inline constexpr int kGameTextTypeCount = 116;
+inline constexpr int kGameTextTypeCount = 123;
 inline constexpr int kReservedQuestType = 16;
 inline constexpr int kReservedGameTextType = 20;
 
@@ -114,7 +115,7 @@ inline constexpr int kLanguageCount = 12;
 }  // namespace Tavrin
 
 namespace Tavrin {
-static_assert(static_cast<int>(StatusGameTextType::FIELD_CHARACTER_EMPTY) == kGameTextTypeCount - 1);
+static_assert(static_cast<int>(StatusGameTextType::TOUCH_TO_CLOSE) == kGameTextTypeCount - 1);
 static_assert(static_cast<int>(StatusQuestType::MaxLevelByArtifactCount_30) == kQuestTypeCount - 1);
 static_assert(static_cast<int>(StatusArtifactType::Base_Create_Prob_3) == kArtifactTypeCount - 1);
 }  // namespace Tavrin

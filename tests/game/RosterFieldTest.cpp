@@ -461,7 +461,11 @@ TEST_F(Field, AGachaHeroRaisesTheHighestGradeByOneAndAnnouncesItself) {
     auto* first = dynamic_cast<Tavrin::GetHeroAtFirstPopup*>(pm->ReturnPopupBase(StatusPopup::GetHeroAtFirstPopup));
     ASSERT_NE(first, nullptr);
     EXPECT_TRUE(first->IsShown());
-    EXPECT_NE(first->lb_name->text().find("획득"), std::string::npos);
+    // "{0} 획득" in the player's language, with the hero's name in place of {0}.
+    const std::string format = Tavrin::roster::GameText(Tavrin::StatusGameTextType::FORMAT_GAIN_ITEM);
+    ASSERT_NE(format.find("{0}"), std::string::npos);
+    EXPECT_NE(first->lb_name->text().find(format.substr(format.find("{0}") + 3)), std::string::npos);
+    EXPECT_EQ(first->lb_name->text().find("{0}"), std::string::npos);
     // A second announcement waits; a tap before the animation ends does nothing.
     GM()->CreatePlayer(8, 0, false, false, true);
     ASSERT_EQ(first->list_character_res_id.size(), 1u);

@@ -597,8 +597,8 @@ class Checker:
         rel, rows = self.load("CSVGameTextTable")
         self.cols(rel, rows, 2 + len(LANGS))
         names = [n for n, _ in gen_texts.texts_game.GAME_TEXTS]
-        if len(rows) != 116:
-            self.bad(rel, 0, 0, "%d rows; 116 expected" % len(rows))
+        if len(rows) != 123:
+            self.bad(rel, 0, 0, "%d rows; 123 expected" % len(rows))
         for k, (r, c) in enumerate(rows):
             if len(c) < 2 + len(LANGS):
                 continue
