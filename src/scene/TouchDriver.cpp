@@ -10,10 +10,13 @@
 
 namespace Tavrin::scene {
 
+namespace {
+const engine::Automation::Usage kPressUsage{"press", "press PATH  tap the centre of the control whose object path ends with PATH"};
+}  // namespace
+
 void RegisterTouchAutomation() {
     engine::Automation::RegisterCommand(
-        "press", "press PATH  tap the centre of the control whose object path ends with PATH",
-        [](const std::vector<std::string>& args) -> std::string {
+        "press", [](const std::vector<std::string>& args) -> std::string {
             if (args.size() != 1) return "usage: press PATH";
             engine::Object* o = widgets::FindByPathSuffix(args[0]);
             if (!o) return "no control " + args[0];

@@ -144,6 +144,22 @@ TEST_F(WholeScene, EveryManagerTheCodeAsksForIsBuilt) {
     }
 }
 
+TEST_F(WholeScene, EveryRegisteredCommandIsDeclaredForTheHelp) {
+    // `tavrin --help` lists the declared usages without building the game.
+    std::map<std::string, std::string> declared;
+    for (auto& [name, usage] : engine::Automation::DeclaredUsages()) declared[name] = usage;
+    const auto registered = engine::Automation::CommandUsages();
+    ASSERT_FALSE(registered.empty());
+    for (auto& [name, usage] : registered) {
+        auto it = declared.find(name);
+        if (it == declared.end()) {
+            ADD_FAILURE() << name << " is registered but has no engine::Automation::Usage declaration";
+            continue;
+        }
+        EXPECT_EQ(usage, it->second) << name;
+    }
+}
+
 TEST(WholeGame, EveryDocumentedDumpKeyIsPresentAtHome) {
     const std::set<std::string> keys = DocumentedHomeKeys();
     ASSERT_GT(keys.size(), 10u) << "no dump tables read from docs/driver.md";
