@@ -12,6 +12,7 @@
 #include "framework/data/CSVDataManager.h"
 #include "framework/pool/ObjectPoolingManager.h"
 #include "roster/GameManager.h"
+#include "scene/Comeback.h"
 #include "scene/Field.h"
 #include "scene/Hud.h"
 #include "scene/PlayerScene.h"
@@ -90,9 +91,11 @@ void BuildScene(engine::World& world, const SceneOptions& options) {
     RegisterFrameworkAutomation();
 
     // Each subsystem adds its one build call below.
+    BuildComebackManagers();
     BuildHudAndPopups(game);
     BuildPresentation(game);
     BuildField(game);
+    if (engine::Transform* popups = (game->parent() ? game->parent() : game)->Find("Popups")) BuildComebackPopups(popups);
     BuildPlayerManagers();
 }
 
