@@ -10,6 +10,7 @@
 #include "engine/Input.h"
 #include "engine/Platform.h"
 #include "engine/Render.h"
+#include "engine/Text.h"
 #include "engine/Time.h"
 #include "engine/WallClock.h"
 
@@ -264,6 +265,12 @@ void RegisterDriverDumpSections() {
         j["frame"] = engine::Time::frameCount();
         j["time"] = engine::Time::timeAsDouble();
         j["now"] = engine::WallClock::Now().ToString();
+        return j;
+    });
+    engine::Automation::RegisterDumpSection("text", [] {
+        nlohmann::ordered_json j;
+        j["faces"] = engine::Text::FaceCount();
+        j["blocks"] = engine::Text::CacheSize();
         return j;
     });
 }

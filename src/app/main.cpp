@@ -129,6 +129,11 @@ int main(int argc, char** argv) {
     app.add_option("--log", o.logPath, "Also write the log to FILE");
     app.add_flag("--draw-every-frame", o.drawEveryFrame,
                  "Headless: render every frame as the window does (slower); otherwise only for screenshots");
+    app.add_option("--fps", o.frameRate,
+                   "Window: frames a second while shown and focused (default 60; it drops to " +
+                       std::to_string(engine::kUnfocusedFrameRate) + " without the focus, and nothing is drawn while " +
+                       "minimised)")
+        ->check(CLI::Range(10, 240));
     app.add_flag("--verbose", verbose, "Headless: show every log line on the terminal, not only errors");
     app.footer(ScriptCommandsHelp);
 
@@ -144,6 +149,10 @@ int main(int argc, char** argv) {
             return kExitFailure;
         }
         o.now = now;
+    }
+    if (o.headless && app.count("--fps")) {
+        std::cerr << "tavrin: --fps is for the window (headless frames are a fixed 1/60 s)\n";
+        return kExitFailure;
     }
     if (!o.headless) {
         for (auto* name : {"--script", "--frames", "--dump-state", "--screenshot", "--draw-every-frame"})
@@ -194,7 +203,9 @@ int main(int argc, char** argv) {
                                                              : engine::PlatformKind::Window),
                            BuildGame);
         eng.SetDrawEveryFrame(o.drawEveryFrame);
-        if (!eng.Start())
+        engine::PlatformConfig config;
+        config.frameRate = o.frameRate;
+        if (!eng.Start(config))
             return Fail(std::string("tavrin: cannot start ") +
                             (o.headless ? "the headless renderer" : "the game window"),
                         kExitFailure);

@@ -88,12 +88,14 @@ void Engine::Frame() {
     Input::BeginFrame();
     world_->Tick(static_cast<float>(dt));
     WallClock::OnFrame(dt);
-    if (!platform_->Headless() || drawEveryFrame_) {
+    // A minimised or hidden window runs its frames (timers, saves) without drawing them.
+    if (platform_->Headless() ? drawEveryFrame_ : platform_->Visible()) {
         Render::DrawFrame(*world_);
         drawn_ = true;
         platform_->EndFrame();
     } else {
         drawn_ = false;
+        platform_->Idle();
     }
     ++framesRun_;
 }

@@ -29,6 +29,7 @@ struct LaunchOptions {
     std::string screenshotPath;      // --screenshot FILE
     std::string logPath;             // --log FILE
     bool drawEveryFrame = false;     // --draw-every-frame (headless)
+    int frameRate = 0;               // --fps N (window; 0 = the game's own, 60)
 
     static const LaunchOptions& Get();
     static void Set(const LaunchOptions& options);

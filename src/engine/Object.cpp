@@ -153,17 +153,45 @@ void Component::SetEnabled(bool e) {
 }
 
 void Component::RegisterMessage(const std::string& name, std::function<void()> fn) {
+    StoreMessage(name, std::move(fn), nullptr);
+}
+
+void Component::StoreMessage(const std::string& name, std::function<void()> fn,
+                             std::function<bool(const std::any&)> withValue) {
     for (auto& m : messages_)
         if (m.name == name) {
             m.fn = std::move(fn);
+            m.withValue = std::move(withValue);
             return;
         }
-    messages_.push_back({name, std::move(fn)});
+    messages_.push_back({name, std::move(fn), std::move(withValue)});
 }
 
 bool Component::HandleMessage(const std::string& name) {
     for (auto& m : messages_)
-        if (m.name == name && m.fn) {
+        if (m.name == name) {
+            if (m.fn) {
+                auto fn = m.fn;  // the handler may register another under its own name
+                fn();
+                return true;
+            }
+            if (m.withValue) Log::Warning("message \"{}\" on {} needs a value", name, object_ ? object_->name : "?");
+            return false;
+        }
+    return false;
+}
+
+bool Component::HandleMessage(const std::string& name, const std::any& value) {
+    for (auto& m : messages_)
+        if (m.name == name) {
+            if (m.withValue) {
+                auto fn = m.withValue;
+                if (fn(value)) return true;
+                Log::Warning("message \"{}\" on {}: the value does not fit the handler", name,
+                             object_ ? object_->name : "?");
+                return false;
+            }
+            if (!m.fn) return false;
             auto fn = m.fn;
             fn();
             return true;
@@ -280,14 +308,33 @@ bool Object::SendMessage(const std::string& msg) {
     return any;
 }
 
+bool Object::SendMessage(const std::string& msg, const std::any& value) {
+    bool any = false;
+    for (size_t i = 0; i < components_.size(); ++i) {
+        Component* c = components_[i].get();
+        if (!c->destroyed_) any |= c->HandleMessage(msg, value);
+    }
+    return any;
+}
+
 bool Object::BroadcastMessage(const std::string& msg, bool includeInactive) {
+    return BroadcastAny(msg, nullptr, includeInactive);
+}
+
+bool Object::BroadcastAny(const std::string& msg, const std::any* value, bool includeInactive) {
     if (!includeInactive && !activeInHierarchy()) return false;
-    bool any = SendMessage(msg);
+    bool any = value ? SendMessage(msg, *value) : SendMessage(msg);
     std::vector<Ref<Object>> kids;
     for (Transform* t : transform_.children_) kids.emplace_back(t->owner_);
     for (auto& k : kids)
-        if (k) any |= k->BroadcastMessage(msg, includeInactive);
+        if (k) any |= k->BroadcastAny(msg, value, includeInactive);
     return any;
+}
+
+void Object::NextGeneration() {
+    token_.NextGeneration();
+    for (auto& c : components_) c->token_.NextGeneration();
+    for (Transform* t : transform_.children_) t->owner_->NextGeneration();
 }
 
 Object* Object::Instantiate(const Object& tmpl, Transform* parent) {

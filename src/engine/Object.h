@@ -1,9 +1,13 @@
 #pragma once
 // Scene objects, their transforms and components.
+#include <any>
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <typeindex>
 #include <vector>
 
@@ -16,6 +20,31 @@ class Object;
 class Component;
 class World;
 class Collider;
+
+namespace detail {
+// The value of a one-argument message as the handler's type: the exact type, any arithmetic type for
+// an arithmetic parameter, a C string for a std::string; nothing when it does not fit.
+template <class A>
+std::optional<A> MessageValue(const std::any& v) {
+    if constexpr (std::is_same_v<A, std::any>) {
+        return v;
+    } else {
+        if (const A* p = std::any_cast<A>(&v)) return *p;
+        if constexpr (std::is_arithmetic_v<A>) {
+            if (auto* p = std::any_cast<int>(&v)) return static_cast<A>(*p);
+            if (auto* p = std::any_cast<float>(&v)) return static_cast<A>(*p);
+            if (auto* p = std::any_cast<double>(&v)) return static_cast<A>(*p);
+            if (auto* p = std::any_cast<int64_t>(&v)) return static_cast<A>(*p);
+            if (auto* p = std::any_cast<uint32_t>(&v)) return static_cast<A>(*p);
+            if (auto* p = std::any_cast<uint64_t>(&v)) return static_cast<A>(*p);
+        }
+        if constexpr (std::is_same_v<A, std::string>) {
+            if (auto* p = std::any_cast<const char*>(&v)) return std::string(*p ? *p : "");
+        }
+        return std::nullopt;
+    }
+}
+}  // namespace detail
 
 class Transform {
 public:
@@ -97,9 +126,15 @@ public:
     template <class T>
     T* GetComponentInParent() const;
 
-    // Named message handlers (SendMessage / BroadcastMessage / Invoke by name).
+    // Named message handlers (SendMessage / BroadcastMessage / Invoke by name). A handler without a
+    // parameter also hears messages sent with a value; a handler with one
+    // (RegisterMessage<float>("TakeDamage", [this](float d) { ... })) needs a value that fits its type
+    // (see detail::MessageValue) and is skipped with a warning otherwise. One handler per name.
     void RegisterMessage(const std::string& name, std::function<void()> fn);
+    template <class A>
+    void RegisterMessage(const std::string& name, std::function<void(A)> fn);
     bool HandleMessage(const std::string& name);
+    bool HandleMessage(const std::string& name, const std::any& value);
     bool HasMessage(const std::string& name) const;
 
     // Named delayed and repeating calls on scaled time, run via the registered message of that name
@@ -145,7 +180,11 @@ private:
     struct Message {
         std::string name;
         std::function<void()> fn;
+        // Set for a handler with a parameter: runs it when the value fits, else returns false.
+        std::function<bool(const std::any&)> withValue;
     };
+    void StoreMessage(const std::string& name, std::function<void()> fn,
+                      std::function<bool(const std::any&)> withValue);
     std::vector<Message> messages_;
     AliveToken token_;
 };
@@ -192,6 +231,15 @@ public:
     // (Broadcast). Returns whether any handler ran.
     bool SendMessage(const std::string& msg);
     bool BroadcastMessage(const std::string& msg, bool includeInactive = true);
+    // The same with one value (damage, an event's data). A bool value must be wrapped in std::any
+    // for Broadcast, where a plain bool is the includeInactive flag.
+    bool SendMessage(const std::string& msg, const std::any& value);
+    template <class V>
+        requires(!std::is_same_v<std::decay_t<V>, bool>)
+    bool BroadcastMessage(const std::string& msg, V&& value, bool includeInactive = true) {
+        const std::any v(std::forward<V>(value));
+        return BroadcastAny(msg, &v, includeInactive);
+    }
 
     // Templates: an object with a builder is a template; Instantiate builds a fresh copy of it.
     using Builder = std::function<Object*(Transform* parent)>;
@@ -200,6 +248,10 @@ public:
     static Object* Instantiate(const Object& tmpl, Transform* parent);
 
     const AliveToken& Token() const { return token_; }
+    // Which life of a pooled object this is. NextGeneration starts a new one for the object, its
+    // components and its subtree: Handles taken before read as null from then on.
+    uint32_t generation() const { return token_.Generation(); }
+    void NextGeneration();
     // Path of names from the root, joined by '/'.
     std::string Path() const;
 
@@ -210,6 +262,7 @@ private:
     explicit Object(World* w, std::string n);
     Component* AttachComponent(std::unique_ptr<Component> c);
     void PropagateActivation(bool nowActive);
+    bool BroadcastAny(const std::string& msg, const std::any* value, bool includeInactive);
 
     World* world_;
     Transform transform_;
@@ -271,6 +324,17 @@ T* Object::GetComponentInParent() const {
     for (const Transform* t = &transform_; t; t = t->parent_)
         if (auto* c = t->owner_->GetComponent<T>()) return c;
     return nullptr;
+}
+
+template <class A>
+void Component::RegisterMessage(const std::string& name, std::function<void(A)> fn) {
+    using V = std::decay_t<A>;
+    StoreMessage(name, nullptr, [fn = std::move(fn)](const std::any& v) {
+        std::optional<V> arg = detail::MessageValue<V>(v);
+        if (!arg) return false;
+        fn(*arg);
+        return true;
+    });
 }
 
 template <class T>

@@ -85,8 +85,11 @@ public:
         Render::OnWindowResized(ow, oh);
         if (!Audio::OpenDevice()) Log::Warning("no audio device; the game runs silent");
         audioOpen_ = true;
+        frameRate_ = config.frameRate;
+        const Uint32 flags = SDL_GetWindowFlags(window_);
+        hidden_ = (flags & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) != 0;
         last_ = SDL_GetPerformanceCounter();
-        frameStart_ = last_;
+        deadline_ = last_;
         return true;
     }
 
@@ -106,11 +109,18 @@ public:
             switch (e.type) {
                 case SDL_QUIT: Device::Quit(); break;
                 case SDL_WINDOWEVENT:
-                    if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)
+                    if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
+                        focused_ = true;
                         Device::NotifyFocus(true);
-                    else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
+                    } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+                        focused_ = false;
                         Device::NotifyFocus(false);
-                    else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+                    } else if (e.window.event == SDL_WINDOWEVENT_MINIMIZED || e.window.event == SDL_WINDOWEVENT_HIDDEN) {
+                        hidden_ = true;
+                    } else if (e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_SHOWN ||
+                               e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_MAXIMIZED) {
+                        hidden_ = false;
+                    } else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
                         Render::OnWindowResized(e.window.data1, e.window.data2);
                     else if (e.window.event == SDL_WINDOWEVENT_CLOSE)
                         Device::Quit();
@@ -143,29 +153,51 @@ public:
         Uint64 now = SDL_GetPerformanceCounter();
         double dt = static_cast<double>(now - last_) / static_cast<double>(SDL_GetPerformanceFrequency());
         last_ = now;
-        frameStart_ = now;
         // A long stall (window dragged, debugger) must not turn into one giant step.
         return std::clamp(dt, 0.0, 0.25);
     }
 
     void EndFrame() override {
         Render::Present();
-        // Vsync usually paces already; the delay covers displays without it and higher refresh rates.
-        int fps = Time::targetFrameRate() > 0 ? Time::targetFrameRate() : 60;
-        double budget = 1.0 / fps;
-        double freq = static_cast<double>(SDL_GetPerformanceFrequency());
-        double spent = static_cast<double>(SDL_GetPerformanceCounter() - frameStart_) / freq;
-        if (spent < budget) {
-            auto ms = static_cast<Uint32>((budget - spent) * 1000.0);
-            if (ms > 0) SDL_Delay(ms);
-            while (static_cast<double>(SDL_GetPerformanceCounter() - frameStart_) / freq < budget) {
-            }
-        }
+        Pace();
     }
+
+    bool Visible() const override { return !hidden_; }
+    void Idle() override { Pace(); }
 
     bool Headless() const override { return false; }
 
 private:
+    int FrameRate() const {
+        if (hidden_) return kHiddenFrameRate;
+        if (!focused_) return kUnfocusedFrameRate;
+        if (frameRate_ > 0) return frameRate_;
+        return Time::targetFrameRate() > 0 ? Time::targetFrameRate() : 60;
+    }
+
+    // Sleeps until the next frame is due. Deadlines follow each other by whole periods, so the rate
+    // holds on average even though a sleep may end a little late; a frame that overran starts the count
+    // again instead of being followed by a burst. Vsync, where the display has it, paces the present
+    // already and leaves nothing to wait here.
+    void Pace() {
+        const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
+        const auto period = static_cast<Uint64>(freq / FrameRate());
+        deadline_ += period;
+        Uint64 now = SDL_GetPerformanceCounter();
+        if (now >= deadline_) {
+            if (now - deadline_ > period) deadline_ = now;
+            return;
+        }
+        // While hidden, a device event (shown again, quit) ends the wait early.
+        const auto ms = static_cast<Uint32>(static_cast<double>(deadline_ - now) * 1000.0 / freq);
+        if (ms == 0) return;
+        if (hidden_) {
+            if (SDL_WaitEventTimeout(nullptr, static_cast<int>(ms)) == 1) deadline_ = SDL_GetPerformanceCounter();
+        } else {
+            SDL_Delay(ms);
+        }
+    }
+
     Vector2 ToRef(int x, int y) const {
         return Render::WindowToReference({static_cast<float>(x), static_cast<float>(y)});
     }
@@ -173,7 +205,9 @@ private:
     SDL_Window* window_ = nullptr;
     bool sdlStarted_ = false;
     bool audioOpen_ = false;
-    Uint64 last_ = 0, frameStart_ = 0;
+    bool hidden_ = false, focused_ = true;
+    int frameRate_ = 0;
+    Uint64 last_ = 0, deadline_ = 0;
 };
 
 // No window and no video driver; the same renderer draws into a software target so screenshots show

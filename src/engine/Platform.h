@@ -11,7 +11,14 @@ struct PlatformConfig {
     int refWidth = 720;
     int refHeight = 1280;
     std::string title = "Tavrin";
+    // Frames a second the window keeps to while it is shown and focused; 0 = the game's own target
+    // (60 unless it sets another). Headless frames ignore it.
+    int frameRate = 0;
 };
+
+// While the window is shown but another window has the focus, and while it is minimised or hidden.
+constexpr int kUnfocusedFrameRate = 10;
+constexpr int kHiddenFrameRate = 4;
 
 class Platform {
 public:
@@ -26,6 +33,11 @@ public:
     // Shows the drawn frame and waits out the rest of the frame time (the window keeps to the target
     // frame rate; headless never waits).
     virtual void EndFrame() = 0;
+    // Whether a drawn frame would be seen: false while the window is minimised or hidden, when frames
+    // run on (timers, saves) but nothing is drawn.
+    virtual bool Visible() const { return true; }
+    // Waits out the rest of a frame that was not drawn.
+    virtual void Idle() {}
     virtual bool Headless() const = 0;
 };
 

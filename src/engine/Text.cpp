@@ -50,10 +50,11 @@ struct FontFile {
     bool synthBold = false;
 };
 
-struct FontKey {
-    int face, size, outline;
-    bool bold;
-    auto operator<=>(const FontKey&) const = default;
+// One open face per font file, shared by every size, weight and outline: a face costs megabytes (the
+// CJK collections most), so sizes are switched on the open face instead of opening one per size.
+struct OpenFace {
+    TTF_Font* font = nullptr;
+    int size = 0, outline = 0, style = TTF_STYLE_NORMAL;
 };
 
 struct State {
@@ -63,15 +64,16 @@ struct State {
     // At exit: cached images first (they may hold pixels), then the open faces.
     ~State() {
         cache.clear();
-        for (auto& [key, font] : fonts)
-            if (font) TTF_CloseFont(font);
+        for (auto& [key, face] : fonts)
+            if (face.font) TTF_CloseFont(face.font);
         fonts.clear();
         if (fcDone) FcFini();
     }
     bool ttfReady = false;
     bool fcDone = false;
     std::array<FontFile, kFaces> regular{}, bold{};
-    std::map<FontKey, TTF_Font*> fonts;
+    std::map<std::pair<std::string, int>, OpenFace> fonts;  // by file and index in the collection
+    std::set<std::pair<std::string, int>> unopenable;
     std::unordered_map<std::string, std::unique_ptr<TextImage>> cache;
     std::set<std::string> warned;
     Face hanFace = Face::CjkTC;
@@ -152,26 +154,46 @@ Face Resolve(Face want) {
     return want;
 }
 
+// The face of `face` set to this size, weight and outline, ready for one call: the next GetFont may
+// change the same face, so a caller never keeps the pointer across another GetFont.
 TTF_Font* GetFont(Face face, int size, bool bold, int outline) {
     auto& s = S();
     face = Resolve(face);
-    FontKey key{static_cast<int>(face), size, outline, bold};
-    if (auto it = s.fonts.find(key); it != s.fonts.end()) return it->second;
     const FontFile& ff = (bold ? s.bold : s.regular)[static_cast<size_t>(face)];
-    TTF_Font* f = nullptr;
-    if (ff.found) f = TTF_OpenFontIndex(ff.path.c_str(), size, ff.index);
-    if (!f) {
+    if (!ff.found) {
         WarnOnce(std::string("open:") + kFamilies[static_cast<int>(face)],
-                 fmt::format("text: cannot open a font for \"{}\": {}", kFamilies[static_cast<int>(face)],
-                             ff.found ? TTF_GetError() : "no file"));
-    } else {
+                 fmt::format("text: cannot open a font for \"{}\": no file", kFamilies[static_cast<int>(face)]));
+        return nullptr;
+    }
+    const auto key = std::make_pair(ff.path, ff.index);
+    auto it = s.fonts.find(key);
+    if (it == s.fonts.end()) {
+        if (s.unopenable.count(key)) return nullptr;
+        TTF_Font* f = TTF_OpenFontIndex(ff.path.c_str(), size, ff.index);
+        if (!f) {
+            s.unopenable.insert(key);
+            WarnOnce(std::string("open:") + kFamilies[static_cast<int>(face)],
+                     fmt::format("text: cannot open a font for \"{}\": {}", kFamilies[static_cast<int>(face)],
+                                 TTF_GetError()));
+            return nullptr;
+        }
         TTF_SetFontHinting(f, TTF_HINTING_LIGHT);
         TTF_SetFontDirection(f, TTF_DIRECTION_LTR);
-        if (ff.synthBold) TTF_SetFontStyle(f, TTF_STYLE_BOLD);
-        if (outline > 0) TTF_SetFontOutline(f, outline);
+        it = s.fonts.emplace(key, OpenFace{f, size, 0, TTF_STYLE_NORMAL}).first;
     }
-    s.fonts[key] = f;
-    return f;
+    OpenFace& of = it->second;
+    // Each change empties the face's glyph cache, so only real changes are made.
+    if (of.size != size && TTF_SetFontSize(of.font, size) == 0) of.size = size;
+    if (of.outline != outline) {
+        TTF_SetFontOutline(of.font, outline);
+        of.outline = outline;
+    }
+    const int style = bold && ff.synthBold ? TTF_STYLE_BOLD : TTF_STYLE_NORMAL;
+    if (of.style != style) {
+        TTF_SetFontStyle(of.font, style);
+        of.style = style;
+    }
+    return of.font;
 }
 
 bool InRange(char32_t c, char32_t a, char32_t b) { return c >= a && c <= b; }
@@ -536,6 +558,11 @@ SDL_Surface* Rasterise(const Block& b, const std::vector<TextRun>& runs, const T
                     }
                 }
             }
+            f = GetFont(p.face, size, st.bold, 0);  // the outline pass changed the shared face
+            if (!f) {
+                x += p.w;
+                continue;
+            }
             TTF_SetFontScriptName(f, ScriptTag(p.face, p.first));
             const Color c = p.run < runs.size() ? runs[p.run].color : Color::white();
             if (SDL_Surface* gs = TTF_RenderUTF8_Blended(f, p.utf8.c_str(), ToSdl(c))) {
@@ -706,6 +733,7 @@ void ReleaseTextures() {
 }
 
 size_t CacheSize() { return S().cache.size(); }
+size_t FaceCount() { return S().fonts.size(); }
 
 size_t ResidentCount() {
     size_t n = 0;

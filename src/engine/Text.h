@@ -32,6 +32,8 @@ SDL_Texture* Texture(const TextImage* img);
 void EndFrame();         // ages the cache: pixels of blocks not drawn for a while are released
 void ReleaseTextures();  // the renderer is going away
 size_t CacheSize();
+// Font faces open now: one per font file, whatever the sizes in use.
+size_t FaceCount();
 size_t ResidentCount();  // blocks whose pixels are in memory
 
 std::u32string DecodeUtf8(const std::string& s);

@@ -1,6 +1,7 @@
 #include "lang/GlobalLanguageManager.h"
 
 #include <algorithm>
+#include <cctype>
 
 #include "engine/World.h"
 
@@ -37,8 +38,10 @@ void GlobalLanguageManager::CheckGlobalTextData() {
         selected_language = 0;
     }
     if (selected_language < 0 || selected_language >= kLanguageCount) selected_language = 0;
-    is_first_language_check = ld->LoadStringData("false", StatusLocalDataKey::Data_FirstLanguage_Check) == "true" ||
-                              ld->LoadStringData("false", StatusLocalDataKey::Data_FirstLanguage_Check) == "True";
+    // Stored booleans are read without regard to case, as everywhere else.
+    std::string check = ld->LoadStringData("false", StatusLocalDataKey::Data_FirstLanguage_Check);
+    for (char& c : check) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    is_first_language_check = check == "true";
     if (!is_first_language_check) {
         is_first_language_check = true;
         ld->SaveStringData(StatusLocalDataKey::Data_FirstLanguage_Check, "True");

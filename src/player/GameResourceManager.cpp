@@ -1,5 +1,6 @@
 #include "player/GameResourceManager.h"
 
+#include <algorithm>
 #include <functional>
 #include <cmath>
 #include <cstdlib>
@@ -75,17 +76,22 @@ engine::Ref<engine::ParticleSystem> GameResourceManager::MakeEffect(int template
 
 // ---- display ----
 
+// The counter shows the counted amount less what pickups still carry. A spend made while pickups fly
+// can make that difference negative for a moment; the counter then reads 0 until they land.
 void GameResourceManager::ShowGold(int32_t v) {
-    shown_gold_ = v;
-    ResourceDisplay::SetGold(v);
+    counted_gold_ = v;
+    shown_gold_ = std::max(0, SatAdd(v, -in_flight_gold_));
+    ResourceDisplay::SetGold(shown_gold_);
 }
 void GameResourceManager::ShowCash(int32_t v) {
-    shown_cash_ = v;
-    ResourceDisplay::SetCash(v);
+    counted_cash_ = v;
+    shown_cash_ = std::max(0, SatAdd(v, -in_flight_cash_));
+    ResourceDisplay::SetCash(shown_cash_);
 }
 void GameResourceManager::ShowManaStone(int32_t v) {
-    shown_mana_stone_ = v;
-    ResourceDisplay::SetManaStone(v);
+    counted_mana_stone_ = v;
+    shown_mana_stone_ = std::max(0, SatAdd(v, -in_flight_mana_stone_));
+    ResourceDisplay::SetManaStone(shown_mana_stone_);
 }
 void GameResourceManager::ShowCharacterCount() {
     const int32_t max = ReturnMaxHeroCount();
@@ -183,6 +189,55 @@ void GameResourceManager::AddResource(StatusPriceType price_type, int32_t amount
         case StatusPriceType::ManaStone: AddManaStone(amount); break;
         case StatusPriceType::Jewel: AddCash(amount); break;
         default: AddGold(amount); break;
+    }
+}
+
+// ---- pickups ----
+
+void GameResourceManager::BookInFlight(StatusPriceType kind, int32_t amount) {
+    if (amount <= 0) return;
+    switch (kind) {
+        case StatusPriceType::ManaStone:
+            in_flight_mana_stone_ = SatAdd(in_flight_mana_stone_, amount);
+            AddManaStoneDirectely(amount);
+            break;
+        case StatusPriceType::Jewel:
+            in_flight_cash_ = SatAdd(in_flight_cash_, amount);
+            AddCashDirectely(amount);
+            break;
+        case StatusPriceType::Gold:
+            in_flight_gold_ = SatAdd(in_flight_gold_, amount);
+            AddGoldDirectely(amount);
+            break;
+        case StatusPriceType::Money: break;
+    }
+}
+
+void GameResourceManager::LandInFlight(StatusPriceType kind, int32_t amount) {
+    if (amount <= 0) return;
+    switch (kind) {
+        case StatusPriceType::ManaStone:
+            in_flight_mana_stone_ = std::max(0, in_flight_mana_stone_ - amount);
+            ShowManaStone(counted_mana_stone_);
+            break;
+        case StatusPriceType::Jewel:
+            in_flight_cash_ = std::max(0, in_flight_cash_ - amount);
+            ShowCash(counted_cash_);
+            break;
+        case StatusPriceType::Gold:
+            in_flight_gold_ = std::max(0, in_flight_gold_ - amount);
+            ShowGold(counted_gold_);
+            break;
+        case StatusPriceType::Money: break;
+    }
+}
+
+int32_t GameResourceManager::InFlight(StatusPriceType kind) const {
+    switch (kind) {
+        case StatusPriceType::ManaStone: return in_flight_mana_stone_;
+        case StatusPriceType::Jewel: return in_flight_cash_;
+        case StatusPriceType::Gold: return in_flight_gold_;
+        default: return 0;
     }
 }
 

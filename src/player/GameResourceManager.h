@@ -87,6 +87,13 @@ public:
     const std::string& ShownCharacterCount() const { return shown_character_count_; }
     bool IsCounting() const;
 
+    // Pickups. A payout shown by flying pickups is owned and saved the moment it is made
+    // (BookInFlight); the counter holds it back and counts each pickup's share only when that pickup
+    // lands (LandInFlight). A quit mid-flight therefore loses nothing. Only Gold, Jewel and ManaStone.
+    void BookInFlight(StatusPriceType kind, int32_t amount);
+    void LandInFlight(StatusPriceType kind, int32_t amount);
+    int32_t InFlight(StatusPriceType kind) const;
+
     // Scene content: 0 yellow, 1 blue, 2 green.
     std::array<engine::Object*, 3> obj_particle{};
     const std::vector<engine::Ref<engine::ParticleSystem>>& Pool(TapBuffKind buff) const;
@@ -126,6 +133,9 @@ private:
     int32_t shown_gold_ = 0;
     int32_t shown_cash_ = 0;
     int32_t shown_mana_stone_ = 0;
+    // What the count-up reached, and what pickups still carry; the counter shows the difference.
+    int32_t counted_gold_ = 0, counted_cash_ = 0, counted_mana_stone_ = 0;
+    int32_t in_flight_gold_ = 0, in_flight_cash_ = 0, in_flight_mana_stone_ = 0;
     std::string shown_character_count_;
     engine::Object* pool_root_ = nullptr;
 };

@@ -141,15 +141,17 @@ int RewardKeyIndex(std::string_view key) {
 }
 
 size_t CapFor(ListSize s, const PlayerRecordShape* shape) {
-    auto table = [&](int32_t n) -> size_t {
-        return static_cast<size_t>(shape ? std::clamp(n, 0, kMaxTableList) : kMaxTableList);
+    // A table that did not load whole says nothing about how long the list may be.
+    auto table = [&](int32_t n, bool whole) -> size_t {
+        return static_cast<size_t>(shape && whole ? std::clamp(n, 0, kMaxTableList) : kMaxTableList);
     };
     switch (s) {
-        case ListSize::Character: return table(shape ? shape->character_count : 0);
-        case ListSize::Special: return table(shape ? shape->special_count : 0);
-        case ListSize::Artifact: return table(shape ? shape->artifact_count : 0);
+        case ListSize::Character: return table(shape ? shape->character_count : 0, shape && shape->character_whole);
+        case ListSize::Special: return table(shape ? shape->special_count : 0, shape && shape->special_whole);
+        case ListSize::Artifact: return table(shape ? shape->artifact_count : 0, shape && shape->artifact_whole);
         case ListSize::Quest:
-            return table(shape ? std::max(shape->quest_count, shape->mission_count) : 0);
+            return table(shape ? std::max(shape->quest_count, shape->mission_count) : 0,
+                         shape && shape->quest_whole);
         case ListSize::Field: return kMaxFieldHeroes;
         case ListSize::Locker: return kMaxLockerSlots;
         case ListSize::None: break;
@@ -182,8 +184,10 @@ public:
     bool string(string_t&) { return Scalar(Json("")); }
     bool binary(binary_t&) { return Scalar(Json(nullptr)); }
 
-    bool start_object(std::size_t) { return Open(Json::object()); }
-    bool start_array(std::size_t) { return Open(Json::array()); }
+    // A record nests three deep (record, reward object, list); anything far deeper is not a record,
+    // and stopping here keeps a deeply nested text from costing memory per level.
+    bool start_object(std::size_t) { return stack_.size() < kMaxRecordDepth ? Open(Json::object()) : TooDeep(); }
+    bool start_array(std::size_t) { return stack_.size() < kMaxRecordDepth ? Open(Json::array()) : TooDeep(); }
     bool end_object() { return Close(); }
     bool end_array() { return Close(); }
 
@@ -201,9 +205,9 @@ public:
             int idx = RewardKeyIndex(k);
             if (idx >= 0) {
                 f.keyKeep = true;
-                f.childCap = shape_ ? static_cast<size_t>(std::clamp(shape_->QuestRewardSteps(idx), 0,
-                                                                     kMaxTableList))
-                                    : static_cast<size_t>(kMaxTableList);
+                f.childCap = shape_ && shape_->quest_whole
+                                 ? static_cast<size_t>(std::clamp(shape_->QuestRewardSteps(idx), 0, kMaxTableList))
+                                 : static_cast<size_t>(kMaxTableList);
                 f.childIsRewardInfo = false;
             }
         }
@@ -218,6 +222,11 @@ public:
     bool failed = false;
 
 private:
+    bool TooDeep() {
+        failed = true;
+        return false;
+    }
+
     struct Frame {
         Json* node = nullptr;  // null: this subtree is dropped
         size_t cap = 0;        // arrays: elements kept
@@ -299,18 +308,26 @@ private:
     std::vector<Frame> stack_;
 };
 
-int32_t SatInt(const Json& j) {
+// The value saturated to 32 bits; clamped is set when it did not fit.
+int32_t SatInt(const Json& j, bool& clamped) {
+    constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
+    constexpr int32_t kMin = std::numeric_limits<int32_t>::min();
     if (j.is_number_unsigned()) {
         auto v = j.get<uint64_t>();
-        return v > static_cast<uint64_t>(std::numeric_limits<int32_t>::max()) ? std::numeric_limits<int32_t>::max()
-                                                                               : static_cast<int32_t>(v);
+        if (v > static_cast<uint64_t>(kMax)) {
+            clamped = true;
+            return kMax;
+        }
+        return static_cast<int32_t>(v);
     }
     if (j.is_number_integer()) {
         auto v = j.get<int64_t>();
-        return static_cast<int32_t>(std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(),
-                                                        std::numeric_limits<int32_t>::max()));
+        if (v > kMax || v < kMin) clamped = true;
+        return static_cast<int32_t>(std::clamp<int64_t>(v, kMin, kMax));
     }
-    return engine::Mathf::TruncToInt(j.get<double>());
+    const double d = j.get<double>();
+    if (!(d < 2147483648.0 && d > -2147483649.0)) clamped = true;
+    return engine::Mathf::TruncToInt(d);
 }
 
 void Note(std::vector<std::string>* list, const char* key) {
@@ -401,6 +418,7 @@ std::string PlayerInfoToText(const PlayerInfo& info) {
 
 bool PlayerInfoFromText(const std::string& text, const PlayerRecordShape* shape, PlayerInfo& out,
                         PlayerInfoReadReport* report) {
+    if (text.size() > kMaxRecordText) return false;
     BoundedRecordBuilder builder(shape);
     bool ok = false;
     try {
@@ -445,7 +463,9 @@ bool PlayerInfoFromText(const std::string& text, const PlayerRecordShape* shape,
                 break;
             case FieldKind::Int:
                 if (v.is_number()) {
-                    int32_t x = SatInt(v);
+                    bool clamped = false;
+                    int32_t x = SatInt(v, clamped);
+                    if (clamped) Note(repaired, f.key);
                     if (x < 0) {
                         x = 0;
                         Note(repaired, f.key);
@@ -466,8 +486,9 @@ bool PlayerInfoFromText(const std::string& text, const PlayerRecordShape* shape,
                 // Field hero indices stay as read: the check below drops those outside the tables.
                 const bool heroIndex = f.size == ListSize::Field;
                 for (const Json& e : v) {
-                    int32_t x = e.is_number() ? SatInt(e) : (heroIndex ? -1 : 0);
-                    if (!e.is_number() || x < 0) bad = true;
+                    bool clamped = false;
+                    int32_t x = e.is_number() ? SatInt(e, clamped) : (heroIndex ? -1 : 0);
+                    if (!e.is_number() || x < 0 || clamped) bad = true;
                     dst.push_back(heroIndex ? x : std::max(x, 0));
                 }
                 if (bad) Note(repaired, f.key);
@@ -522,9 +543,11 @@ bool PlayerInfoFromText(const std::string& text, const PlayerRecordShape* shape,
             std::vector<int32_t> keptIds;
             std::vector<bool> keptSp;
             for (size_t n = 0; n < ids.size(); ++n) {
-                int32_t limit = !shape ? std::numeric_limits<int32_t>::max()
-                                : sp[n] ? shape->special_count
-                                        : shape->character_count;
+                // While a hero table is damaged every hero is read; the ones the field cannot place
+                // are kept aside by the record's owner, never dropped.
+                int32_t limit = !shape || !shape->FieldWhole() ? std::numeric_limits<int32_t>::max()
+                                : sp[n]                        ? shape->special_count
+                                                               : shape->character_count;
                 if (ids[n] >= 0 && ids[n] < limit) {
                     keptIds.push_back(ids[n]);
                     keptSp.push_back(sp[n]);

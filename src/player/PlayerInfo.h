@@ -81,6 +81,10 @@ inline constexpr int32_t kMaxLockerLevel = 40;
 inline constexpr int32_t kMaxLockerSlots = (kMaxLockerLevel + 1) * 5;
 // Ceiling for table-sized lists when the tables are not known (a tool reading a record on its own).
 inline constexpr int32_t kMaxTableList = 4096;
+// A stored text longer than this, or nested deeper, is unreadable at once: a real record is a few
+// kilobytes and three levels deep.
+inline constexpr size_t kMaxRecordText = size_t{4} << 20;
+inline constexpr size_t kMaxRecordDepth = 8;
 
 // The stored form: one object, keys named and ordered as the fields.
 nlohmann::ordered_json PlayerInfoToJson(const PlayerInfo& info);

@@ -1,5 +1,6 @@
 #pragma once
-// The short notices the player sees once after a save could not be read, in the selected language.
+// The notices the player sees about their save, in the selected language. The texts are compiled in
+// (generated from tools/content/texts_notices.py): they must show even when the tables are damaged.
 #include <string>
 
 namespace Tavrin::PlayerNotices {
@@ -8,7 +9,11 @@ namespace Tavrin::PlayerNotices {
 int Language();
 std::string RestoredPreviousSave(int language);
 std::string StartedNewSave(int language);
-inline std::string RestoredPreviousSave() { return RestoredPreviousSave(Language()); }
-inline std::string StartedNewSave() { return StartedNewSave(Language()); }
+// Game data files are damaged; the progress is kept.
+std::string DataFilesDamaged(int language);
+// The save file could not be read and was kept under file (a name, not a path).
+std::string SaveFileSetAside(int language, const std::string& file);
+// Saves are failing; folder is where the game tries to write.
+std::string SaveFailing(int language, const std::string& folder);
 
 }  // namespace Tavrin::PlayerNotices

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <optional>
 
 #include "engine/Log.h"
 #include "engine/Prefs.h"
@@ -30,6 +31,7 @@ PlayerRecordStore::LoadResult PlayerRecordStore::Load(const PlayerRecordShape& s
     LocalData& local = *LocalData::Instance();
     last_saved_.clear();
     pending_.clear();
+    set_aside_file_.clear();
 
     const std::string text = local.LoadStringData(StatusLocalDataKey::Data_Player);
     if (text.empty()) {
@@ -62,18 +64,28 @@ PlayerRecordStore::LoadResult PlayerRecordStore::Load(const PlayerRecordShape& s
         return r;
     }
     engine::Log::Error("No readable previous save under {}; starting a new record", PreviousKey());
+    // Neither copy reads: the file itself is kept aside whole, and the new record starts in a new one.
+    if (std::optional<std::string> moved =
+            engine::Prefs::Store().SetAside("holds a player record and a previous copy that are both unreadable")) {
+        pending_.clear();
+        set_aside_file_ = *moved;
+        r.outcome = Outcome::SetAside;
+        return r;
+    }
     r.outcome = Outcome::Unreadable;
     r.info = PlayerInfo{};
     r.report = {};
     return r;
 }
 
-bool PlayerRecordStore::Save(const std::string& text) {
+bool PlayerRecordStore::Save(const std::string& text, bool keep_previous) {
     LocalData& local = *LocalData::Instance();
     std::vector<std::pair<std::string, std::string>> pairs;
     pairs.reserve(3 + pending_.size());
     for (const auto& p : pending_) pairs.push_back(p);
-    pairs.emplace_back(PreviousKey(), last_saved_.empty() ? text : last_saved_);
+    // The first save of a new record is its own previous copy.
+    const bool storedPrevious = engine::Prefs::Store().HasKey(PreviousKey());
+    if (!keep_previous || !storedPrevious) pairs.emplace_back(PreviousKey(), last_saved_.empty() ? text : last_saved_);
     pairs.emplace_back(RecordKey(), text);
     // New keys join the registry once; the registry text itself is written with the record below.
     const auto& registry = local.list_data_key();
@@ -84,8 +96,10 @@ bool PlayerRecordStore::Save(const std::string& text) {
         engine::Prefs::Store().SetMany(pairs);
     } catch (const std::exception& e) {
         engine::Log::Error("Saving the player record failed: {}", e.what());
+        last_error_ = e.what();
         return false;
     }
+    last_error_.clear();
     last_saved_ = text;
     pending_.clear();
     ++save_count_;

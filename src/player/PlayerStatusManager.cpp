@@ -1,9 +1,13 @@
 #include "player/PlayerStatusManager.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 
 #include "engine/Log.h"
 #include "engine/Math.h"
+#include "engine/Prefs.h"
 #include "player/PlayerNotices.h"
 #include "tables/ValueData.h"
 
@@ -23,9 +27,41 @@ void SizeList(std::vector<int32_t>& list, int32_t target) {
 
 // ---- load and save ----
 
+namespace {
+
+PlayerStatusManager::StopHandler& Stopper() {
+    static PlayerStatusManager::StopHandler h;
+    return h;
+}
+
+// Saving has failed again and again: stop before more play is lost. The store still holds the last
+// good save; nothing is written on the way out.
+[[noreturn]] void StopGame(const std::string& message) {
+    engine::Log::Error("{}", message);
+    std::fprintf(stderr, "tavrin: %s\n", message.c_str());
+    std::fflush(stderr);
+    std::_Exit(2);
+}
+
+}  // namespace
+
+void PlayerStatusManager::SetStopHandler(StopHandler handler) { Stopper() = std::move(handler); }
+
 void PlayerStatusManager::LoadPlayerData() {
     if (!shape_set_) shape_ = PlayerRecordShape::FromTables();
     ReadScoreValues();
+    held_tails_.clear();
+    for (auto& r : held_rewards_) r.clear();
+    held_field_.clear();
+    startup_notices_.clear();
+    save_problem_.clear();
+    failed_saves_ = 0;
+    const int language = PlayerNotices::Language();
+
+    // Files the store moved aside while opening (a damaged database or a foreign journal).
+    for (const engine::SetAsideNote& note : engine::Prefs::Store().TakeSetAsideNotes())
+        startup_notices_.push_back(
+            PlayerNotices::SaveFileSetAside(language, std::filesystem::path(note.file).filename().string()));
 
     PlayerRecordStore::LoadResult loaded = store_.Load(shape_);
     load_outcome_ = loaded.outcome;
@@ -35,59 +71,168 @@ void PlayerStatusManager::LoadPlayerData() {
         if (loaded.report.reward_info_missing) com_PlayerInfo.com_QuestGetRewardInfo.ResetAllRewardInfo(shape_);
     } else {
         com_PlayerInfo = PlayerInfo{};
-        com_PlayerInfo.list_saved_character_id.clear();
-        com_PlayerInfo.list_saved_character_is_special.clear();
-        // One row of five empty locker slots, stored at once.
-        SetSaveCharacter(std::vector<int32_t>(5, 0), std::vector<bool>(5, false));
+        com_PlayerInfo.list_saved_character_id.assign(5, 0);
+        com_PlayerInfo.list_saved_character_is_special.assign(5, false);
         com_PlayerInfo.com_QuestGetRewardInfo.ResetAllRewardInfo(shape_);
     }
     switch (load_outcome_) {
         case PlayerRecordStore::Outcome::RestoredPrevious:
-            startup_notice_ = PlayerNotices::RestoredPreviousSave();
+            startup_notices_.push_back(PlayerNotices::RestoredPreviousSave(language));
             break;
         case PlayerRecordStore::Outcome::Unreadable:
-            startup_notice_ = PlayerNotices::StartedNewSave();
+            startup_notices_.push_back(PlayerNotices::StartedNewSave(language));
             break;
-        default: startup_notice_.clear(); break;
+        case PlayerRecordStore::Outcome::SetAside:
+            startup_notices_.push_back(PlayerNotices::SaveFileSetAside(
+                language, std::filesystem::path(store_.SetAsideFile()).filename().string()));
+            break;
+        default: break;
+    }
+    if (shape_.AnyDamaged()) {
+        for (const std::string& d : shape_.damaged)
+            engine::Log::Error("Game data damaged: {}; the saved progress is kept as it is", d);
+        startup_notices_.push_back(PlayerNotices::DataFilesDamaged(language));
     }
 
-    SizeLists();
+    SizeLists(loaded.HasRecord());
+    if (!shape_.FieldWhole()) HoldField();
+    if (const size_t held = HeldBackCount())
+        engine::Log::Warning("Player record: {} stored entries kept aside until the damaged tables are whole", held);
     GetAllArtifactByType(StatusArtifactItemType::Item);
     SavePlayerStatus();
 }
 
-void PlayerStatusManager::SavePlayerStatus() { store_.Save(PlayerInfoToText(com_PlayerInfo)); }
-
-void PlayerStatusManager::SizeLists() {
-    PlayerInfo& p = com_PlayerInfo;
-    for (auto* l : {&p.list_player_gain_count, &p.list_player_level_info, &p.list_player_upgraded_level_info,
-                    &p.list_player_transcendence_level_info, &p.list_player_grade_info,
-                    &p.list_player_rebirth_info})
-        SizeList(*l, shape_.character_count);
-    for (auto* l : {&p.list_special_player_gain_count, &p.list_special_player_level_info,
-                    &p.list_special_player_transcendence_level_info, &p.list_special_player_grade_info,
-                    &p.list_special_player_rebirth_info})
-        SizeList(*l, shape_.special_count);
-    SizeList(p.list_artifact_amount, shape_.artifact_count);
-    SizeList(p.list_artifact_level, shape_.artifact_count);
-    SizeList(p.list_progress_of_quest, shape_.quest_count);
-    // Mission lists already as long as the mission count are left alone.
-    for (auto* l : {&p.list_is_get_reward_mission, &p.list_get_reward_mission_count})
-        if (static_cast<int32_t>(l->size()) != shape_.mission_count) SizeList(*l, shape_.quest_count);
-    SizeRewardInfo();
+bool PlayerStatusManager::SavePlayerStatus() {
+    if (store_.Save(RecordText(), /*keep_previous=*/shape_.AnyDamaged())) {
+        if (failed_saves_ > 0) engine::Log::Info("Saving works again after {} refused save(s)", failed_saves_);
+        failed_saves_ = 0;
+        save_problem_.clear();
+        return true;
+    }
+    ++failed_saves_;
+    const std::string folder = engine::Prefs::Store().Folder();
+    save_problem_ = PlayerNotices::SaveFailing(PlayerNotices::Language(), folder.empty() ? "?" : folder);
+    if (failed_saves_ >= kMaxFailedSaves) {
+        const std::string message = "cannot save progress in the save folder " + (folder.empty() ? "?" : folder) +
+                                    " (" + store_.LastError() + "); stopped after " +
+                                    std::to_string(failed_saves_) + " refused saves so no more play is lost";
+        if (Stopper()) Stopper()(message);
+        else StopGame(message);
+    }
+    return false;
 }
 
-// A reward list of another length than its quest row's steps would be indexed past its end by the
-// quest screens; extend with false or cut, keeping the taken steps in place.
-void PlayerStatusManager::SizeRewardInfo() {
-    for (int k = 0; k <= 4; ++k) {
-        std::vector<bool>& list = com_PlayerInfo.com_QuestGetRewardInfo.ReturnListByQuestIDX(k);
-        int32_t steps = std::clamp(shape_.QuestRewardSteps(k), 0, kMaxTableList);
-        if (static_cast<int32_t>(list.size()) != steps) list.resize(static_cast<size_t>(steps), false);
+std::string PlayerStatusManager::RecordText() const {
+    if (HeldBackCount() == 0) return PlayerInfoToText(com_PlayerInfo);
+    PlayerInfo out = com_PlayerInfo;
+    for (const auto& [list, tail] : held_tails_) (out.*list).insert((out.*list).end(), tail.begin(), tail.end());
+    for (int k = 0; k < 5; ++k) {
+        std::vector<bool>& l = out.com_QuestGetRewardInfo.ReturnListByQuestIDX(k);
+        const auto& tail = held_rewards_[static_cast<size_t>(k)];
+        l.insert(l.end(), tail.begin(), tail.end());
+    }
+    // Field heroes go back to the places they were read from (a field that changed meanwhile takes
+    // them at its end).
+    auto& ids = out.list_possesion_player_idx;
+    auto& sp = out.list_possesion_player_is_special;
+    sp.resize(ids.size(), false);
+    for (const FieldHero& h : held_field_) {
+        const size_t at = std::min(h.at, ids.size());
+        ids.insert(ids.begin() + static_cast<std::ptrdiff_t>(at), h.idx);
+        sp.insert(sp.begin() + static_cast<std::ptrdiff_t>(at), h.special);
+    }
+    return PlayerInfoToText(out);
+}
+
+size_t PlayerStatusManager::HeldBackCount() const {
+    size_t n = held_field_.size();
+    for (const auto& [list, tail] : held_tails_) n += tail.size();
+    for (const auto& r : held_rewards_) n += r.size();
+    return n;
+}
+
+// A list whose table loaded whole is cut or extended to it. One whose table is damaged keeps its
+// stored entries beyond the loaded rows aside (the game never sees them) and is never extended
+// while a stored record exists, so the saved text stays exactly as long as it was.
+void PlayerStatusManager::HoldTail(std::vector<int32_t> PlayerInfo::*list, int32_t count, bool stored) {
+    std::vector<int32_t>& l = com_PlayerInfo.*list;
+    count = std::clamp(count, 0, kMaxTableList);
+    if (static_cast<int32_t>(l.size()) > count) {
+        held_tails_.emplace_back(list, std::vector<int32_t>(l.begin() + count, l.end()));
+        l.resize(static_cast<size_t>(count));
+    } else if (!stored) {
+        l.resize(static_cast<size_t>(count), 0);
     }
 }
 
-std::string PlayerStatusManager::TakeStartupNotice() { return std::exchange(startup_notice_, std::string()); }
+void PlayerStatusManager::SizeLists(bool stored) {
+    PlayerInfo& p = com_PlayerInfo;
+    auto size = [&](std::vector<int32_t> PlayerInfo::*list, int32_t count, bool whole) {
+        if (whole) SizeList(p.*list, count);
+        else HoldTail(list, count, stored);
+    };
+    for (auto l : {&PlayerInfo::list_player_gain_count, &PlayerInfo::list_player_level_info,
+                   &PlayerInfo::list_player_upgraded_level_info, &PlayerInfo::list_player_transcendence_level_info,
+                   &PlayerInfo::list_player_grade_info, &PlayerInfo::list_player_rebirth_info})
+        size(l, shape_.character_count, shape_.character_whole);
+    for (auto l : {&PlayerInfo::list_special_player_gain_count, &PlayerInfo::list_special_player_level_info,
+                   &PlayerInfo::list_special_player_transcendence_level_info,
+                   &PlayerInfo::list_special_player_grade_info, &PlayerInfo::list_special_player_rebirth_info})
+        size(l, shape_.special_count, shape_.special_whole);
+    size(&PlayerInfo::list_artifact_amount, shape_.artifact_count, shape_.artifact_whole);
+    size(&PlayerInfo::list_artifact_level, shape_.artifact_count, shape_.artifact_whole);
+    size(&PlayerInfo::list_progress_of_quest, shape_.quest_count, shape_.quest_whole);
+    // Mission lists already as long as the mission count are left alone.
+    for (auto l : {&PlayerInfo::list_is_get_reward_mission, &PlayerInfo::list_get_reward_mission_count}) {
+        if (!shape_.quest_whole) HoldTail(l, shape_.quest_count, stored);
+        else if (static_cast<int32_t>((p.*l).size()) != shape_.mission_count) SizeList(p.*l, shape_.quest_count);
+    }
+    SizeRewardInfo(stored);
+}
+
+// A reward list of another length than its quest row's steps would be indexed past its end by the
+// quest screens; extend with false or cut, keeping the taken steps in place (aside while the quest
+// table is damaged).
+void PlayerStatusManager::SizeRewardInfo(bool stored) {
+    for (int k = 0; k <= 4; ++k) {
+        std::vector<bool>& list = com_PlayerInfo.com_QuestGetRewardInfo.ReturnListByQuestIDX(k);
+        const int32_t steps = std::clamp(shape_.QuestRewardSteps(k), 0, kMaxTableList);
+        if (!shape_.quest_whole) {
+            if (static_cast<int32_t>(list.size()) > steps) {
+                held_rewards_[static_cast<size_t>(k)].assign(list.begin() + steps, list.end());
+                list.resize(static_cast<size_t>(steps));
+            } else if (!stored) {
+                list.resize(static_cast<size_t>(steps), false);
+            }
+        } else if (static_cast<int32_t>(list.size()) != steps) {
+            list.resize(static_cast<size_t>(steps), false);
+        }
+    }
+}
+
+// Field heroes the damaged tables cannot place are kept aside with their places; the field is
+// built from the others.
+void PlayerStatusManager::HoldField() {
+    auto& ids = com_PlayerInfo.list_possesion_player_idx;
+    auto& sp = com_PlayerInfo.list_possesion_player_is_special;
+    sp.resize(ids.size(), false);
+    std::vector<int32_t> keptIds;
+    std::vector<bool> keptSp;
+    for (size_t n = 0; n < ids.size(); ++n) {
+        if (shape_.HeroPlaceable(ids[n], sp[n])) {
+            keptIds.push_back(ids[n]);
+            keptSp.push_back(sp[n]);
+        } else {
+            held_field_.push_back({n, ids[n], sp[n]});
+        }
+    }
+    ids = std::move(keptIds);
+    sp = std::move(keptSp);
+}
+
+std::vector<std::string> PlayerStatusManager::TakeStartupNotices() {
+    return std::exchange(startup_notices_, std::vector<std::string>());
+}
 
 int32_t* PlayerStatusManager::At(std::vector<int32_t>& list, int32_t idx, const char* what) {
     if (idx < 0 || idx >= static_cast<int32_t>(list.size())) {

@@ -1,7 +1,9 @@
 #pragma once
 // Owns the one live player record: reads it at start, sizes its lists to the tables and writes the
 // whole record back after every change.
+#include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -22,7 +24,10 @@ public:
     const PlayerInfo& Com_PlayerInfo() const { return com_PlayerInfo; }
 
     void LoadPlayerData();
-    void SavePlayerStatus();
+    // Writes the whole record. False when the store refused it: the change stays in memory, the next
+    // change tries again, the player sees a lasting notice, and after kMaxFailedSaves refusals in a
+    // row the game stops (exit code 2) rather than let more play go unsaved.
+    bool SavePlayerStatus();
 
     void ClearTutorial();
     void ClearBattleTutorial();
@@ -79,15 +84,30 @@ public:
     void SetShape(PlayerRecordShape shape) { shape_ = std::move(shape); shape_set_ = true; }
     PlayerRecordStore::Outcome LoadOutcome() const { return load_outcome_; }
     const PlayerRecordStore& Store() const { return store_; }
-    // A one-time notice for the player about a save that could not be read; empty once taken.
-    std::string TakeStartupNotice();
-    bool HasStartupNotice() const { return !startup_notice_.empty(); }
+    // One-time notices for the player about this start (a save that could not be read, damaged data
+    // files); empty once taken.
+    std::vector<std::string> TakeStartupNotices();
+    bool HasStartupNotice() const { return !startup_notices_.empty(); }
+    // The lasting notice while saves fail; empty while they work.
+    const std::string& SaveProblem() const { return save_problem_; }
+    int32_t FailedSavesInARow() const { return failed_saves_; }
+    static constexpr int32_t kMaxFailedSaves = 3;
+    // What stops the game when saves keep failing (the message names the folder). The default logs,
+    // prints "tavrin: message" and exits with code 2; tests install their own.
+    using StopHandler = std::function<void(const std::string& message)>;
+    static void SetStopHandler(StopHandler handler);
+    // The exact text the next save writes (the live record with every entry kept aside put back).
+    std::string RecordText() const;
+    // Entries kept aside because their table is damaged (count of list entries and field heroes).
+    size_t HeldBackCount() const;
     // Score weights from the tuning values; tests and tools may set them.
     void SetScoreValues(int32_t monster_kill_score, int32_t raid_clear_score_per_grade);
 
 private:
-    void SizeLists();
-    void SizeRewardInfo();
+    void SizeLists(bool stored);
+    void SizeRewardInfo(bool stored);
+    void HoldField();
+    void HoldTail(std::vector<int32_t> PlayerInfo::*list, int32_t count, bool stored);
     int32_t* At(std::vector<int32_t>& list, int32_t idx, const char* what);
     void ReadScoreValues();
 
@@ -96,7 +116,19 @@ private:
     bool shape_set_ = false;
     PlayerRecordStore store_;
     PlayerRecordStore::Outcome load_outcome_ = PlayerRecordStore::Outcome::Fresh;
-    std::string startup_notice_;
+    std::vector<std::string> startup_notices_;
+    std::string save_problem_;
+    int32_t failed_saves_ = 0;
+    // Stored entries beyond a damaged table: list tails, reward-step tails and field heroes (with
+    // their place in the field list), written back by every save.
+    struct FieldHero {
+        size_t at;
+        int32_t idx;
+        bool special;
+    };
+    std::vector<std::pair<std::vector<int32_t> PlayerInfo::*, std::vector<int32_t>>> held_tails_;
+    std::array<std::vector<bool>, 5> held_rewards_;
+    std::vector<FieldHero> held_field_;
     std::optional<int32_t> monster_kill_score_;
     std::optional<int32_t> raid_clear_score_per_grade_;
 };

@@ -42,6 +42,7 @@ struct GameResultInfo;
 class CharacterResourceInfo;
 enum class StatusAlertType : int32_t;
 enum class StatusCommonEffectType : int32_t;
+enum class StatusDropItemType : int32_t;
 
 class GameManager : public ZuvFramework::SingletoneMonoClass<GameManager> {
 public:
@@ -177,6 +178,13 @@ public:
     void CreateAlertTextObjectUI(StatusAlertType type, const std::string& text);
     void CreateCommonEffectUI(StatusCommonEffectType kind, engine::Vector3 position, bool is_front, engine::Color colour,
                               int32_t summon_value);
+    // Payouts as flying pickups (DropItemObject.cpp): `origin` paid as `count` pickups of `per_object`
+    // (capped, see battle/DropItemObject.h), from a battlefield point or a screen-layer point. The
+    // amount is owned and saved at once; the pickups move the shown counter as they land.
+    void CreateDropItem(StatusDropItemType kind, engine::Vector3 position, int32_t origin, int32_t count,
+                        int32_t per_object);
+    void CreateDropItemUI(StatusDropItemType kind, engine::Vector3 position, int32_t origin, int32_t count,
+                          int32_t per_object);
     // Adds scaled seconds to the running result's battle time.
     void AddBattleTime(float seconds);
     // One frame of the defence stage's countdown.

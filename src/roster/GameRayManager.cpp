@@ -105,12 +105,15 @@ void GameRayManager::StepHome() {
                     if (t->e_StatusTutorialPhase == StatusTutorialPhase::Drag) t->DragStartObject(hero);
                     if (t->e_StatusTutorialPhase != StatusTutorialPhase::DoubleClick) last_click_time = -kDoubleClickSeconds;
                 }
-                if (now < last_click_time + kDoubleClickSeconds) DoubleClick();
+                // A double tap is two taps on the same hero: a touch on another starts a new gesture.
+                if (now < last_click_time + kDoubleClickSeconds && last_clicked_hero_.get() == hero) DoubleClick();
             }
             last_click_time = now;
+            last_clicked_hero_.Reset(hero);
         } else {
             is_clicked = false;
             Unselect();
+            last_clicked_hero_.Reset();
         }
         v2_down_position = pos;
     }

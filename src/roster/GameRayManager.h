@@ -62,6 +62,7 @@ private:
     void Unselect();
     void Release(engine::Vector2 pos);
     bool Touchable() const;
+    engine::Ref<PlayerObject> last_clicked_hero_;  // the hero the last touch landed on
 };
 
 }  // namespace Tavrin

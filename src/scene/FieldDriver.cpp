@@ -148,10 +148,9 @@ void RegisterFieldAutomation() {
                                     if (!Number(a[1], secs) || secs < 0 || secs > 3600) return "seconds must be 0 to 3600: " + a[1];
                                     engine::Object* o = widgets::FindByPathSuffix(a[0]);
                                     if (!o) return "no control " + a[0];
-                                    auto* col = o->GetComponent<widgets::BoxCollider>();
-                                    if (!o->activeInHierarchy() || !col) return "the control " + a[0] + " is not shown";
-                                    const widgets::ScreenRect r = col->ScreenRectangle();
-                                    const engine::Vector2 p{r.x + r.w / 2, r.y + r.h / 2};
+                                    engine::Vector2 p;
+                                    std::string why;
+                                    if (!widgets::UICamera::TapPoint(o, p, &why)) return a[0] + " " + why;
                                     engine::Input::QueuePointerMove(p);
                                     engine::Input::QueuePointerDown(0, p);
                                     Frames(std::max(1, static_cast<int>(std::ceil(secs * 60 - 1e-9))));

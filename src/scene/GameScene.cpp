@@ -13,11 +13,13 @@
 #include "framework/pool/ObjectPoolingManager.h"
 #include "roster/GameManager.h"
 #include "scene/Comeback.h"
+#include "scene/Economy.h"
 #include "scene/Field.h"
 #include "scene/Hud.h"
 #include "scene/PlayerScene.h"
 #include "scene/Presentation.h"
 #include "scene/Screens.h"
+#include "scene/Sound.h"
 #include "scene/Tables.h"
 #include "widgets/UIRoot.h"
 
@@ -89,12 +91,15 @@ void BuildScene(engine::World& world, const SceneOptions& options) {
     gm->t_parents_common_ui_object = Node("CommonUI", game)->transform();
 
     RegisterFrameworkAutomation();
+    // The sound manager comes first among the subsystems: buttons built below ask it for effects.
+    BuildSound(nullptr);
 
     // Each subsystem adds its one build call below.
     BuildComebackManagers();
     BuildHudAndPopups(game);
     BuildPresentation(game);
     BuildField(game);
+    BuildEconomy(game);
     if (engine::Transform* popups = (game->parent() ? game->parent() : game)->Find("Popups")) BuildComebackPopups(popups);
     BuildPlayerManagers();
 }

@@ -8,5 +8,7 @@ class Transform;
 namespace Tavrin::scene {
 
 void BuildHudAndPopups(engine::Transform* gameRoot);
+// The driver's `press` (TouchDriver.cpp).
+void RegisterTouchAutomation();
 
 }  // namespace Tavrin::scene

@@ -252,19 +252,7 @@ void BuildHudAndPopups(Transform* gameRoot) {
     BuildPopups(gameRoot->parent() ? gameRoot->parent() : gameRoot, pm);
 
     // ---- driver ----
-    engine::Automation::RegisterCommand("press", "press PATH  click the control whose object path ends with PATH",
-                                        [](const std::vector<std::string>& args) -> std::string {
-                                            if (args.size() != 1) return "usage: press PATH";
-                                            Object* o = widgets::FindByPathSuffix(args[0]);
-                                            if (!o) return "no control " + args[0];
-                                            std::string why;
-                                            if (widgets::UICamera::Press(o, &why)) return "";
-                                            if (o->activeInHierarchy()) {  // refused touches: a no-op, as a tap would be
-                                                engine::Log::Warning("press {}: {}", args[0], why);
-                                                return "";
-                                            }
-                                            return why;
-                                        });
+    RegisterTouchAutomation();
     engine::Automation::RegisterCommand(
         "open-popup", "open-popup NAME [TEXT...]  open a popup by its slot name (TEXT for the alert popup)",
         [](const std::vector<std::string>& args) -> std::string {

@@ -1,5 +1,6 @@
 #include "scene/PlayerScene.h"
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -13,26 +14,93 @@
 #include "engine/Particle.h"
 #include "engine/Prefs.h"
 #include "engine/Resources.h"
+#include "engine/Time.h"
+#include "engine/World.h"
 #include "player/GameResourceManager.h"
 #include "player/PlayerRecordStore.h"
 #include "player/PlayerStatusManager.h"
 #include "roster/GameManager.h"
 #include "ui/UIAlerts.h"
+#include "widgets/Label.h"
+#include "widgets/Widget.h"
 
 namespace Tavrin::scene {
 
 namespace {
 
-// Shows the save notice once the player reaches the home screen.
+// The save notices on the home screen: the start-up notices (a save that could not be read, damaged
+// data files) for a while once the player reaches home, and the notice that saves are failing for as
+// long as they fail. A banner under the top bar that lets taps through.
 class PlayerSaveNotice : public engine::Component {
+public:
+    static constexpr double kStartupSeconds = 12;
+
 protected:
     void Update() override {
         PlayerStatusManager* p = PlayerStatusManager::Instance();
-        if (!p || !p->HasStartupNotice()) return;
+        if (!p) return;
         GameManager* gm = GameManager::Instance();
-        if (!gm || gm->e_StatusPhase != StatusPhase::Home) return;
-        UIAlerts::ShowAlertLine(StatusAlertType::Warning, p->TakeStartupNotice());
+        const bool home = gm && gm->e_StatusPhase == StatusPhase::Home;
+        if (home && p->HasStartupNotice()) {
+            startup_.clear();
+            for (const std::string& n : p->TakeStartupNotices()) {
+                UIAlerts::Record(n);
+                engine::Log::Info("notice: {}", n);
+                startup_ += (startup_.empty() ? "" : "\n") + n;
+            }
+            startup_until_ = engine::Time::realtimeAsDouble() + kStartupSeconds;
+        }
+        std::string text = p->SaveProblem();
+        if (!text.empty() && text != shown_problem_) {
+            UIAlerts::Record(text);
+            engine::Log::Warning("notice: {}", text);
+        }
+        shown_problem_ = text;
+        if (engine::Time::realtimeAsDouble() < startup_until_)
+            text += (text.empty() ? "" : "\n") + startup_;
+        Show(home ? text : std::string());
     }
+
+private:
+    void Show(const std::string& text) {
+        if (text == banner_text_ && (banner_ || text.empty())) return;
+        banner_text_ = text;
+        if (!banner_) {
+            if (text.empty()) return;
+            engine::World* w = engine::World::Current();
+            engine::Object* layer = w ? w->Find("UI Root/Game/HUD/AlertLayer") : nullptr;
+            if (!layer) return;
+            engine::Object* o = engine::Object::Create("SaveNotice", layer->transform());
+            o->transform()->SetLocalPosition({0, -250, 0});  // below the tutorial and alert lines
+            auto* panel = o->AddComponent<widgets::Panel>();
+            panel->depth = 1200;
+            back_ = engine::Object::Create("Back", o->transform())->AddComponent<widgets::UISprite>();
+            back_->SetSpriteName("UI/Skin/tooltip");
+            back_->type = widgets::UISprite::Type::Sliced;
+            back_->color = {0.1f, 0, 0, 0.85f};
+            label_ = engine::Object::Create("Text", o->transform())->AddComponent<widgets::Label>();
+            label_->fontSize = 26;
+            label_->outline = true;
+            label_->multiLine = true;
+            label_->color = engine::Color(1, 0.85f, 0.3f);
+            banner_ = engine::Ref<engine::Object>(o);
+        }
+        banner_->SetActive(!text.empty());
+        if (text.empty()) return;
+        const int lines = 1 + static_cast<int>(std::count(text.begin(), text.end(), '\n'));
+        const int height = 30 + 76 * lines;
+        back_->SetSize(680, height);
+        label_->SetSize(650, height - 16);
+        label_->SetText(text);
+    }
+
+    engine::Ref<engine::Object> banner_;
+    widgets::UISprite* back_ = nullptr;
+    widgets::Label* label_ = nullptr;
+    std::string banner_text_;
+    std::string startup_;
+    std::string shown_problem_;
+    double startup_until_ = 0;
 };
 
 struct TapLook {

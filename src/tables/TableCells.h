@@ -10,6 +10,7 @@
 #include "framework/core/Utility.h"
 #include "framework/data/DataTableBase.h"
 #include "framework/data/RecordReader.h"
+#include "framework/data/TableHealth.h"
 
 namespace Tavrin::TableCells {
 
@@ -60,12 +61,16 @@ template <class Record>
 void BuildRecords(const std::vector<ZuvFramework::DataTableBase>& rows, std::vector<Record>& out,
                   const char* table) {
     out.reserve(out.size() + rows.size());
+    ZuvFramework::TableHealth::NoteLoadStart(table);
     for (size_t i = 0; i < rows.size(); ++i) {
         try {
             out.emplace_back(rows[i]);
         } catch (const ZuvFramework::RecordError& e) {
             engine::Log::Error("{}: record {}, column {}: {}; the table stops here with {} rows", table, i + 1,
                                e.column() + 1, ErrorText(e), out.size());
+            ZuvFramework::TableHealth::NoteStop(
+                table, static_cast<int>(i) + 1,
+                fmt::format("column {}: {}", e.column() + 1, ErrorText(e)));
             return;
         }
     }

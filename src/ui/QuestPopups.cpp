@@ -113,7 +113,7 @@ void UIQuestPanel::GetReward() {
         engine::Vector3 from = k < arr_lb_reward.size() && arr_lb_reward[k] ? arr_lb_reward[k]->transform()->position()
                                                                             : transform()->position();
         // Quest rewards are always mana stones, one icon per stone.
-        PayReward(StatusPriceType::ManaStone, amount, amount, from);
+        PayReward(StatusPriceType::ManaStone, amount, amount, 1, from);
         arr_is_getable[k] = false;
         if (k + 1 == n) paidLast = true;
     }
@@ -246,7 +246,7 @@ void UIMissionPanel::GetReward() {
     switch (type) {
         case StatusAchievementType::AccrueMission: {
             const int32_t amount = ComputeMissionRow(type, P, S, R, C).reward;
-            PayReward(Currency(), amount, amount / 10, from);
+            PayReward(Currency(), amount, amount / 10, 10, from);
             break;
         }
         case StatusAchievementType::LoopMission:
@@ -255,7 +255,7 @@ void UIMissionPanel::GetReward() {
                 else res->AddGold(R);
             }
             break;
-        default: PayReward(Currency(), R, R / 10, from); break;
+        default: PayReward(Currency(), R, R / 10, 10, from); break;
     }
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-// Rewards of quests, missions and the leaving coin: the amount is booked (and saved) at once; the
-// flying icons only move the shown counter.
+// Rewards of quests, missions and the leaving coin fly as pickups from a point of the screen layer:
+// the amount is owned and saved at once; the pickups only move the shown counter.
 #include <cstdint>
 
 #include "engine/Math.h"
@@ -8,7 +8,7 @@
 
 namespace Tavrin {
 
-// `icons` flying icons carry `amount` from the screen point `from` (UI position) to the counter.
-void PayReward(StatusPriceType currency, int32_t amount, int32_t icons, engine::Vector3 from);
+// `amount` of the currency as `count` pickups of `per_object` each from `from` (UI position).
+void PayReward(StatusPriceType currency, int32_t amount, int32_t count, int32_t per_object, engine::Vector3 from);
 
 }  // namespace Tavrin

@@ -159,9 +159,10 @@ void TutorialPopup::EndDoubleClickObject() {
 
 void TutorialPopup::OnOpenPopup() {
     UIPopupBase::OnOpenPopup();
-    for (engine::Object* o : {obj_drag, obj_click, obj_drag_to_locker, obj_locker, obj_locker_collider, obj_bottom_block})
+    // The blocker goes up once the player is home (RunTutorial): over the title it would take the tap
+    // that enters the game.
+    for (engine::Object* o : {obj_drag, obj_click, obj_drag_to_locker, obj_locker, obj_locker_collider, obj_bottom_block, obj_block})
         if (o) o->SetActive(false);
-    if (obj_block) obj_block->SetActive(true);
     engine::StopAllRoutines(*this);
     // The heroes are created right after the popup is switched on; start with them in place.
     engine::StartRoutine(*this, RunTutorial());
@@ -178,6 +179,7 @@ engine::Routine TutorialPopup::RunTutorial() {
         return !g || g->e_StatusPhase == StatusPhase::Home;
     });
     if (obj_text_box) obj_text_box->SetActive(true);
+    if (obj_block) obj_block->SetActive(true);
 
     // 1. Start.
     e_StatusTutorialPhase = StatusTutorialPhase::None;

@@ -20,15 +20,6 @@ namespace Tavrin {
 
 using ZuvFramework::TimeCheckManager;
 
-std::vector<int32_t> LeavingCoinValues(int32_t amount, int32_t max_count) {
-    amount = std::max(0, amount);
-    if (amount < 10) return {amount};
-    const int32_t tens = std::min(amount / 10, std::max(1, max_count));
-    std::vector<int32_t> coins(static_cast<size_t>(tens), 10);
-    if (const int32_t rest = amount - tens * 10; rest > 0) coins.push_back(rest);
-    return coins;
-}
-
 int32_t LeavingCatchUp(double remain, double period, int32_t unit, int32_t stored, int32_t cap) {
     if (period <= 0 || stored >= cap) return 0;
     int32_t n = 0;
@@ -111,8 +102,8 @@ void UILeavingCoin::OnClickGetLeavingGold() {
     const int32_t amount = Amount();
     const engine::Vector3 from = transform()->position();
     // Booked and saved at once; the coins only move the shown counter.
-    const std::vector<int32_t> coins = LeavingCoinValues(amount, GameValueData().max_reward_object_count);
-    PayReward(StatusPriceType::Gold, amount, static_cast<int32_t>(coins.size()), from);
+    if (amount < 10) PayReward(StatusPriceType::Gold, amount, 1, amount, from);
+    else PayReward(StatusPriceType::Gold, amount, amount / 10, 10, from);
     res->UseLeavingGold();
     TimeCheckManager* tm = TimeCheckManager::Instance();
     const double left = std::clamp(static_cast<double>(Added_second()) - remain_time, 0.0, static_cast<double>(Added_second()));

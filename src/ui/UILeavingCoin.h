@@ -16,9 +16,6 @@ class TweenAlpha;
 
 namespace Tavrin {
 
-// The coins a collected amount flies as: one coin under 10, else coins of 10 and one for the rest,
-// at most max_count coins of 10 (the last coin then carries what is left).
-std::vector<int32_t> LeavingCoinValues(int32_t amount, int32_t max_count);
 // Whole periods that passed after the stored end (remain = end - now, seconds), one unit each, while
 // below the cap; a period of 0 or less adds nothing.
 int32_t LeavingCatchUp(double remain, double period, int32_t unit, int32_t stored, int32_t cap);

@@ -117,19 +117,23 @@ void Label::Draw(engine::Canvas& canvas, const ScreenRect& rect, float alpha) {
     if (relayout) {
         int size = fontSize;
         img = layoutAt(size);
-        if (overflow == Overflow::ShrinkContent && img) {
-            // Largest size that fits, searched between the minimum and the asked size.
-            auto fits = [&](const engine::TextImage* t) { return t && t->w <= boxW + 0.5f && t->h <= boxH + 0.5f; };
-            if (!fits(img)) {
-                int lo = std::min(minFontSize, fontSize), hi = fontSize - 1, best = lo;
-                while (lo <= hi) {
-                    int mid = (lo + hi) / 2;
-                    if (fits(layoutAt(mid))) best = mid, lo = mid + 1;
-                    else hi = mid - 1;
-                }
-                size = best;
-                img = layoutAt(size);
+        if (overflow == Overflow::ShrinkContent && img && !(img->w <= boxW + 0.5f && img->h <= boxH + 0.5f)) {
+            // Largest size that fits, searched between the minimum and the asked size by measuring only:
+            // the sizes tried are neither drawn nor kept.
+            auto fits = [&](int tried) {
+                style.size = std::max(1, static_cast<int>(std::lround(tried * scale)));
+                style.wrapWidth = wrap;
+                const engine::Vector2 m = engine::Text::Measure(runs, style);
+                return m.x <= boxW + 0.5f && m.y <= boxH + 0.5f;
+            };
+            int lo = std::min(minFontSize, fontSize), hi = fontSize - 1, best = lo;
+            while (lo <= hi) {
+                int mid = (lo + hi) / 2;
+                if (fits(mid)) best = mid, lo = mid + 1;
+                else hi = mid - 1;
             }
+            size = best;
+            img = layoutAt(size);
         }
         laidText_ = text_;
         laidFontSize_ = fontSize;

@@ -103,9 +103,8 @@ Object* UIRoot::Raycast(Vector2 screen) const {
     const std::vector<Entry> all = Gather(object());
     const Entry* best = nullptr;
     for (const Entry& e : all) {
+        // A see-through touch area still takes touches: blockers are often invisible.
         if (!e.collider) continue;
-        float a = e.widget ? e.widget->FinalAlpha() : (e.panel ? e.panel->FinalAlpha() : 1.f);
-        if (a <= 0.001f) continue;
         ScreenRect clip = e.panel ? e.panel->FinalClip() : kScreen;
         if (!clip.Contains(screen) || !e.collider->ScreenRectangle().Contains(screen)) continue;
         best = &e;  // sorted: later entries draw on top
@@ -164,7 +163,13 @@ void UICamera::Process(const PointerSample& s) {
     if (!root) root = UIRoot::Current();
     Vector2 delta = s.pos - touch_.pos;
     touch_.pos = s.pos;
-    Object* under = root ? root->Raycast(s.pos) : nullptr;
+    // The tree is walked only when the pointer does something; a resting pointer keeps its target.
+    const bool event = s.down || s.up || s.scroll != 0 || delta.x != 0 || delta.y != 0 || !hitKnown_;
+    if (event) {
+        under_.Reset(root ? root->Raycast(s.pos) : nullptr);
+        hitKnown_ = true;
+    }
+    Object* under = under_.get();
 
     if (s.down) {
         SetHover(under);
@@ -214,19 +219,28 @@ void UICamera::Update() {
     Process(s);
 }
 
-bool UICamera::Press(Object* obj, std::string* why) {
-    auto fail = [&](const std::string& m) {
+bool UICamera::TapPoint(Object* obj, Vector2& at, std::string* why, bool* refused) {
+    auto fail = [&](const std::string& m, bool refusal = false) {
         if (why) *why = m;
+        if (refused) *refused = refusal;
         return false;
     };
-    if (!obj) return fail("no such control");
-    if (!obj->activeInHierarchy()) return fail("control " + obj->Path() + " is not shown");
+    if (!obj) return fail("does not exist");
+    if (!obj->activeInHierarchy()) return fail("is not shown");
     auto* col = obj->GetComponent<BoxCollider>();
-    if (!col || !col->enabled()) return fail("control " + obj->Path() + " does not take touches now");
-    engine::Ref<Object> keep(obj);
-    Notify(obj, [](PointerHandler& h) { h.OnPress(true); });
-    if (keep) Notify(obj, [](PointerHandler& h) { h.OnPress(false); });
-    if (keep) Notify(obj, [](PointerHandler& h) { h.OnClick(); });
+    if (!col || !col->enabled()) return fail("does not take touches now", true);
+    ScreenRect view = kScreen;
+    for (Transform* t = obj->transform(); t; t = t->parent())
+        if (auto* p = t->gameObject()->GetComponent<Panel>(); p && p->enabled()) {
+            view = p->FinalClip();
+            break;
+        }
+    const ScreenRect r = col->ScreenRectangle().Intersect(view).Intersect(kScreen);
+    if (r.Empty()) return fail("is out of view");
+    at = {r.x + r.w / 2, r.y + r.h / 2};
+    UIRoot* root = UIRoot::Current();
+    Object* top = root ? root->Raycast(at) : nullptr;
+    if (top != obj) return fail("is covered by " + (top ? top->Path() : std::string("nothing")));
     return true;
 }
 

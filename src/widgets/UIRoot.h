@@ -32,7 +32,8 @@ public:
     std::vector<DrawItem> CollectDrawList() const;
     void DrawAll(engine::Canvas& canvas) const;
 
-    // The enabled touch area under a screen point that draws on top, or null.
+    // The enabled touch area under a screen point that draws on top, or null. Transparency does not
+    // matter: an invisible area still takes the touch.
     engine::Object* Raycast(engine::Vector2 screen) const;
 
     static UIRoot* Current();
@@ -81,8 +82,11 @@ public:
 
     // Delivers an event to every handler on the object.
     static void Notify(engine::Object* obj, const std::function<void(PointerHandler&)>& fn);
-    // A click on the object as if tapped, for the driver; false (with the reason) when it cannot be.
-    static bool Press(engine::Object* obj, std::string* why = nullptr);
+    // Where a player's tap on the control lands: the centre of the part of its touch area in view.
+    // False, with the reason as a predicate ("is not shown", "is covered by OTHER"), when the control
+    // is not shown, takes no touches now (*refused set), lies out of view, or another touch area is
+    // on top there.
+    static bool TapPoint(engine::Object* obj, engine::Vector2& at, std::string* why = nullptr, bool* refused = nullptr);
 
 protected:
     void Update() override;
@@ -90,6 +94,8 @@ protected:
 private:
     void SetHover(engine::Object* o);
     TouchState touch_;
+    engine::Ref<engine::Object> under_;  // touch area under the pointer at the last pointer event
+    bool hitKnown_ = false;
 };
 
 // Object of the scene whose path (names joined by '/') is PATH or ends with "/PATH"; the active

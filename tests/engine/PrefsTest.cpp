@@ -3,8 +3,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <fcntl.h>
+
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <map>
 
 #include "engine/Prefs.h"
 
@@ -146,15 +151,141 @@ TEST_F(PrefsFile, ReadOnlyFolderNamesTheFolder) {
     }
 }
 
-TEST_F(PrefsFile, NotADatabaseIsRefusedAndLeftAlone) {
-    fs::create_directories(dir);
+std::string Bytes(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+void WriteBytes(const fs::path& p, const std::string& b) { std::ofstream(p, std::ios::binary | std::ios::trunc) << b; }
+
+// A store with one key, closed (its journal folded in), or copied while open so the copy carries a
+// journal with the last commits (what a killed game leaves).
+void MakeStore(const fs::path& db, const std::string& who, bool withJournal) {
+    fs::create_directories(db.parent_path());
+    auto s = OpenPrefStore(db.string());
+    s->Set("who", who);
+    if (!withJournal) return;
+    fs::path copy = db.parent_path() / "live";
+    fs::create_directories(copy);
+    s->Set("who", who + "!");  // this commit lives only in the journal
+    for (const char* suffix : {"", "-wal"}) fs::copy_file(db.string() + suffix, copy / ("prefs.db" + std::string(suffix)));
+    s.reset();
+    for (const char* suffix : {"", "-wal"}) {
+        fs::remove(db.string() + suffix);
+        fs::rename(copy / ("prefs.db" + std::string(suffix)), db.string() + suffix);
+    }
+    fs::remove(db.string() + "-shm");
+}
+
+// Every file in the folder whose name starts with prefs.db.damaged-.
+std::vector<fs::path> AsideFiles(const fs::path& dir) {
+    std::vector<fs::path> out;
+    for (const auto& e : fs::directory_iterator(dir))
+        if (e.path().filename().string().rfind("prefs.db.damaged-", 0) == 0) out.push_back(e.path());
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+TEST_F(PrefsFile, UntrustedStoreIsMovedAsideWhole) {
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path& db, const fs::path& dir)> damage;
+        bool journal;  // the damaged set includes a -wal that must move with it
+    };
+    const Case cases[] = {
+        {"not a database", [](const fs::path& db, const fs::path&) { WriteBytes(db, std::string(4096, 'J')); }, false},
+        {"truncated to 0 bytes", [](const fs::path& db, const fs::path&) { fs::resize_file(db, 0); }, false},
+        {"truncated to 1 byte", [](const fs::path& db, const fs::path&) { fs::resize_file(db, 1); }, false},
+        {"truncated to half", [](const fs::path& db, const fs::path&) { fs::resize_file(db, fs::file_size(db) / 2); },
+         false},
+        {"prefs table dropped",
+         [](const fs::path& db, const fs::path&) {
+             sqlite3* h = nullptr;
+             sqlite3_open(db.c_str(), &h);
+             sqlite3_exec(h, "DROP TABLE prefs", nullptr, nullptr, nullptr);
+             sqlite3_close(h);
+         },
+         false},
+        {"flipped page",
+         [](const fs::path& db, const fs::path&) {
+             std::string b = Bytes(db);
+             ASSERT_GE(b.size(), 3u * 4096);
+             for (size_t i = 4096 + 100; i < 2 * 4096; ++i) b[i] = static_cast<char>(b[i] ^ 0x5a);
+             WriteBytes(db, b);
+         },
+         false},
+        {"journal from another database",
+         [](const fs::path& db, const fs::path& dir) {
+             fs::path other = dir / "other" / "prefs.db";
+             MakeStore(other, "B", true);
+             fs::copy_file(other.string() + "-wal", db.string() + "-wal", fs::copy_options::overwrite_existing);
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(dir);
+        fs::path db = dir / "prefs.db";
+        MakeStore(db, "A", c.name == std::string("journal from another database"));
+        c.damage(db, dir);
+        const std::string damaged = Bytes(db);
+        const std::string damagedWal = fs::exists(db.string() + "-wal") ? Bytes(db.string() + "-wal") : "";
+
+        auto s = OpenPrefStore(db.string());
+        EXPECT_FALSE(s->HasKey("who")) << "the damaged store must not be read as a record";
+        std::vector<SetAsideNote> notes = s->TakeSetAsideNotes();
+        ASSERT_EQ(notes.size(), 1u);
+        EXPECT_FALSE(notes[0].reason.empty());
+        std::vector<fs::path> aside = AsideFiles(dir);
+        ASSERT_FALSE(aside.empty());
+        EXPECT_EQ(aside[0].string(), notes[0].file);
+        EXPECT_EQ(Bytes(aside[0]), damaged) << "the old file is kept exactly";
+        if (c.journal) {
+            ASSERT_TRUE(fs::exists(notes[0].file + "-wal"));
+            EXPECT_EQ(Bytes(notes[0].file + "-wal"), damagedWal);
+        }
+        s->Set("fresh", "1");  // the new store takes writes
+        s.reset();
+        EXPECT_EQ(RawRows(db).count("fresh"), 1u);
+    }
+}
+
+TEST_F(PrefsFile, OwnJournalAfterAKillIsApplied) {
     fs::path db = dir / "prefs.db";
-    std::string junk(4096, 'J');
-    std::ofstream(db, std::ios::binary) << junk;
-    EXPECT_THROW(OpenPrefStore(db.string()), PrefStoreError);
-    std::ifstream in(db, std::ios::binary);
-    std::string back((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    EXPECT_EQ(back, junk);
+    MakeStore(db, "A", true);
+    auto s = OpenPrefStore(db.string());
+    EXPECT_EQ(s->GetString("who"), "A!");
+    EXPECT_TRUE(s->TakeSetAsideNotes().empty());
+    EXPECT_TRUE(AsideFiles(dir).empty());
+}
+
+TEST_F(PrefsFile, SetAsideKeepsTheFileAndStartsEmpty) {
+    fs::path db = dir / "prefs.db";
+    auto s = OpenPrefStore(db.string());
+    s->Set("who", "A");
+    auto moved = s->SetAside("test");
+    ASSERT_TRUE(moved.has_value());
+    EXPECT_FALSE(s->HasKey("who"));
+    EXPECT_EQ(RawRows(*moved).at("who"), "A");
+    s->Set("who", "B");
+    s.reset();
+    EXPECT_EQ(RawRows(db).at("who"), "B");
+}
+
+// The store's files must not leak into programs the game starts (the browser).
+TEST_F(PrefsFile, FilesAreCloseOnExec) {
+    fs::path db = dir / "prefs.db";
+    auto s = OpenPrefStore(db.string());
+    s->Set("k", "v");
+    int seen = 0;
+    for (const auto& e : fs::directory_iterator("/proc/self/fd")) {
+        std::error_code ec;
+        fs::path target = fs::read_symlink(e.path(), ec);
+        if (ec || target.string().rfind(dir.string(), 0) != 0) continue;
+        const int fd = std::stoi(e.path().filename().string());
+        ++seen;
+        EXPECT_TRUE(fcntl(fd, F_GETFD) & FD_CLOEXEC) << target;
+    }
+    EXPECT_GE(seen, 2);  // the file and its journal
 }
 
 TEST(PrefsMemory, BehavesLikeTheFileStore) {

@@ -186,6 +186,39 @@ TEST_F(FrameworkTest, PoolHandsOutInParkingOrderAndWakesOncePerReuse) {
     EXPECT_EQ(pool->ReturnLoadResources(K::MonsterObject, "Slime"), nullptr);
 }
 
+TEST_F(FrameworkTest, HandlesToAPooledObjectReadAsGoneOnceItIsParkedAndReused) {
+    engine::World world;
+    engine::Object::Create("Pool")->AddComponent<ObjectPoolingManager>();
+    auto* pool = ObjectPoolingManager::Instance();
+    using K = Status_PoolingObjectType;
+    Pooled* unit = MakePooled("unit");
+    engine::Object* child = engine::Object::Create("shadow", unit->transform());
+    unit->Created(K::MonsterObject, "Slime", false);
+    engine::Handle<Pooled> target(unit);
+    engine::Handle<engine::Object> shadow(child);
+    engine::Ref<Pooled> plain(unit);
+    ASSERT_EQ(target.get(), unit);
+
+    unit->PoolingObject();
+    EXPECT_EQ(target.get(), nullptr);  // parked: the old owner's target is gone
+    EXPECT_EQ(shadow.get(), nullptr);  // so is everything under it
+    engine::Handle<Pooled> parked(unit);
+    ASSERT_EQ(pool->ReturnComponent<Pooled>(K::MonsterObject, "Slime", nullptr), unit);
+    EXPECT_EQ(target.get(), nullptr);  // handed to a new owner: still gone for the first one
+    EXPECT_EQ(parked.get(), nullptr);
+    EXPECT_EQ(plain.get(), unit);      // a plain Ref follows the object through its lives
+    engine::Handle<Pooled> second(unit);
+    EXPECT_EQ(second.get(), unit);
+    EXPECT_NE(second.generation(), target.generation());
+    engine::Handle<engine::Component> base = second;  // converts to a base handle, same life
+    EXPECT_EQ(base.get(), unit);
+
+    engine::Object::Destroy(unit->gameObject());
+    world.Tick(kFrame);
+    EXPECT_EQ(second.get(), nullptr);
+    EXPECT_EQ(base.get(), nullptr);
+}
+
 TEST_F(FrameworkTest, GenericPoolCountsAndReuses) {
     int made = 0;
     ObjectPool<int*> pool(2, [&](uint16_t) { return new int(++made); }, nullptr, nullptr, "p", 0);

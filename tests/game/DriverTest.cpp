@@ -84,6 +84,22 @@ TEST_F(HeadlessDriver, BadLinesStopWithTheirLineNumber) {
     }
 }
 
+TEST_F(HeadlessDriver, PressTapsLikeAPlayerAndNamesWhatCoversTheControl) {
+    // A new player: the home tutorial's invisible blocker lies over the HUD, so a tap on the
+    // auto-combine button lands on the blocker and the command fails, naming it.
+    const std::string toHome = "wait 5\ntap 360 640\nwait 4\ntap 360 640\nwait 1\n";
+    Outcome r = Script(toHome + "press AutoCombineButton\n");
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.err.rfind("script:6: AutoCombineButton is covered by UI Root/Popups/TutorialPopup/Block", 0), 0u) << r.err;
+    // Past the tutorial the same press is an ordinary tap (nothing to merge: the alert says so).
+    std::ofstream(dir / "record.json") << R"({"is_tutorial":true})";
+    fs::path d = dir / "d.json";
+    r = Script(toHome + "press AutoCombineButton\ndump " + d.string() + "\n", {"--record", (dir / "record.json").string()});
+    ASSERT_EQ(r.code, 0) << r.err;
+    auto j = nlohmann::json::parse(Read(d));
+    EXPECT_EQ(j["alerts"].size(), 1u) << j["alerts"];
+}
+
 TEST_F(HeadlessDriver, UnparsableLineRunsNothingBeforeIt) {
     fs::path dump = dir / "early.json";
     Outcome r = Script("dump " + dump.string() + "\nframes 1 2\n");

@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <optional>
 
+#include "engine/Automation.h"
 #include "engine/Engine.h"
 #include "engine/Input.h"
 #include "engine/Log.h"
@@ -22,6 +24,7 @@
 #include "ui/PopupManager.h"
 #include "ui/UIPanels.h"
 #include "widgets/UIRoot.h"
+#include "support/ErrorLogGuard.h"
 
 using ZuvFramework::UI::PopupManager;
 using ZuvFramework::UI::StatusPopup;
@@ -38,14 +41,18 @@ class HudFlow : public ::testing::Test {
 protected:
     void SetUp() override {
         engine::Log::SetQuiet(true);
+        errors.emplace();
         engine::Prefs::SetStore(engine::MakeMemoryPrefStore());
         engine::WallClock::SetNow(engine::DateTime::FromCivil(2024, 5, 1, 9, 0, 0));
+        // Past the home tutorial, whose blocker would take the HUD's touches.
+        engine::Prefs::Store().SetString("Data_Player_FrameWork_Zuv", R"({"is_tutorial":true})");
         game = Tavrin::scene::MakeHeadlessGame();
         ASSERT_TRUE(game->Start());
     }
     void TearDown() override {
         engine::Time::SetTimeScale(1);
         game.reset();
+        errors->Check();
     }
 
     bool RunUntil(const std::function<bool()>& cond, int limit = 1200) {
@@ -87,6 +94,7 @@ protected:
     }
 
     std::unique_ptr<engine::Engine> game;
+    std::optional<testsupport::ErrorLogGuard> errors;
 };
 
 }  // namespace
@@ -140,9 +148,9 @@ TEST_F(HudFlow, SwitchingPanelsNeverHidesTheFrameBehindThem) {
     ASSERT_NE(ui->obj_panel_sub, nullptr);
     auto* frame = ui->obj_panel_sub->AddComponent<HideCounter>();
     auto press = [&](const std::string& path) {
-        std::string why;
-        ASSERT_TRUE(widgets::UICamera::Press(widgets::FindByPathSuffix(path), &why)) << path << ": " << why;
-        game->Frame();
+        const auto* cmd = engine::Automation::FindCommand("press");
+        ASSERT_NE(cmd, nullptr);
+        EXPECT_EQ((*cmd)({path}), "") << path;
     };
     auto panelShown = [&](int i) { return ui->arr_UIPanelBase[static_cast<size_t>(i)]->gameObject()->activeSelf(); };
 

@@ -36,8 +36,10 @@ protected:
     // Runs the script in the test folder (dump names are relative to it); the exit code.
     int Run(const std::string& script, const std::string& lang = "1") {
         std::ofstream(dir / "script.txt") << script;
+        // A player past the home tutorial, whose blocker would take these taps.
+        std::ofstream(dir / "record.json") << R"({"is_tutorial":true})";
         std::string cmd = "cd '" + dir.string() + "' && '" + std::string(TAVRIN_BINARY_DIR) +
-                          "/tavrin' --headless --prefs :memory: --lang " + lang +
+                          "/tavrin' --headless --prefs :memory: --record record.json --lang " + lang +
                           " --script script.txt >out.txt 2>err.txt </dev/null";
         int st = std::system(cmd.c_str());
         return WIFEXITED(st) ? WEXITSTATUS(st) : -1;

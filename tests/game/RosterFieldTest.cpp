@@ -95,6 +95,41 @@ TEST_F(Field, ASecondTapAfterTheDoubleTapTimeUnselects) {
     EXPECT_FALSE(Hero(0)->is_upgrade_moving);
 }
 
+// Gestures that each end well inside the double-tap time of the one before; only the same hero
+// touched twice merges on the spot. "pause" lets half a second pass.
+struct QuickTouchCase {
+    const char* name;
+    std::vector<std::pair<std::string, std::vector<std::string>>> gestures;
+    bool merges;
+};
+
+class QuickTouches : public Field, public ::testing::WithParamInterface<QuickTouchCase> {};
+
+TEST_P(QuickTouches, MergeOnlyWhenOneHeroIsTouchedTwice) {
+    const QuickTouchCase& c = GetParam();
+    Make(0, false, -3000, -2000);
+    Make(1, false, 3000, -2000);
+    Make(2, false, 0, 2000);
+    Make(2, false, 2500, 2000);
+    for (auto& [cmd, args] : c.gestures) {
+        if (cmd == "pause") Frames(30);
+        else ASSERT_EQ(Run(cmd, args), "") << cmd;
+    }
+    bool moving = false;
+    for (PlayerObject* h : GM()->list_PlayerObject) moving = moving || h->is_upgrade_moving;
+    EXPECT_EQ(moving, c.merges);
+    EXPECT_TRUE(Merged(c.merges ? 3 : 4));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Field, QuickTouches,
+    ::testing::Values(
+        QuickTouchCase{"DragAwayThenTapAnother", {{"drag-world", {"-3", "-2", "0", "-2.5"}}, {"tap-hero", {"2"}}}, false},
+        QuickTouchCase{"UnselectThenTapAnother", {{"tap-hero", {"2"}}, {"pause", {}}, {"tap-hero", {"2"}}, {"tap-hero", {"3"}}}, false},
+        QuickTouchCase{"TapsOnTwoHeroes", {{"tap-hero", {"0"}}, {"tap-hero", {"2"}}}, false},
+        QuickTouchCase{"TwoTapsOnOneHero", {{"tap-hero", {"2"}}, {"tap-hero", {"2"}}}, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(Field, ADragStartsOnlyPastTenPixels) {
     Make(0, false, 0, 0);
     auto* ray = Tavrin::GameRayManager::Instance();
@@ -134,6 +169,12 @@ TEST_F(Field, AutoCombinePairsEveryMergeableNormalHeroAndCoolsDown) {
     ASSERT_NE(combine, nullptr);
     EXPECT_TRUE(combine->is_time_check);
     ASSERT_TRUE(Merged(4));
+    // The first grade-3 and grade-4 heroes are announced; a tap on each notice closes it.
+    for (int i = 0; i < 6 && !Dump("popups").empty(); ++i) {
+        Frames(60);  // its entrance ends before a tap counts
+        ASSERT_EQ(Run("press", {"GetHeroAtFirstPopup/BackGround"}), "");
+    }
+    ASSERT_TRUE(Dump("popups").empty()) << Dump("popups");
     // While cooling down, another press does nothing.
     Make(0, false, -1000, 1000);
     Make(0, false, 1000, 1000);

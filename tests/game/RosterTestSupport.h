@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "battle/PlayerObject.h"
@@ -21,6 +22,7 @@
 #include "roster/GameManager.h"
 #include "scene/GameScene.h"
 #include "scene/Screens.h"
+#include "support/ErrorLogGuard.h"
 
 namespace rostertest {
 
@@ -32,6 +34,7 @@ protected:
 
     void SetUp() override {
         engine::Log::SetQuiet(true);
+        errors.emplace();
         engine::Prefs::SetStore(engine::MakeMemoryPrefStore());
         engine::WallClock::SetNow(engine::DateTime::FromCivil(2024, 5, 1, 9, 0, 0));
         if (TutorialDone())
@@ -41,7 +44,10 @@ protected:
         engine::Random::InitState(7);
         ASSERT_TRUE(EnterHome());
     }
-    void TearDown() override { game.reset(); }
+    void TearDown() override {
+        game.reset();
+        errors->Check();
+    }
 
     bool RunUntil(const std::function<bool()>& cond, int limit = 1200) {
         for (int i = 0; i < limit; ++i) {
@@ -79,6 +85,7 @@ protected:
     }
 
     std::unique_ptr<engine::Engine> game;
+    std::optional<testsupport::ErrorLogGuard> errors;
 };
 
 }  // namespace rostertest

@@ -8,6 +8,9 @@
 #include "widgets/UIRoot.h"
 #include "widgets/Widget.h"
 
+#include <string>
+#include <vector>
+
 namespace {
 
 class NewPlayer : public rostertest::HomeField {
@@ -33,6 +36,34 @@ protected:
         EXPECT_GT(tip.y, at.y - 80);
     }
     bool WaitPhase(const char* p) { return RunUntil([&] { return Phase() == p; }, 600); }
+    // A player's tap on the centre of a HUD control, wherever the lesson stands, and the proof that
+    // nothing changed: the field stays put, no panel opens, no popup but the lesson's own appears.
+    void TapsOnTheHudChangeNothing(const std::vector<std::string>& expectPopups) {
+        std::vector<engine::Vector3> before;
+        for (Tavrin::PlayerObject* h : GM()->list_PlayerObject) before.push_back(h->transform()->position());
+        const std::string phase = Phase();
+        for (const char* c : {"AutoCombineButton", "SortButton", "BottomButton_0", "BottomButton_2", "BottomButton_4"}) {
+            EXPECT_NE(Run("press", {c}).find(" is covered by UI Root/Popups/"), std::string::npos) << c << " in " << phase;
+            auto* o = widgets::FindByPathSuffix(c);
+            ASSERT_NE(o, nullptr) << c;
+            const widgets::ScreenRect r = o->GetComponent<widgets::BoxCollider>()->ScreenRectangle();
+            const engine::Vector2 p{r.x + r.w / 2, r.y + r.h / 2};
+            engine::Input::QueuePointerMove(p);
+            engine::Input::QueuePointerDown(0, p);
+            Frames(1);
+            engine::Input::QueuePointerUp(0, p);
+            Frames(1);
+        }
+        Frames(30);
+        EXPECT_EQ(Phase(), phase);
+        ASSERT_EQ(Count(), before.size()) << phase;
+        for (size_t i = 0; i < before.size(); ++i) {
+            EXPECT_NEAR((Hero(i)->transform()->position() - before[i]).magnitude(), 0.f, 1e-3f) << phase << " hero " << i;
+            EXPECT_FALSE(Hero(i)->is_upgrade_moving || Hero(i)->is_sort_moving) << phase << " hero " << i;
+        }
+        EXPECT_EQ(Dump("panel"), -1) << phase;
+        EXPECT_EQ(Dump("popups"), nlohmann::ordered_json(expectPopups)) << phase;
+    }
 };
 
 TEST_F(NewPlayer, IsLedThroughTheWholeTutorialAndASecondStartSkipsIt) {
@@ -42,6 +73,8 @@ TEST_F(NewPlayer, IsLedThroughTheWholeTutorialAndASecondStartSkipsIt) {
     ASSERT_TRUE(WaitPhase("Drag")) << Phase();
     Tavrin::TutorialPopup* tut = GM()->com_TutorialPopup;
     ExpectPointsAt(tut->obj_drag, Hero(1));
+    // The lesson's two heroes would merge under the auto-combine button: the blocker takes the tap.
+    TapsOnTheHudChangeNothing({"TutorialPopup"});
 
     // A drop away from the target puts the hero back and keeps the step.
     const engine::Vector3 start = Hero(1)->transform()->position();
@@ -92,6 +125,8 @@ TEST_F(NewPlayer, IsLedThroughTheWholeTutorialAndASecondStartSkipsIt) {
         EXPECT_GT(tut->obj_locker->GetComponent<widgets::Panel>()->depth,
                   tut->com_LockerPopup->gameObject()->GetComponent<widgets::Panel>()->depth);
     }
+
+    TapsOnTheHudChangeNothing({"TutorialPopup", "LockerPopup"});
 
     ASSERT_EQ(Run("press", {"LockerSlot_0"}), "");
     EXPECT_EQ(Count(), 2u);

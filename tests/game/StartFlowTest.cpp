@@ -3,6 +3,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "engine/Automation.h"
 #include "engine/Engine.h"
@@ -16,6 +17,7 @@
 #include "roster/GameManager.h"
 #include "scene/GameScene.h"
 #include "scene/Screens.h"
+#include "support/ErrorLogGuard.h"
 #include "widgets/Label.h"
 
 namespace {
@@ -24,12 +26,16 @@ class StartFlow : public ::testing::Test {
 protected:
     void SetUp() override {
         engine::Log::SetQuiet(true);
+        errors.emplace();
         engine::Prefs::SetStore(engine::MakeMemoryPrefStore());
         engine::WallClock::SetNow(engine::DateTime::FromCivil(2024, 5, 1, 9, 0, 0));
         game = Tavrin::scene::MakeHeadlessGame();
         ASSERT_TRUE(game->Start());
     }
-    void TearDown() override { game.reset(); }
+    void TearDown() override {
+        game.reset();
+        errors->Check();
+    }
 
     std::string Dumped(const char* key) { return engine::Automation::Dump()[key].get<std::string>(); }
     // Runs frames until the condition holds; false if it never does within the limit.
@@ -49,6 +55,7 @@ protected:
     Tavrin::TitleScene* Title() { return engine::World::Current()->FindObjectOfType<Tavrin::TitleScene>(); }
 
     std::unique_ptr<engine::Engine> game;
+    std::optional<testsupport::ErrorLogGuard> errors;
 };
 
 }  // namespace

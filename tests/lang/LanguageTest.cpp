@@ -50,6 +50,22 @@ TEST(Language, FirstStartPicksEnglishOrStaysAtZeroAndRunsOnce) {
     unsetenv("LC_ALL");
 }
 
+TEST(Language, TheStoredFirstStartMarkIsReadWithoutRegardToCase) {
+    // A start already made keeps language 0 on an English device; only a missing or false mark
+    // lets the device pick.
+    struct Case {
+        const char* stored;
+        int expect;
+    } cases[] = {{"True", 0}, {"true", 0}, {"TRUE", 0}, {"tRuE", 0}, {"False", 1}, {"FALSE", 1}, {"yes", 1}, {nullptr, 1}};
+    for (auto& c : cases) {
+        engine::Prefs::SetStore(engine::MakeMemoryPrefStore());
+        LocalData::ResetForRestart();
+        if (c.stored) LocalData::Instance()->SaveStringData(StatusLocalDataKey::Data_FirstLanguage_Check, c.stored);
+        EXPECT_EQ(FirstStart("en_US.UTF-8"), c.expect) << (c.stored ? c.stored : "(none)");
+    }
+    unsetenv("LC_ALL");
+}
+
 TEST(Language, ChoosingTheSelectedLanguageRefreshesNothing) {
     engine::Prefs::SetStore(engine::MakeMemoryPrefStore());
     LocalData::ResetForRestart();

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "engine/Automation.h"
 #include "engine/Engine.h"
@@ -27,6 +28,7 @@
 #include "tables/CSVCharacterTable.h"
 #include "tables/CSVQuestTable.h"
 #include "ui/GameUIManager.h"
+#include "support/ErrorLogGuard.h"
 #include "widgets/Label.h"
 
 using nlohmann::ordered_json;
@@ -38,12 +40,14 @@ class PlayerScene : public ::testing::Test {
 protected:
     void SetUp() override {
         engine::Log::SetQuiet(true);
+        errors.emplace();
         engine::Prefs::SetStore(engine::MakeMemoryPrefStore());
         engine::WallClock::SetNow(engine::DateTime::FromCivil(2024, 5, 1, 9, 0, 0));
     }
     void TearDown() override {
         game.reset();
         engine::LaunchOptions::Set({});
+        errors->Check();
     }
     void Start() {
         game = Tavrin::scene::MakeHeadlessGame();
@@ -77,6 +81,7 @@ protected:
     static std::string Stored(const std::string& key) { return engine::Prefs::Store().GetString(key); }
 
     std::unique_ptr<engine::Engine> game;
+    std::optional<testsupport::ErrorLogGuard> errors;
 };
 
 }  // namespace
@@ -127,6 +132,7 @@ TEST_F(PlayerScene, ARestartKeepsTheBookedAmountsAndTheCountPlaysOut) {
 }
 
 TEST_F(PlayerScene, AnUnreadableRecordIsKeptRestoredAndToldOnceAtHome) {
+    errors->ExpectErrors();  // the unreadable record is reported
     PlayerInfo good;
     good.gold = 31337;
     good.is_tutorial = true;
@@ -136,7 +142,7 @@ TEST_F(PlayerScene, AnUnreadableRecordIsKeptRestoredAndToldOnceAtHome) {
     EXPECT_EQ(engine::Automation::Dump()["gold"], 31337);
     EXPECT_EQ(Stored(PlayerRecordStore::UnreadableKey()), "{\"gold\":31");
     // The notice waits for the home screen, then shows once.
-    const std::string notice = PlayerNotices::RestoredPreviousSave();
+    const std::string notice = PlayerNotices::RestoredPreviousSave(PlayerNotices::Language());
     auto shown = [&notice] {
         const ordered_json alerts = engine::Automation::Dump()["alerts"];
         return std::count(alerts.begin(), alerts.end(), notice);

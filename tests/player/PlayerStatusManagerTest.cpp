@@ -267,7 +267,7 @@ TEST(PlayerStatusManager, DamagedRecordsStartTheGame) {
         EXPECT_EQ(g.psm->HasStartupNotice(), unreadable);
         if (unreadable) {
             EXPECT_EQ(store->GetString(PlayerRecordStore::UnreadableKey()), c.record);
-            EXPECT_FALSE(g.psm->TakeStartupNotice().empty());
+            EXPECT_FALSE(g.psm->TakeStartupNotices().empty());
             EXPECT_FALSE(g.psm->HasStartupNotice());  // told once
         } else {
             EXPECT_FALSE(store->HasKey(PlayerRecordStore::UnreadableKey()));

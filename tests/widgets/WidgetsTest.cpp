@@ -61,6 +61,14 @@ struct UIFixture : ::testing::Test {
     void Down(Vector2 p) { cam->Process({p, true, true, false}); }
     void Move(Vector2 p) { cam->Process({p, false, true, false}); }
     void Up(Vector2 p) { cam->Process({p, false, false, true}); }
+    // A player's tap where the driver would put it; false when it cannot land on the object.
+    bool Tap(Object* o, std::string* why = nullptr) {
+        Vector2 at;
+        if (!UICamera::TapPoint(o, at, why)) return false;
+        Down(at);
+        Up(at);
+        return true;
+    }
 };
 
 }  // namespace
@@ -76,9 +84,11 @@ TEST_F(UIFixture, RaycastFindsTheTopmostAreaByPanelDepthThenWidgetDepth) {
     EXPECT_EQ(ui->Raycast({360, 640}), b);
     EXPECT_EQ(ui->Raycast({450, 640}), a);  // outside B, inside A
     EXPECT_EQ(ui->Raycast({600, 640}), nullptr);
-    // A fully transparent panel takes no touches.
+    // A fully transparent panel still takes touches: an invisible blocker blocks.
     high->GetComponent<Panel>()->alpha = 0;
-    EXPECT_EQ(ui->Raycast({360, 640}), a);
+    EXPECT_EQ(ui->Raycast({360, 640}), b);
+    b->GetComponent<ColorRect>()->color.a = 0;
+    EXPECT_EQ(ui->Raycast({360, 640}), b);
 }
 
 TEST_F(UIFixture, ClippedPartsOfAPanelTakeNoTouches) {
@@ -119,6 +129,47 @@ TEST_F(UIFixture, PressReleaseClickAndDragReachThePressedObject) {
     EXPECT_EQ(rb->events, (std::vector<std::string>{"hover"}));
 }
 
+TEST_F(UIFixture, ADriverTapLandsOnTheVisibleCentreOrNamesWhatCoversIt) {
+    Object* view = PanelObj("View", 1);
+    view->transform()->SetPosition(ScreenToUI({360, 640}));
+    auto* clip = view->GetComponent<Panel>();
+    clip->clipping = true;
+    clip->clipSize = {200, 200};
+    Object* item = Area("Item", view->transform(), 360, 640, 100, 100);
+    Object* half = Area("Half", view->transform(), 460, 640, 100, 40);  // right half clipped away
+    Object* gone = Area("Gone", view->transform(), 600, 640, 40, 40);  // wholly outside the clip
+    Object* cover = PanelObj("Cover", 5);
+    Object* blocker = Area("Blocker", cover->transform(), 360, 640, 50, 50);
+    blocker->GetComponent<ColorRect>()->color.a = 0;  // invisible, still on top
+
+    struct Case {
+        Object* target;
+        bool lands;
+        Vector2 at;
+        std::string why;
+    };
+    const Case cases[] = {
+        {item, false, {}, "is covered by UI/Cover/Blocker"},
+        {half, true, {435, 640}, ""},
+        {gone, false, {}, "is out of view"},
+    };
+    for (const Case& c : cases) {
+        Vector2 at;
+        std::string why;
+        EXPECT_EQ(UICamera::TapPoint(c.target, at, &why), c.lands) << c.target->name;
+        EXPECT_EQ(why, c.why) << c.target->name;
+        if (c.lands) {
+            EXPECT_EQ(at, c.at) << c.target->name;
+        }
+    }
+    blocker->SetActive(false);
+    std::string why;
+    EXPECT_TRUE(Tap(item, &why)) << why;
+    view->SetActive(false);
+    EXPECT_FALSE(Tap(item, &why));
+    EXPECT_EQ(why, "is not shown");
+}
+
 TEST_F(UIFixture, DisabledButtonIgnoresTouchesAndShowsTheDisabledLook) {
     Object* below = Area("Below", nullptr, 360, 640, 300, 300, 0);
     Object* o = Area("Btn", nullptr, 360, 640, 100, 100, 1);
@@ -135,7 +186,8 @@ TEST_F(UIFixture, DisabledButtonIgnoresTouchesAndShowsTheDisabledLook) {
     EXPECT_EQ(clicks, 0);
     EXPECT_EQ(belowRec->events.back(), "click");  // the touch went through to what is below
     std::string why;
-    EXPECT_FALSE(UICamera::Press(o, &why));
+    EXPECT_FALSE(Tap(o, &why));
+    EXPECT_EQ(why, "does not take touches now");
     EXPECT_EQ(clicks, 0);
 
     btn->SetEnabledState(true);
@@ -143,7 +195,7 @@ TEST_F(UIFixture, DisabledButtonIgnoresTouchesAndShowsTheDisabledLook) {
     Down({360, 640});
     Up({360, 640});
     EXPECT_EQ(clicks, 1);
-    EXPECT_TRUE(UICamera::Press(o));
+    EXPECT_TRUE(Tap(o));
     EXPECT_EQ(clicks, 2);
 }
 
@@ -157,14 +209,14 @@ TEST_F(UIFixture, TogglesInAGroupKeepOneOn) {
     std::vector<std::pair<int, bool>> changes;
     for (int i = 0; i < 3; ++i) ts[i]->onChange.Add([&changes, i](bool v) { changes.push_back({i, v}); });
     ts[0]->Set(true);
-    UICamera::Press(ts[2]->gameObject());
+    ASSERT_TRUE(Tap(ts[2]->gameObject()));
     EXPECT_FALSE(ts[0]->value());
     EXPECT_TRUE(ts[2]->value());
     EXPECT_EQ(changes, (std::vector<std::pair<int, bool>>{{0, true}, {0, false}, {2, true}}));
     // A toggle outside a group flips.
     auto* solo = Area("Solo", nullptr, 600, 900, 50, 50)->AddComponent<Toggle>();
-    UICamera::Press(solo->gameObject());
-    UICamera::Press(solo->gameObject());
+    ASSERT_TRUE(Tap(solo->gameObject()));
+    ASSERT_TRUE(Tap(solo->gameObject()));
     EXPECT_FALSE(solo->value());
 }
 

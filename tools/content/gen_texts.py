@@ -4,6 +4,7 @@ import json
 import os
 
 import texts_game
+import texts_notices
 import texts_heroes
 import texts_items
 import texts_misc
@@ -247,6 +248,7 @@ def main(g):
                  {"list_xml_path": ["_Data/XML/TemplateXMLData", "_Data/XML/KeyBoardXMLData"]})
     g.write_json("JsonFrameworkData.json", {"keystore_password": "", "alias_password": ""})
     g.write_json("ValueData.json", VALUE_DATA)
+    write_notice_texts(g.ROOT, g.LANGS)
 
     xml_dir = os.path.join(g.DATA, "XML")
     os.makedirs(xml_dir, exist_ok=True)
@@ -261,3 +263,20 @@ def main(g):
                 '  <row><keys>ㅁㄴㅇㄹㅎㅗㅓㅏㅣ</keys></row>\n'
                 '  <row><keys>ㅋㅌㅊㅍㅠㅜㅡ</keys></row>\n'
                 '</keyboard>\n')
+
+
+def write_notice_texts(root, langs):
+    """The save notices as a C++ table: one array of texts per notice, in language order."""
+    def quote(text):
+        return '"' + text.replace("\\", "\\\\").replace('"', '\\"') + '"'
+    lines = ["// Written by tools/content/gen_texts.py from texts_notices.py; do not edit.",
+             "// Language order: " + ", ".join(langs) + "."]
+    for name, texts in texts_notices.NOTICES:
+        assert len(texts) == len(langs), name
+        lines.append("const std::array<const char*, %d> k%s = {" % (len(langs), name))
+        lines += ["    " + quote(t) + "," for t in texts]
+        lines.append("};")
+    path = os.path.join(root, "src", "player", "PlayerNoticeTexts.inc")
+    with open(path, "w", encoding="utf-8", newline="\n") as f:
+        f.write("\n".join(lines) + "\n")
+

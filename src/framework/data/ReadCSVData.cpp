@@ -4,6 +4,7 @@
 
 #include "engine/Log.h"
 #include "engine/Resources.h"
+#include "framework/data/TableHealth.h"
 #include "framework/data/TableLoad.h"
 
 namespace ZuvFramework {
@@ -86,8 +87,27 @@ TextAssetPtr ReadCSVData::FileOf(StatusCSVDataKey key) {
 
 std::vector<DataTableBase> ReadCSVData::LoadCSVData(StatusCSVDataKey key) {
     TextAssetPtr file = FileOf(key);
-    if (!file) return {};
-    return SplitRows(file->text);
+    const size_t index = static_cast<size_t>(EnumInt(key));
+    const std::string name = data_CSV_path && index < data_CSV_path->list_csv_path.size()
+                                 ? data_CSV_path->list_csv_path[index]
+                                 : std::string();
+    if (!file) {
+        TableHealth::NoteFile(key, name, false, 0);
+        return {};
+    }
+    std::vector<DataTableBase> rows = SplitRows(file->text);
+    TableHealth::NoteFile(key, name, true, rows.size());
+    // A row with another number of cells than the header is damage even where the holder reads it
+    // (lists of texts take what is there).
+    const size_t width = SplitCells(file->text.substr(0, file->text.find('\n'))).size();
+    for (size_t i = 0; i < rows.size(); ++i)
+        if (rows[i].MyData().size() != width) {
+            TableHealth::NoteBadRow(key, static_cast<int>(i) + 1,
+                                    std::to_string(rows[i].MyData().size()) + " cells, the header has " +
+                                        std::to_string(width));
+            break;
+        }
+    return rows;
 }
 
 DataTableBase ReadCSVData::LoadCSVDataOneColunm(StatusCSVDataKey key) {
@@ -130,6 +150,7 @@ std::vector<DataTableBase> ReadCSVData::SplitRows(std::string_view text) {
 }
 
 void ReportRecordError(StatusCSVDataKey key, size_t recordIndex, const RecordError& e) {
+    TableHealth::NoteStop(std::string(EnumName(key)), static_cast<int>(recordIndex) + 1, e.what());
     engine::Log::Error("Table {}: record {} does not read ({}); the table keeps the {} records before it",
                        EnumName(key), recordIndex, e.what(), recordIndex);
 }

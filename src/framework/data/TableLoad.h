@@ -13,6 +13,7 @@
 
 #include "framework/data/ReadCSVData.h"
 #include "framework/data/RecordReader.h"
+#include "framework/data/TableHealth.h"
 
 namespace ZuvFramework {
 
@@ -22,6 +23,7 @@ void ReportRecordError(StatusCSVDataKey key, size_t recordIndex, const RecordErr
 template <class Record, class Sink>
 int LoadTableRows(StatusCSVDataKey key, Sink&& sink) {
     std::vector<DataTableBase> rows = ReadCSVData::Instance()->LoadCSVData(key);
+    TableHealth::NoteLoadStart(std::string(EnumName(key)));
     int loaded = 0;
     for (size_t i = 0; i < rows.size(); ++i) {
         try {

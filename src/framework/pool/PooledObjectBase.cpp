@@ -13,12 +13,16 @@ void PooledObjectBase::Created(Status_PoolingObjectType kind, const std::string&
 }
 
 void PooledObjectBase::Unpooled() {
+    // A new life: whoever held a Handle to the parked object no longer reaches it.
+    if (is_pooled) CachedGameObject()->NextGeneration();
     CachedGameObject()->SetActive(true);
     is_pooled = false;
     OnCreated();
 }
 
 void PooledObjectBase::PoolingObject() {
+    // Its owners' Handles read as gone from now on (the pool's own Refs still reach it).
+    if (!is_pooled) CachedGameObject()->NextGeneration();
     if (ObjectPoolingManager* pool = ObjectPoolingManager::Instance())
         pool->RegistPooledObject(e_Status_PoolingObjectType, res_name, this);
     else
