@@ -137,6 +137,7 @@ void SoundManager::SetMuteSound(bool) {}
 // ---------------- music switch ----------------
 
 int ReadSoundChk() { return engine::Prefs::HasStore() ? engine::Prefs::Store().GetInt("SoundChk", 0) : 0; }
+int ReadEffectChk() { return engine::Prefs::HasStore() ? engine::Prefs::Store().GetInt("EffectChk", 0) : 0; }
 
 // The switch as last stored in this run: SounOnOff follows a change made while it is shown.
 static int g_sound_chk = -1;

@@ -483,7 +483,8 @@ void BuildSettingPopup(Transform* root, PopupManager* pm) {
     on->BGM = bgm;
     on->ESoundOn = offLook;
     on->ESoundOff = onLook;
-    b.popup->AddComponent<SounOnOff>()->BGM = bgm;
+    popup->com_SounOnOff = b.popup->AddComponent<SounOnOff>();
+    popup->com_SounOnOff->BGM = bgm;
     offLook->SetActive(ReadSoundChk() == 1);
     onLook->SetActive(ReadSoundChk() != 1);
     popup->com_Sound_On = on;

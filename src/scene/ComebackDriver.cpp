@@ -22,6 +22,7 @@
 #include "ui/SettingPopups.h"
 #include "ui/UILeavingCoin.h"
 #include "widgets/Label.h"
+#include "widgets/UIRoot.h"
 
 namespace Tavrin::scene {
 
@@ -159,9 +160,8 @@ void RegisterComebackDriver() {
             auto when = LocalGameServices::Instance()->UnlockedAt(id);
             ach[id] = when ? json(*when) : json(nullptr);
         }
-        engine::World* w = engine::World::Current();
-        auto shown = [w](const char* name) {
-            engine::Object* o = w ? w->Find(name) : nullptr;
+        auto shown = [](const char* name) {
+            engine::Object* o = widgets::FindByPathSuffix(name);
             return o && o->activeSelf();
         };
         return json{{"signed_in", g && g->IsLogined()},

@@ -147,11 +147,19 @@ void DictionaryPopup::Update() {
 
 // ---------------- settings ----------------
 
-int ReadEffectChk() { return engine::Prefs::HasStore() ? engine::Prefs::Store().GetInt("EffectChk", 0) : 0; }
-
 void SettingPopup::OnOpenPopup() {
     UIPopupBase::OnOpenPopup();
+    BindMusicObject();
     Refill();
+}
+
+void SettingPopup::BindMusicObject() {
+    SoundManager* sm = SoundManager::Instance();
+    engine::Object* bgm = sm && sm->BGMPlayer ? sm->BGMPlayer->gameObject() : nullptr;
+    if (!bgm) return;
+    if (com_Sound_On && !com_Sound_On->BGM) com_Sound_On->BGM = bgm;
+    if (com_Sound_Off && !com_Sound_Off->BGM) com_Sound_Off->BGM = bgm;
+    if (com_SounOnOff && !com_SounOnOff->BGM) com_SounOnOff->BGM = bgm;
 }
 
 void SettingPopup::UpdateLanguage() {
@@ -178,6 +186,7 @@ void SettingPopup::OnClickContentsButton(int32_t n) {
 }
 
 void SettingPopup::OnClickMusic() {
+    BindMusicObject();
     SoundManager* sm = SoundManager::Instance();
     if (ReadSoundChk() == 0) {
         if (com_Sound_Off) com_Sound_Off->OnClick();

@@ -19,6 +19,7 @@ namespace Tavrin {
 
 class Sound_On;
 class Sound_Off;
+class SounOnOff;
 
 // ---------------- dictionary ----------------
 
@@ -77,6 +78,7 @@ public:
     widgets::Label* lb_profile = nullptr;
     Sound_On* com_Sound_On = nullptr;
     Sound_Off* com_Sound_Off = nullptr;
+    SounOnOff* com_SounOnOff = nullptr;
 
     void OnOpenPopup() override;
     void UpdateLanguage();
@@ -86,14 +88,14 @@ public:
     void OnClickMusic();
     void OnClickSound();
     void OnClickSignIn();
+    // The switch components reach the music player of the sound manager.
+    void BindMusicObject();
     void SetSound() {}
     void InputCoupon() {}
     void Inquire() {}
     void HowTo() {}
 };
 
-// The effect switch ("EffectChk": 0 or absent = effects on, 1 = off).
-int ReadEffectChk();
 
 class LanguageSelectPopup;
 

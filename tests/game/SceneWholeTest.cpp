@@ -10,6 +10,8 @@
 
 #include <unistd.h>
 
+#include "progression/GameAchievementManager.h"
+#include "services/GPGSManager.h"
 #include "RosterTestSupport.h"
 #include "audio/SoundBase.h"
 #include "audio/SoundManager.h"
@@ -115,6 +117,9 @@ TEST_F(WholeScene, EveryManagerTheCodeAsksForIsBuilt) {
         {"CSVQuestTable", [] { return Tavrin::CSVQuestTable::Instance() != nullptr; }},
         {"CSVBulletTable", [] { return Tavrin::CSVBulletTable::Instance() != nullptr; }},
         {"CSVBossDungeonTable", [] { return Tavrin::CSVBossDungeonTable::Instance() != nullptr; }},
+        {"GameAchievementManager", [] { return Tavrin::GameAchievementManager::Instance() != nullptr; }},
+        {"GPGSManager", [] { return Tavrin::GPGSManager::Instance() != nullptr; }},
+        {"LocalGameServices", nullptr},
         {"GameArtifactsStatusManager", nullptr},
         {"EscapeEventManager", nullptr},
         {"TimeCheckManager", nullptr},
