@@ -595,12 +595,12 @@ void BuildServicesPopups(Transform* root) {
         r.highlight = hl->gameObject();
         Sprite(b.window, "Row_" + std::to_string(i), "UI/Skin/slot", 360, y, 530, 100, true, 2);
         Sprite(b.window, "Icon_" + std::to_string(i), "UI/Icon/Ranking", 130, y, 48, 48, false, 3);
-        r.name = Text(b.window, "Name_" + std::to_string(i), 290, y - 18, 280, 36, 26, kInk, false, 3);
+        r.name = Text(b.window, "Name_" + std::to_string(i), 290, y - 18, 280, 36, 26, kCell, true, 3);
         r.name->alignment = widgets::Label::Alignment::Left;
         r.name->multiLine = false;
-        r.date = Text(b.window, "Date_" + std::to_string(i), 290, y + 22, 280, 30, 20, {0.4f, 0.32f, 0.25f, 1}, false, 3);
+        r.date = Text(b.window, "Date_" + std::to_string(i), 290, y + 22, 280, 30, 20, kCellBlue, false, 3);
         r.date->alignment = widgets::Label::Alignment::Left;
-        r.score = Text(b.window, "Score_" + std::to_string(i), 530, y, 180, 44, 30, {0.2f, 0.35f, 0.7f, 1}, false, 3);
+        r.score = Text(b.window, "Score_" + std::to_string(i), 530, y, 180, 44, 30, {1, 0.9f, 0.45f, 1}, true, 3);
         r.score->alignment = widgets::Label::Alignment::Right;
         r.score->multiLine = false;
         boards->rows.push_back(r);
@@ -621,10 +621,10 @@ void BuildServicesPopups(Transform* root) {
         Sprite(a.window, "Row_" + std::to_string(i), "UI/Skin/slot", 360, y, 530, 100, true, 2);
         Sprite(a.window, "Locked_" + std::to_string(i), "UI/Icon/StarEmpty", 130, y, 48, 48, false, 3);
         r.unlocked = Sprite(a.window, "Unlocked_" + std::to_string(i), "UI/Icon/Star", 130, y, 48, 48, false, 4)->gameObject();
-        r.name = Text(a.window, "Name_" + std::to_string(i), 360, y - 18, 380, 36, 24, kInk, false, 3);
+        r.name = Text(a.window, "Name_" + std::to_string(i), 360, y - 18, 380, 36, 24, kCell, true, 3);
         r.name->alignment = widgets::Label::Alignment::Left;
         r.name->multiLine = false;
-        r.state = Text(a.window, "State_" + std::to_string(i), 360, y + 22, 380, 30, 20, {0.2f, 0.5f, 0.3f, 1}, false, 3);
+        r.state = Text(a.window, "State_" + std::to_string(i), 360, y + 22, 380, 30, 20, kCellGreen, false, 3);
         r.state->alignment = widgets::Label::Alignment::Left;
         r.state->multiLine = false;
         ach->rows.push_back(r);

@@ -10,6 +10,7 @@
 
 #include <unistd.h>
 
+#include "tables/CSVQuestNameTable.h"
 #include "progression/GameAchievementManager.h"
 #include "services/GPGSManager.h"
 #include "RosterTestSupport.h"
@@ -115,6 +116,7 @@ TEST_F(WholeScene, EveryManagerTheCodeAsksForIsBuilt) {
         {"CSVTipTextTable", [] { return Tavrin::CSVTipTextTable::Instance() != nullptr; }},
         {"CSVArtifactTable", [] { return Tavrin::CSVArtifactTable::Instance() != nullptr; }},
         {"CSVQuestTable", [] { return Tavrin::CSVQuestTable::Instance() != nullptr; }},
+        {"CSVQuestNameTable", [] { return Tavrin::CSVQuestNameTable::Instance() != nullptr; }},
         {"CSVBulletTable", [] { return Tavrin::CSVBulletTable::Instance() != nullptr; }},
         {"CSVBossDungeonTable", [] { return Tavrin::CSVBossDungeonTable::Instance() != nullptr; }},
         {"GameAchievementManager", [] { return Tavrin::GameAchievementManager::Instance() != nullptr; }},
