@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "battle/CommonEffectObject.h"
+#include "battle/DamageTextObject.h"
 #include "engine/SpriteRenderer.h"
 #include "presentation/GamePrefabManager.h"
 #include "roster/GameManager.h"
@@ -24,8 +25,38 @@ void GameManager::CreateCommonEffectUI(StatusCommonEffectType kind, engine::Vect
     fx->SetUp(kind, is_front, colour, summon_value);
 }
 
+void GameManager::CreateDamageText(StatusDamageType kind, bool is_critical, const std::string& text, engine::Vector3 world) {
+    auto* prefabs = GamePrefabManager::Instance();
+    if (!prefabs || !prefabs->com_DamageTextObjectUI || !t_parents_damage_text) return;
+    DamageTextObject* t = prefabs->ReturnDamageTextObjectUI("DamageTextObject", t_parents_damage_text);
+    if (!t) return;
+    t->world_position = world;
+    t->SetUp(kind, is_critical, text);
+}
+
+void GameManager::AddPoolingObject(ZuvFramework::PooledObjectBase* obj) {
+    if (obj && std::find(list_PooledObjectBase.begin(), list_PooledObjectBase.end(), obj) == list_PooledObjectBase.end())
+        list_PooledObjectBase.push_back(obj);
+}
+
+void GameManager::RemovePoolingObject(ZuvFramework::PooledObjectBase* obj) {
+    auto it = std::find(list_PooledObjectBase.begin(), list_PooledObjectBase.end(), obj);
+    if (it != list_PooledObjectBase.end()) list_PooledObjectBase.erase(it);
+}
+
+void GameManager::SetChatBubbleObject(const std::string& text, engine::Vector3 position, float auto_close_time) {
+    if (!com_ChatBubbleObject) return;
+    com_ChatBubbleObject->gameObject()->SetActive(true);
+    com_ChatBubbleObject->SetUp(text, position, auto_close_time);
+}
+
+void GameManager::CloseChatBubbleObject() {
+    if (com_ChatBubbleObject) com_ChatBubbleObject->gameObject()->SetActive(false);
+}
+
 void CommonEffectObject::SetUp(StatusCommonEffectType kind, bool is_front, engine::Color colour, int32_t summon_value) {
     Created(ZuvFramework::Status_PoolingObjectType::CommonEffectObject, "CommonEffectObject", true);
+    if (GameManager* gm = GameManager::Instance()) gm->AddPoolingObject(this);
     e_StatusCommonEffectType = kind;
     SpriteAnimation* anim = com_SpriteAnimation;
     if (!anim) return;
@@ -56,6 +87,9 @@ void CommonEffectObject::SetUp(StatusCommonEffectType kind, bool is_front, engin
     }
 }
 
-void CommonEffectObject::EndAnimation() { PoolingObject(); }
+void CommonEffectObject::EndAnimation() {
+    if (GameManager* gm = GameManager::Instance()) gm->RemovePoolingObject(this);
+    PoolingObject();
+}
 
 }  // namespace Tavrin

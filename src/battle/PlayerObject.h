@@ -50,6 +50,21 @@ public:
 
     void OnCreated() override;
 
+    // ---- battle (src/battle/PlayerObjectBattle.cpp) ----
+    // The local scale the hero wears at home (the field draws heroes larger than the battle does).
+    float home_local_scale = 1000.f;  // scene
+    float battle_local_scale = 1000.f;  // scene
+    // The strength of the touch buff in percent (the buff gauge's value).
+    float buff_gage_value = 0;
+    // Battle values from the tables, levels and artifacts; full health.
+    void SetStatus();
+    bool SetHealth(DamageInfo hit) override;
+    bool Dead() override;
+    float ReturnRebirthProb() const;
+    void OnAnimEndRebirth();
+    void SetBuff(StatusBuffType kind) override;
+    float GetBuff(StatusBuffType kind) override;
+
     // The home walk of one frame (public so tests can step a hero on its own).
     void HomeStep(float dt);
 

@@ -46,14 +46,20 @@ void Transform::SetParent(Transform* p, bool worldPositionStays) {
         Log::Error("SetParent: {} cannot become a child of its own descendant", owner_->name);
         return;
     }
-    bool wasActive = owner_->activeInHierarchy();
+    if (p && p->owner_->destroyed_) {
+        Log::Error("SetParent: {} cannot move under the destroyed {}", owner_->name, p->owner_->name);
+        return;
+    }
     Vector3 wp = position(), ws = lossyScale();
     Quaternion wr = rotation();
     World* w = owner_->world();
     if (parent_) {
-        std::erase(parent_->children_, this);
+        // Searched from the back: the newest children are the ones that move most (pooling).
+        auto& list = parent_->children_;
+        auto it = std::find(list.rbegin(), list.rend(), this);
+        if (it != list.rend()) list.erase(std::next(it).base());
     } else if (w) {
-        std::erase(w->roots_, owner_);
+        w->RemoveRoot(owner_);
     }
     parent_ = p;
     if (p)
@@ -65,8 +71,7 @@ void Transform::SetParent(Transform* p, bool worldPositionStays) {
         localScale_ = p ? SafeDiv(ws, p->lossyScale()) : ws;
         SetPosition(wp);
     }
-    bool nowActive = owner_->activeInHierarchy();
-    if (wasActive != nowActive) owner_->PropagateActivation(nowActive);
+    owner_->RefreshActive();
 }
 
 int Transform::GetSiblingIndex() const {
@@ -136,7 +141,7 @@ const std::string& Component::name() const { return object_->name; }
 const char* Component::TypeName() const { return typeid(*this).name(); }
 
 bool Component::isActiveAndEnabled() const {
-    return object_ && !destroyed_ && enabled_ && object_->activeInHierarchy();
+    return object_ && !destroyed_ && enabled_ && object_->activeInHierarchy_;
 }
 
 void Component::SetEnabled(bool e) {
@@ -212,25 +217,49 @@ void Component::InvokeRepeating(const std::string& name, float delay, float peri
 }
 void Component::InvokeRepeating(const std::string& name, float delay, float period, std::function<void()> fn) {
     if (!object_ || !object_->world_) return;
-    if (!object_->activeInHierarchy()) {
+    if (IsDestroying() || object_->dying_) {
+        Log::Warning("Invoke \"{}\" on {} ignored: it is being destroyed", name, object_->name);
+        return;
+    }
+    if (!object_->activeInHierarchy_) {
         Log::Warning("Invoke \"{}\" on inactive object {} ignored", name, object_->name);
         return;
     }
     object_->world_->AddInvoke(this, name, delay, period, std::move(fn));
 }
 void Component::CancelInvoke(const std::string& name) {
-    if (object_ && object_->world_) object_->world_->CancelInvoke(this, &name);
+    if (invokeCount_ > 0 && object_ && object_->world_) object_->world_->CancelInvoke(this, &name);
 }
 void Component::CancelInvoke() {
-    if (object_ && object_->world_) object_->world_->CancelInvoke(this, nullptr);
+    if (invokeCount_ > 0 && object_ && object_->world_) object_->world_->CancelInvoke(this, nullptr);
 }
 bool Component::IsInvoking(const std::string& name) const {
-    return object_ && object_->world_ && object_->world_->IsInvoking(this, name);
+    return invokeCount_ > 0 && object_ && object_->world_ && object_->world_->IsInvoking(this, name);
 }
 
 // ---------------- Object ----------------
 
 Object::Object(World* w, std::string n) : name(std::move(n)), world_(w), transform_(this) {}
+
+namespace detail {
+namespace {
+std::vector<std::unique_ptr<ComponentType>>& Types() {
+    static std::vector<std::unique_ptr<ComponentType>> v;
+    return v;
+}
+uint32_t g_queries = 0;
+}  // namespace
+ComponentType* NewComponentType(const char* name) {
+    auto& v = Types();
+    v.push_back(std::make_unique<ComponentType>());
+    v.back()->id = static_cast<uint32_t>(v.size() - 1);
+    v.back()->name = name;
+    return v.back().get();
+}
+ComponentType* ComponentTypeById(uint32_t id) { return id < Types().size() ? Types()[id].get() : nullptr; }
+uint32_t ComponentTypeCount() { return static_cast<uint32_t>(Types().size()); }
+uint32_t NewQueryId() { return g_queries++; }
+}  // namespace detail
 
 Object::~Object() = default;
 
@@ -244,42 +273,45 @@ Object* Object::Create(std::string name, Transform* parent) {
 }
 
 void Object::Destroy(Object* obj, float delay) {
-    if (!obj || obj->destroyed_ || !obj->world_) return;
-    obj->world_->QueueDestroy(obj, Time::timeAsDouble() + std::max(0.f, delay));
+    if (!obj || obj->destroyed_ || obj->dying_ || !obj->world_) return;
+    obj->world_->QueueDestroy(obj, obj->world_->clock_.time + std::max(0.f, delay));
 }
 
 void Object::Destroy(Component* c) {
-    if (!c || c->destroyed_ || !c->object_ || !c->object_->world_) return;
+    if (!c || c->destroyed_ || c->dying_ || !c->object_ || !c->object_->world_) return;
     c->object_->world_->QueueDestroy(c);
-}
-
-bool Object::activeInHierarchy() const {
-    for (const Transform* t = &transform_; t; t = t->parent_)
-        if (!t->owner_->activeSelf_) return false;
-    return true;
 }
 
 void Object::SetActive(bool active) {
     if (activeSelf_ == active) return;
-    bool was = activeInHierarchy();
     activeSelf_ = active;
-    bool now = activeInHierarchy();
-    if (was != now) PropagateActivation(now);
+    RefreshActive();
 }
 
-void Object::PropagateActivation(bool nowActive) {
+void Object::RefreshActive() {
+    const bool was = activeInHierarchy_;
+    std::vector<Ref<Object>> changed;
+    CollectActiveChange(changed);
+    if (changed.empty()) return;
+    PropagateActivation(!was, changed);
+}
+
+void Object::CollectActiveChange(std::vector<Ref<Object>>& changed) {
+    const Transform* p = transform_.parent_;
+    const bool now = activeSelf_ && (!p || p->owner_->activeInHierarchy_);
+    if (now == activeInHierarchy_) return;
+    activeInHierarchy_ = now;
+    changed.emplace_back(this);
+    for (Transform* c : transform_.children_) c->owner_->CollectActiveChange(changed);
+}
+
+void Object::PropagateActivation(bool nowActive, std::vector<Ref<Object>>& changed) {
     if (!world_ || world_->Building()) return;
-    // Snapshot: hooks may change the hierarchy.
-    std::vector<Ref<Object>> subtree;
-    std::function<void(Object*)> collect = [&](Object* o) {
-        subtree.emplace_back(o);
-        for (Transform* c : o->transform_.children_)
-            if (c->owner_->activeSelf_) collect(c->owner_);
-    };
-    collect(this);
-    for (auto& ref : subtree) {
+    // Hooks may change the hierarchy again: each object is visited only while it still has the state
+    // this change gave it.
+    for (auto& ref : changed) {
         Object* o = ref.get();
-        if (!o || o->activeInHierarchy() != nowActive) continue;
+        if (!o || o->activeInHierarchy_ != nowActive) continue;
         for (size_t i = 0; i < o->components_.size(); ++i) {
             Component* c = o->components_[i].get();
             if (c->destroyed_) continue;
@@ -291,9 +323,11 @@ void Object::PropagateActivation(bool nowActive) {
     }
 }
 
-Component* Object::AttachComponent(std::unique_ptr<Component> c) {
+Component* Object::AttachComponent(std::unique_ptr<Component> c, detail::ComponentType* type, uint8_t phases) {
     Component* raw = c.get();
     raw->object_ = this;
+    raw->type_ = type;
+    raw->phases_ = phases;
     components_.push_back(std::move(c));
     if (world_) world_->RegisterComponent(raw);
     return raw;

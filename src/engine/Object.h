@@ -9,6 +9,7 @@
 #include <string_view>
 #include <type_traits>
 #include <typeindex>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/Math.h"
@@ -43,6 +44,36 @@ std::optional<A> MessageValue(const std::any& v) {
         }
         return std::nullopt;
     }
+}
+
+// One per concrete component class: a dense id (the world keeps one list per id) and, per queried type,
+// whether this class is one (found once with dynamic_cast, then read from here).
+struct ComponentType {
+    uint32_t id = 0;
+    const char* name = "";
+    std::vector<int8_t> isA;  // by query id: -1 not known yet, 0 no, 1 yes
+};
+ComponentType* NewComponentType(const char* name);
+ComponentType* ComponentTypeById(uint32_t id);
+uint32_t ComponentTypeCount();
+uint32_t NewQueryId();
+template <class T>
+ComponentType* TypeOf() {
+    static ComponentType* const t = NewComponentType(typeid(T).name());
+    return t;
+}
+template <class T>
+uint32_t QueryId() {
+    static const uint32_t id = NewQueryId();
+    return id;
+}
+// The per-frame phases a component class takes part in (it overrides the hook).
+inline constexpr uint8_t kPhaseUpdate = 1, kPhaseLateUpdate = 2, kPhaseFixedUpdate = 4;
+// What `ct` says about being a T: -1 unknown.
+template <class T>
+int KnownIsA(const ComponentType* ct) {
+    const uint32_t q = QueryId<T>();
+    return q < ct->isA.size() ? ct->isA[q] : -1;
 }
 }  // namespace detail
 
@@ -105,6 +136,7 @@ private:
 // Base of every behaviour attached to an object.
 class Component {
 public:
+
     Component() = default;
     Component(const Component&) = delete;
     Component& operator=(const Component&) = delete;
@@ -155,6 +187,9 @@ public:
     const AliveToken& Token() const { return token_; }
     bool Awoken() const { return awoken_; }
     bool Started() const { return started_; }
+    // Destroyed, or its teardown (OnDisable/OnDestroy on destruction) has begun: takes no new routines
+    // or named calls.
+    bool IsDestroying() const { return dying_ || destroyed_; }
     const char* TypeName() const;
 
 protected:
@@ -171,7 +206,29 @@ protected:
 private:
     friend class Object;
     friend class World;
+    template <class T>
+    friend T* ComponentCast(Component* c);
+    // Phases T's class overrides. A hook not overridden names Component's own (reachable here); one
+    // overridden, or hidden from us, counts as taking part.
+    template <class T>
+    static constexpr uint8_t PhasesOf() {
+        uint8_t m = 0;
+        if constexpr (!requires { requires std::is_same_v<decltype(&T::Update), void (Component::*)()>; })
+            m |= detail::kPhaseUpdate;
+        if constexpr (!requires { requires std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>; })
+            m |= detail::kPhaseLateUpdate;
+        if constexpr (!requires { requires std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()>; })
+            m |= detail::kPhaseFixedUpdate;
+        return m;
+    }
     Object* object_ = nullptr;
+    detail::ComponentType* type_ = nullptr;
+    uint64_t seq_ = 0;  // creation order within the world
+    uint8_t phases_ = detail::kPhaseUpdate | detail::kPhaseLateUpdate | detail::kPhaseFixedUpdate;
+    bool dying_ = false;
+    bool startQueued_ = false;
+    int invokeCount_ = 0;
+    std::vector<uint64_t> routineIds_;  // its running routines
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;
@@ -209,7 +266,8 @@ public:
     const Transform* transform() const { return &transform_; }
     World* world() const { return world_; }
     bool activeSelf() const { return activeSelf_; }
-    bool activeInHierarchy() const;
+    // Active itself and every parent (kept up to date on SetActive and SetParent).
+    bool activeInHierarchy() const { return activeInHierarchy_; }
     void SetActive(bool active);
     bool IsDestroyed() const { return destroyed_; }
 
@@ -260,13 +318,19 @@ private:
     friend class Component;
     friend class Transform;
     explicit Object(World* w, std::string n);
-    Component* AttachComponent(std::unique_ptr<Component> c);
-    void PropagateActivation(bool nowActive);
+    Component* AttachComponent(std::unique_ptr<Component> c, detail::ComponentType* type, uint8_t phases);
+    // Recomputes activeInHierarchy for the subtree after a change at this object; runs enable or
+    // disable hooks of what changed.
+    void RefreshActive();
+    void CollectActiveChange(std::vector<Ref<Object>>& changed);
+    void PropagateActivation(bool nowActive, std::vector<Ref<Object>>& changed);
     bool BroadcastAny(const std::string& msg, const std::any* value, bool includeInactive);
 
     World* world_;
     Transform transform_;
     bool activeSelf_ = true;
+    bool activeInHierarchy_ = true;
+    bool dying_ = false;  // teardown begun
     bool destroyed_ = false;
     std::vector<std::unique_ptr<Component>> components_;
     Builder builder_;
@@ -275,17 +339,36 @@ private:
 
 // ---- template definitions ----
 
+// c as a T, or null. The answer per component class is found once with dynamic_cast and kept.
+template <class T>
+T* ComponentCast(Component* c) {
+    if constexpr (std::is_same_v<T, Component>) {
+        return c;
+    } else {
+        detail::ComponentType* ct = c->type_;
+        if (!ct) return dynamic_cast<T*>(c);
+        const uint32_t q = detail::QueryId<T>();
+        if (q >= ct->isA.size()) ct->isA.resize(q + 1, -1);
+        if (ct->isA[q] < 0) ct->isA[q] = dynamic_cast<T*>(c) ? 1 : 0;
+        if (!ct->isA[q]) return nullptr;
+        if constexpr (requires { static_cast<T*>(c); })
+            return static_cast<T*>(c);
+        else
+            return dynamic_cast<T*>(c);
+    }
+}
+
 template <class T, class... Args>
 T* Object::AddComponent(Args&&... args) {
     auto c = std::make_unique<T>(std::forward<Args>(args)...);
-    return static_cast<T*>(AttachComponent(std::move(c)));
+    return static_cast<T*>(AttachComponent(std::move(c), detail::TypeOf<T>(), Component::PhasesOf<T>()));
 }
 
 template <class T>
 T* Object::GetComponent() const {
     for (auto& c : components_)
         if (!c->destroyed_)
-            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+            if (auto* t = ComponentCast<T>(c.get())) return t;
     return nullptr;
 }
 
@@ -294,7 +377,7 @@ std::vector<T*> Object::GetComponents() const {
     std::vector<T*> out;
     for (auto& c : components_)
         if (!c->destroyed_)
-            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+            if (auto* t = ComponentCast<T>(c.get())) out.push_back(t);
     return out;
 }
 

@@ -1,6 +1,10 @@
 #pragma once
 // Physics on the ground plane (x–z): sphere and box colliders on layers, trigger contacts, rigid-body
-// velocity and ray/point queries. Built on Box2D; only this layer sees it.
+// velocity, ray and overlap queries. Built on Box2D; only this layer sees it.
+//
+// Box2D follows the transforms at every fixed step and, for queries, at the first query after a step or
+// in a new frame; code that moves colliders and queries them again in the same frame calls
+// Physics::SyncTransforms() in between.
 #include <memory>
 #include <vector>
 
@@ -15,45 +19,69 @@ struct Ray {
 
 class Rigidbody;
 
+// A collider's footprint on the ground plane, in world units: a circle (radius in hx) or an axis-aligned
+// box (half extents hx, hz) around (x, z).
+struct GroundShape {
+    bool box = false;
+    float x = 0, z = 0, hx = 0, hz = 0;
+    bool operator==(const GroundShape&) const = default;
+};
+
 class Collider : public Component {
-public:
+  public:
     ~Collider() override;
     bool isTrigger = false;
-    Vector3 center{};  // local offset
+    Vector3 center{};  // local offset, scaled with the object
     Rigidbody* attachedRigidbody() const;
-    // World-space footprint on the ground plane.
-    virtual bool ContainsPoint(float x, float z) const = 0;
+    // World-space footprint now (from the transform, not from the last physics step).
+    virtual GroundShape WorldShape() const = 0;
+    bool ContainsPoint(float x, float z) const;
 
-protected:
+  protected:
     void OnEnable() override;
     void OnDisable() override;
     void OnDestroy() override;
 
-private:
+  private:
     friend class PhysicsWorld;
     void* fixture_ = nullptr;  // b2Fixture*
     void* body_ = nullptr;     // b2Body*
     bool registered_ = false;
+    size_t slot_ = 0;       // place in the world's collider list
+    GroundShape synced_{};  // the footprint Box2D holds
+    bool syncedTrigger_ = false;
+    int syncedLayer_ = 0;
+    int pairCount_ = 0;  // trigger pairs this collider is in
 };
 
 class SphereCollider : public Collider {
-public:
+  public:
     float radius = 0.5f;  // scaled by the largest x/z scale of the object
     float WorldRadius() const;
-    bool ContainsPoint(float x, float z) const override;
+    GroundShape WorldShape() const override;
 };
 
 class BoxCollider : public Collider {
-public:
-    Vector3 size{1, 1, 1};  // local size, x and z used
-    bool ContainsPoint(float x, float z) const override;
+  public:
+    Vector3 size{1, 1, 1};  // local size, x and z used; rotation is not applied
+    GroundShape WorldShape() const override;
 };
 
 class Rigidbody : public Component {
-public:
+  public:
     Vector3 velocity{};
     bool isKinematic = true;  // kinematic bodies follow their transform; others move by velocity
     void MovePosition(Vector3 p);
+
+  protected:
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnDestroy() override;
+
+  private:
+    friend class PhysicsWorld;
+    bool registered_ = false;
+    size_t slot_ = 0;
 };
 
 struct RaycastHit {
@@ -64,7 +92,7 @@ struct RaycastHit {
 };
 
 class Physics {
-public:
+  public:
     static constexpr int kAllLayers = ~0;
     // A ray that points mostly down (a top-down camera ray) hits every collider whose footprint contains
     // the ground point, nearest to the camera (highest y) first; any other ray is cast along the plane.
@@ -73,8 +101,18 @@ public:
     static std::vector<RaycastHit> RaycastAll(const Ray& ray, float maxDistance = 1e9f,
                                               int layerMask = kAllLayers, bool queryTriggers = true,
                                               size_t maxHits = 64);
+    // Colliders whose footprint meets a circle (or an axis-aligned box given by half extents on x and z).
     static std::vector<Collider*> OverlapSphere(Vector3 center, float radius, int layerMask = kAllLayers,
                                                 bool queryTriggers = true);
+    static std::vector<Collider*> OverlapBox(Vector3 center, Vector3 halfExtents, int layerMask = kAllLayers,
+                                             bool queryTriggers = true);
+    // The same into a caller's list (cleared first); returns the count.
+    static size_t OverlapSphereNonAlloc(Vector3 center, float radius, std::vector<Collider*>& results,
+                                        int layerMask = kAllLayers, bool queryTriggers = true);
+    static size_t OverlapBoxNonAlloc(Vector3 center, Vector3 halfExtents, std::vector<Collider*>& results,
+                                     int layerMask = kAllLayers, bool queryTriggers = true);
+    // Copies every collider's transform into Box2D now.
+    static void SyncTransforms();
     static void IgnoreLayerCollision(int a, int b, bool ignore = true);
     static bool GetIgnoreLayerCollision(int a, int b);
     // Makes sure the current world steps physics (idempotent).

@@ -61,7 +61,5 @@ engine::Routine GameManager::WaitRetouchTime() {
 // ---- Interim bodies: the owning subsystem replaces each with its own definition (and deletes it
 // here) when it lands. ----
 
-void GameManager::AddBattleTime(float) {}
-void GameManager::RunDefenceCountdown(float) {}
 
 }  // namespace Tavrin

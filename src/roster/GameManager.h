@@ -43,6 +43,9 @@ class CharacterResourceInfo;
 enum class StatusAlertType : int32_t;
 enum class StatusCommonEffectType : int32_t;
 enum class StatusDropItemType : int32_t;
+enum class StatusCharacterType : int32_t;
+enum class StatusDamageType : int32_t;
+enum class StatusJob : int32_t;
 
 class GameManager : public ZuvFramework::SingletoneMonoClass<GameManager> {
 public:
@@ -56,11 +59,11 @@ public:
     int32_t stage = 0;
     int32_t player_dead_count = 0;
     int32_t monster_dead_count = 0;
-    DungeonInfo* my_DungeonInfo = nullptr;
+    const DungeonInfo* my_DungeonInfo = nullptr;
     std::shared_ptr<GameResultInfo> my_GameResultInfo;
     int32_t special_hero_count = 0;
     bool is_last_clear = false;
-    BossDungeonInfo* my_BossDungeonInfo = nullptr;
+    const BossDungeonInfo* my_BossDungeonInfo = nullptr;
     BossObject* my_BossObject = nullptr;
     MonsterSpawner* com_MonsterSpawner = nullptr;
     bool is_changed = false;
@@ -189,6 +192,52 @@ public:
     void AddBattleTime(float seconds);
     // One frame of the defence stage's countdown.
     void RunDefenceCountdown(float seconds);
+    // A floating number over a unit (the hit formula's and the buff taps').
+    void CreateDamageText(StatusDamageType kind, bool is_critical, const std::string& text, engine::Vector3 world);
+    // Short-lived battle objects that the end of a floor takes back.
+    void AddPoolingObject(ZuvFramework::PooledObjectBase* obj);
+    void RemovePoolingObject(ZuvFramework::PooledObjectBase* obj);
+    void SetChatBubbleObject(const std::string& text, engine::Vector3 position, float auto_close_time);
+    void CloseChatBubbleObject();
+
+    // Units (GameManagerBattleUnits.cpp).
+    CharacterObjectBase* ReturnNearestMonster(const CharacterObjectBase* unit, StatusCharacterType kind,
+                                              StatusJob excluded_job) const;
+    void PlayerBattleFormation(PlayerFormation* formation);
+    // One monster per spawn point of the floor's spawner.
+    void SpawnFloorMonsters();
+
+    // Flow (GameManagerBattle.cpp).
+    bool Is_battle_able() const { return !list_battle_PlayerObject.empty(); }
+    // Set by EndBattle: later clear and failure checks, new floors and landing hits do nothing.
+    bool Is_battle_over() const { return is_battle_over; }
+    void EnterBattleStatus();
+    void BattleStart(int32_t stage_level);
+    void SetBattleStatus();
+    void SetStage(int32_t stage_level);
+    void Battle();
+    void CheckAllOfPlayerDead();
+    void CheckAllOfMonsterDead();
+    void SetNewStage();
+    void EndBattle(bool is_clear, bool is_get_reward);
+    void EndBattleStatus();
+    void GetGold(int32_t n);
+    void GetManaStone(int32_t n);
+    void GetCash(int32_t n);
+    void AddFloor();
+    void BackToHome();
+    void ExitToHome();
+    void ExitToHomeCallback(bool result);
+    void SetHomeStatus();
+    void RemainMonsterPooling();
+    void ClearChestObject();
+    void ClearBulletObject();
+    // Battle-tutorial hooks (the tutorial itself comes with its own feature).
+    void StartBattleTutorial();
+    void EndBattleTutorial();
+    bool is_battle_over = false;
+    engine::Transform* t_parents_damage_text = nullptr;  // editor: the screen layer of floating numbers
+    engine::RoutineHandle crt_WaitBattleStatus;
 
 protected:
     void Start() override;
@@ -196,6 +245,7 @@ protected:
 
 private:
     engine::Routine WaitRetouchTime();
+    engine::Routine WaitBattleStatus(float wait_time);
 };
 
 }  // namespace Tavrin

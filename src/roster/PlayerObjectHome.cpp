@@ -88,7 +88,10 @@ void PlayerObject::OnCreated() {
 
 void PlayerObject::Update() {
     GameManager* gm = GameManager::Instance();
-    if (gm && gm->IsBattlePhase()) return;
+    if (gm && gm->IsBattlePhase()) {
+        CharacterObjectBase::Update();
+        return;
+    }
     // A hero rebuilt while the field was hidden could not start its frames then.
     if (com_SpriteAnimation && !walking_ && !com_SpriteAnimation->IsFramesRunning())
         com_SpriteAnimation->Play(StatusDirection::Front, StatusBehaviour::Idle, true, false, false, true);

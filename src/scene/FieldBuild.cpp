@@ -18,6 +18,7 @@
 #include "roster/RosterCommon.h"
 #include "roster/RosterTimers.h"
 #include "roster/TranscendenceObject.h"
+#include "scene/Battle.h"
 #include "scene/Field.h"
 #include "scene/HudWidgets.h"
 #include "tables/TavrinGameConstants.h"
@@ -109,6 +110,7 @@ Object* BuildHero(Transform* parent) {
     an->AddClip(C::anim_name_upgrade, 0.45f)
         .LocalScale(body->transform(), {{0, {1, 1, 1}}, {0.12f, {1.45f, 1.45f, 1.45f}}, {0.3f, {0.9f, 0.9f, 0.9f}},
                                         {0.45f, {1, 1, 1}}});
+    AddHeroBattleParts(root, hero);
     return root;
 }
 

@@ -12,6 +12,7 @@
 #include "framework/data/CSVDataManager.h"
 #include "framework/pool/ObjectPoolingManager.h"
 #include "roster/GameManager.h"
+#include "scene/Battle.h"
 #include "scene/Comeback.h"
 #include "scene/Economy.h"
 #include "scene/Field.h"
@@ -100,6 +101,7 @@ void BuildScene(engine::World& world, const SceneOptions& options) {
     BuildPresentation(game);
     BuildField(game);
     BuildEconomy(game);
+    BuildBattle(game);
     if (engine::Transform* popups = (game->parent() ? game->parent() : game)->Find("Popups")) BuildComebackPopups(popups);
     BuildPlayerManagers();
 }

@@ -6,6 +6,7 @@
 #include "player/PurchaseInfo.h"
 #include "roster/GameManager.h"
 #include "roster/GameRayManager.h"
+#include "roster/RosterCommon.h"
 #include "roster/RosterTimers.h"
 #include "ui/PopupManager.h"
 #include "ui/UIAlerts.h"
@@ -170,6 +171,11 @@ void GameUIManager::OnClickSortPlayer() {
 }
 
 void GameUIManager::OnClickEnterDungeon() {
+    GameManager* gm = GameManager::Instance();
+    if (gm && !gm->Is_battle_able()) {
+        gm->CreateAlertTextObjectUI(StatusAlertType::Normal, roster::GameText(StatusGameTextType::FIELD_CHARACTER_EMPTY));
+        return;
+    }
     auto* pm = PopupManager::Instance();
     if (pm && pm->HasPopup(StatusPopup::DungeonInfoPopup)) pm->OpenPopup(StatusPopup::DungeonInfoPopup);
 }
@@ -206,7 +212,9 @@ void GameUIManager::OnClickBackButton() {
     now_opened_panel = -1;
 }
 
-void GameUIManager::OnClickExitToHome() { engine::Log::Info("leaving battle comes with the battle flow"); }
+void GameUIManager::OnClickExitToHome() {
+    if (GameManager* gm = GameManager::Instance()) gm->ExitToHome();
+}
 
 void GameUIManager::OnClickLocker() {
     auto* pm = PopupManager::Instance();

@@ -275,7 +275,7 @@ void CreditPopup::OnClickBackGround() {
     ClosePopup();
     if (is_last_boss_ending) {
         is_last_boss_ending = false;
-        if (onEndingClosed) onEndingClosed();
+        if (GameManager* gm = GameManager::Instance()) gm->BackToHome();  // the ending returns home
     }
 }
 

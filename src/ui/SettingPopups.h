@@ -134,8 +134,6 @@ public:
     void OnOpenPopup() override;
     void OnEndTween();
     void OnClickBackGround();
-    // Closing the ending credits takes the player home (set by the battle flow).
-    static inline std::function<void()> onEndingClosed;
 };
 
 }  // namespace Tavrin

@@ -26,6 +26,7 @@
 #include "player/GameResourceManager.h"
 #include "presentation/CharacterSpriteManager.h"
 #include "presentation/GamePrefabManager.h"
+#include "presentation/MapSpriteManager.h"
 #include "presentation/ObjectSpriteManager.h"
 #include "progression/GameArtifactsStatusManager.h"
 #include "roster/GameRayManager.h"
@@ -122,6 +123,10 @@ TEST_F(WholeScene, EveryManagerTheCodeAsksForIsBuilt) {
         {"GameAchievementManager", [] { return Tavrin::GameAchievementManager::Instance() != nullptr; }},
         {"GPGSManager", [] { return Tavrin::GPGSManager::Instance() != nullptr; }},
         {"LocalGameServices", nullptr},
+        {"CSVCharacterStatusTable", [] { return Tavrin::CSVCharacterStatusTable::Instance() != nullptr; }},
+        {"CSVDungeonTable", [] { return Tavrin::CSVDungeonTable::Instance() != nullptr; }},
+        {"CSVMonsterTable", [] { return Tavrin::CSVMonsterTable::Instance() != nullptr; }},
+        {"MapSpriteManager", [] { return Tavrin::MapSpriteManager::Instance() != nullptr; }},
         {"GameArtifactsStatusManager", nullptr},
         {"EscapeEventManager", nullptr},
         {"TimeCheckManager", nullptr},

@@ -48,11 +48,10 @@ bool ObjectPoolingManager::IsExistPooledObject(Status_PoolingObjectType kind, co
 void ObjectPoolingManager::RegistPooledObject(Status_PoolingObjectType kind, const std::string& name,
                                               PooledObjectBase* object) {
     if (!object) return;
-    Queue& q = ReturnDictionaryByType(kind)[name];
     // Parking an object twice would hand it out twice.
-    for (const auto& r : q)
-        if (r.get() == object) return;
-    q.emplace_back(object);
+    if (object->in_pool_queue_) return;
+    object->in_pool_queue_ = true;
+    ReturnDictionaryByType(kind)[name].emplace_back(object);
     object->CachedTransform()->SetParent(transform(), false);
 }
 
@@ -64,6 +63,7 @@ PooledObjectBase* ObjectPoolingManager::ReturnLoadResources(Status_PoolingObject
     PooledObjectBase* obj = it->second.front().get();
     it->second.pop_front();
     if (!obj) return nullptr;
+    obj->in_pool_queue_ = false;
     obj->CachedTransform()->SetParent(parent ? parent : transform(), false);
     obj->Unpooled();
     return obj;

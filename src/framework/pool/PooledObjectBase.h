@@ -48,6 +48,10 @@ public:
 protected:
     bool is_pooled = false;
     bool is_inited = false;
+
+private:
+    friend class ObjectPoolingManager;
+    bool in_pool_queue_ = false;  // waiting in a pool queue (parking twice would hand it out twice)
 };
 
 }  // namespace ZuvFramework

@@ -1,0 +1,505 @@
+// The battlefield: unit, projectile, area and number templates, the spawner layouts and formations
+// from assets/, the battle HUD, the dungeon list, the result and exit popups.
+#include <cmath>
+#include <functional>
+
+#include "battle/BulletObject.h"
+#include "battle/CharacterObjectBase.h"
+#include "battle/DamageTextObject.h"
+#include "battle/MonsterObject.h"
+#include "battle/MonsterSpawner.h"
+#include "battle/NavMover.h"
+#include "battle/PhysicsEvent.h"
+#include "battle/PlayerObject.h"
+#include "battle/RoundObject.h"
+#include "engine/Animator.h"
+#include "engine/Camera.h"
+#include "engine/Json.h"
+#include "engine/Log.h"
+#include "engine/Physics.h"
+#include "engine/Resources.h"
+#include "engine/SpriteRenderer.h"
+#include "engine/World.h"
+#include "presentation/GamePrefabManager.h"
+#include "roster/GameManager.h"
+#include "scene/Battle.h"
+#include "scene/HudWidgets.h"
+#include "tables/TavrinGameConstants.h"
+#include "ui/BattlePopups.h"
+#include "ui/GameUIManager.h"
+#include "ui/PopupManager.h"
+#include "widgets/Label.h"
+#include "widgets/Layout.h"
+#include "widgets/ScrollView.h"
+#include "widgets/Tween.h"
+#include "widgets/UIRoot.h"
+#include "widgets/Widget.h"
+
+namespace Tavrin::scene {
+
+using namespace hud;
+using engine::Color;
+using engine::Object;
+using engine::Transform;
+using engine::Vector3;
+using ZuvFramework::UI::PopupManager;
+using ZuvFramework::UI::StatusPopup;
+using C = TavrinGameConstants;
+using T = StatusGameTextType;
+
+namespace {
+
+constexpr Color kInk{0.25f, 0.17f, 0.1f, 1};
+// Round areas draw on their own layer so the field's object taps never find them.
+constexpr int kRoundLayer = C::layer_map;
+
+Object* Child(const std::string& name, Transform* parent, int layer, Vector3 pos = {}, Vector3 scale = {1, 1, 1}) {
+    Object* o = Object::Create(name, parent);
+    o->layer = layer;
+    o->transform()->SetLocalPosition(pos);
+    o->transform()->SetLocalScale(scale);
+    return o;
+}
+
+engine::SpriteRenderer* Renderer(Object* o, const std::string& sprite, Color c = Color::white(), int order = 0) {
+    auto* r = o->AddComponent<engine::SpriteRenderer>();
+    if (!sprite.empty()) r->sprite(engine::Resources::LoadSprite(sprite));
+    r->color(c);
+    r->sortingOrder(order);
+    return r;
+}
+
+template <class Tp>
+Tp* Template(const std::string& name, Transform* parent, std::function<Object*(Transform*)> build) {
+    Object* tmpl = build(parent);
+    tmpl->name = name + "Template";
+    tmpl->SetActive(false);
+    tmpl->SetBuilder(std::move(build));
+    return tmpl->GetComponent<Tp>();
+}
+
+// The health bar over a unit: a dark back and a fill that shrinks toward the left.
+void HealthBar(Object* root, CharacterObjectBase* unit, int layer, const std::string& fill_sprite, float z) {
+    Object* gage = Child("HealthGage", root->transform(), layer, {0, 0.02f, z}, {1.6f, 1, 1.2f});
+    Renderer(gage, "UI/Skin/gauge_bg", Color::white(), 3);
+    Object* fill = Child("Fill", gage->transform(), layer, {0, 0.001f, 0}, {0.84f, 1, 0.6f});
+    Renderer(fill, fill_sprite, Color::white(), 4);
+    gage->SetActive(false);
+    unit->obj_health_gage = gage;
+    unit->ui_health_gage = fill->transform();
+    unit->health_fill_scale = 0.84f;
+}
+
+// Range sensor, body collider and walking agent: what every fighting unit carries.
+void CombatParts(Object* root, CharacterObjectBase* unit, int range_layer, int body_layer, float body_radius) {
+    Object* range = Child("Range", root->transform(), range_layer);
+    auto* trig = range->AddComponent<engine::SphereCollider>();
+    trig->isTrigger = true;
+    trig->radius = 0.75f;
+    trig->SetEnabled(false);
+    auto* sensor = range->AddComponent<PhysicsEventBehaviour>();
+    sensor->my_CharacterObjectBase = unit;
+    unit->my_trigger_collider = trig;
+
+    Object* body = Child("BodyCollider", root->transform(), body_layer);
+    auto* col = body->AddComponent<engine::SphereCollider>();
+    col->radius = body_radius;
+    col->SetEnabled(false);
+    body->AddComponent<PhysicsEventReceiver>()->my_CharacterObjectBase = unit;
+    unit->my_bound_collider = col;
+
+    unit->nav = root->AddComponent<NavMover>();
+    unit->nav->radius = body_radius;
+}
+
+Object* BuildMonster(Transform* parent) {
+    Object* root = Object::Create("MonsterObject", parent);
+    root->layer = C::layer_monster;
+    root->transform()->SetLocalScale({1000, 1000, 1000});
+    auto* m = root->AddComponent<MonsterObject>();
+    m->e_StatusCharacterType = StatusCharacterType::Monster;
+    Object* shadow = Child("Shadow", root->transform(), C::layer_monster, {0, -0.01f, -0.02f}, {1.7f, 1, 0.75f});
+    Renderer(shadow, "Effect/Particle/Glow", {0, 0, 0, 0.45f}, -2);
+    Object* sprite = Child("Sprite", root->transform(), C::layer_monster);
+    Renderer(sprite, "", Color::white(), 0);
+    m->com_SpriteAnimation = sprite->AddComponent<SpriteAnimation>();
+    Object* fx = Child("Fx", sprite->transform(), C::layer_monster, {0, 0.01f, 0});
+    Renderer(fx, "", Color::white(), 1);
+    m->com_Fx_SpriteAnimation = fx->AddComponent<SpriteAnimation>();
+    HealthBar(root, m, C::layer_monster, "UI/Skin/gauge_fill_red", 0.62f);
+    CombatParts(root, m, C::layer_monster_collider, C::layer_monster, 0.26f);
+    m->nav->speed = 1.3f;
+    return root;
+}
+
+Object* BuildBullet(Transform* parent) {
+    Object* root = Object::Create("BulletObject", parent);
+    root->layer = C::layer_object_ui;
+    root->transform()->SetLocalScale({1000, 1000, 1000});
+    auto* b = root->AddComponent<BulletObject>();
+    Object* pic = Child("Picture", root->transform(), C::layer_object_ui, {0, 0.3f, 0.35f}, {2, 2, 2});
+    Renderer(pic, "", Color::white(), 8);
+    b->com_SpriteAnimation = pic->AddComponent<SpriteAnimation>();
+    return root;
+}
+
+Object* BuildRound(Transform* parent) {
+    Object* root = Object::Create("RoundObject", parent);
+    root->layer = kRoundLayer;
+    root->transform()->SetLocalScale({1000, 1000, 1000});
+    auto* r = root->AddComponent<RoundObject>();
+    auto* trig = root->AddComponent<engine::SphereCollider>();
+    trig->isTrigger = true;
+    trig->radius = 0.6f;
+    Object* pic = Child("Picture", root->transform(), kRoundLayer, {0, 0.2f, 0.1f}, {2.2f, 2.2f, 2.2f});
+    Renderer(pic, "", Color::white(), 6);
+    r->com_SpriteAnimation = pic->AddComponent<SpriteAnimation>();
+    return root;
+}
+
+Object* BuildDamageText(Transform* parent) {
+    Object* root = Object::Create("DamageTextObject", parent);
+    auto* t = root->AddComponent<DamageTextObject>();
+    auto* lb = root->AddComponent<widgets::Label>();
+    lb->fontSize = 26;
+    lb->bold = true;
+    lb->overflow = widgets::Label::Overflow::ResizeFreely;
+    lb->multiLine = false;
+    lb->outline = true;
+    lb->outlineColor = {0.12f, 0.05f, 0.05f, 1};
+    lb->depth = 3;
+    t->lb_damage = lb;
+    return root;
+}
+
+}  // namespace
+
+// Battle pieces of the hero (the field builds the rest): sensor, body, agent, rebirth clip.
+void AddHeroBattleParts(Object* root, PlayerObject* hero) {
+    CombatParts(root, hero, C::layer_player_collider, C::layer_player, 0.24f);
+    hero->home_local_scale = root->transform()->localScale().x;
+    hero->battle_local_scale = 1000.f;
+    if (Transform* fill = root->transform()->Find("HealthGage/Fill")) hero->ui_health_gage = fill;
+    if (auto* an = root->GetComponent<engine::Animator>()) {
+        Object* body = hero->sprite_parent_object;
+        auto& clip = an->AddClip("Rebirth", 0.9f);
+        if (body)
+            clip.LocalScale(body->transform(), {{0, {1, 1, 1}}, {0.3f, {0.6f, 1.3f, 1.3f}}, {0.6f, {1.2f, 0.9f, 0.9f}}, {0.9f, {1, 1, 1}}});
+        clip.Event(0.9f, "OnAnimEndRebirth");
+        an->RegisterMessage("OnAnimEndRebirth", [hero] { hero->OnAnimEndRebirth(); });
+    }
+}
+
+namespace {
+
+MonsterType TypeOf(const std::string& s) {
+    if (s == "B") return MonsterType::B;
+    if (s == "C") return MonsterType::C;
+    if (s == "Boss") return MonsterType::Boss;
+    return MonsterType::A;
+}
+
+// One spawner template per layout file, in id order.
+void BuildSpawners(Transform* templates, GamePrefabManager* prefabs) {
+    for (int id = 0;; ++id) {
+        const std::string path = "_Data/Json/Spawners/MonsterSpawner" + std::to_string(id);
+        if (!engine::Resources::LoadText(path)) break;
+        auto doc = engine::Json::LoadResource(path);
+        if (!doc || !doc->is_object()) break;
+        const engine::Json::Value layout = *doc;
+        auto build = [layout, id](Transform* parent) {
+            Object* o = Object::Create("MonsterSpawner" + std::to_string(id), parent);
+            auto* sp = o->AddComponent<MonsterSpawner>();
+            const auto pts = layout.find("points");
+            int n = 0;
+            if (pts != layout.end() && pts->is_array())
+                for (const auto& p : *pts) {
+                    const std::string type = engine::Json::GetString(p, "type", "A");
+                    Object* po = Object::Create("SpawnPoint" + std::to_string(n++), o->transform());
+                    po->transform()->SetLocalPosition({engine::Json::GetFloat(p, "x"), 0, engine::Json::GetFloat(p, "z")});
+                    MonsterSpawnPoint* point = type == "Boss" ? po->AddComponent<BossSpawnPoint>() : po->AddComponent<MonsterSpawnPoint>();
+                    point->e_MonsterType = TypeOf(type);
+                    if (type == "Boss" && !sp->boss_MonsterSpawnPoint) sp->boss_MonsterSpawnPoint = static_cast<BossSpawnPoint*>(point);
+                }
+            return o;
+        };
+        prefabs->SetMonsterSpawner(static_cast<size_t>(id), Template<MonsterSpawner>("MonsterSpawner" + std::to_string(id), templates, build));
+    }
+}
+
+PlayerFormation* BuildFormation(const engine::Json::Value& doc, const char* key, Transform* parent) {
+    Object* o = Object::Create(std::string(key) == "bottom" ? "BottomFormation" : "CenterFormation", parent);
+    auto* f = o->AddComponent<PlayerFormation>();
+    const auto it = doc.find(key);
+    if (it == doc.end() || !it->is_array()) return f;
+    int n = 0;
+    for (const auto& p : *it) {
+        Object* node = Object::Create("Place" + std::to_string(n++), o->transform());
+        node->transform()->SetLocalPosition({engine::Json::GetFloat(p, "x"), 0, engine::Json::GetFloat(p, "z")});
+        f->arr_t_formation.push_back(node->transform());
+    }
+    return f;
+}
+
+// Aiming points of boss behaviour: the four corners of the fight for rushes, a grid for ground hits.
+void BuildAimingPoints(GameManager* gm, Transform* parent) {
+    Object* rush = Object::Create("RushPoint", parent);
+    auto* rp = rush->AddComponent<RushPoint>();
+    const float corners[4][2] = {{-3200, 3600}, {3200, 3600}, {-3200, -1200}, {3200, -1200}};
+    for (auto& c : corners) {
+        Object* n = Object::Create("Point", rush->transform());
+        n->transform()->SetLocalPosition({c[0], 0, c[1]});
+        rp->list_t_rush_point.push_back(n->transform());
+    }
+    gm->com_RushPoint = rp;
+    Object* ground = Object::Create("GroundSkillPoint", parent);
+    auto* gp = ground->AddComponent<GroundSkillPoint>();
+    for (int x = -2; x <= 2; ++x)
+        for (int z = -2; z <= 1; ++z) {
+            Object* n = Object::Create("Point", ground->transform());
+            n->transform()->SetLocalPosition({x * 1400.f, 0, z * 1300.f - 800.f});
+            gp->list_t_ground_skill_point.push_back(n->transform());
+        }
+    gm->com_GroundSkillPoint = gp;
+}
+
+Transform* Window(Object* popup, float cy, float h, T title) {
+    Blocker(popup->transform());
+    Object* win = ObjAt("Window", popup->transform(), 360, cy);
+    Transform* w = win->transform();
+    Sprite(w, "Back", "UI/Skin/popup_bg", 360, cy, 640, h, true, 0);
+    Sprite(w, "Ribbon", "UI/Skin/ribbon", 360, cy - h / 2 + 10, 420, 68, true, 1);
+    auto* lb = Text(w, "Title", 360, cy - h / 2 + 8, 380, 46, 30, Color::white(), true, 2);
+    lb->multiLine = false;
+    BindText(lb, title);
+    return w;
+}
+
+Object* BuildDungeonRow(Transform* parent) {
+    Object* row = Object::Create("UIDungeonPanel", parent);
+    // Built around screen point (360, 640) so the parts sit on the row wherever the grid puts it.
+    row->transform()->SetPosition(widgets::ScreenToUI({360, 640}));
+    row->AddComponent<ZuvFramework::PrefabComponent>();
+    auto* p = row->AddComponent<UIDungeonPanel>();
+    // Laid out around the row's own origin (the grid places it).
+    Sprite(row->transform(), "Back", "UI/Skin/panel_light", 360, 640, 580, 118, true, 1);
+    p->uispr_enterable = Sprite(row->transform(), "State", "UI/Dungeon/ui_dungeon_enterable", 122, 640, 64, 64, false, 2);
+    auto pic = [&](const char* name, float x) {
+        Object* o = ObjAt(name, row->transform(), x, 636);
+        auto* s = o->AddComponent<widgets::UI2DSprite>();
+        s->SetSize(84, 84);
+        s->depth = 3;
+        return s;
+    };
+    p->ui2ds_monster_0 = pic("Monster0", 200);
+    p->ui2ds_monster_1 = pic("Monster1", 270);
+    p->lb_floor = Text(row->transform(), "Floor", 420, 618, 200, 40, 28, kInk, false, 3);
+    p->lb_floor->multiLine = false;
+    p->lb_atk = Text(row->transform(), "Attack", 420, 660, 200, 32, 22, {0.55f, 0.2f, 0.12f, 1}, false, 3);
+    p->lb_atk->multiLine = false;
+    auto* enter = Button(row->transform(), "EnterButton", 580, 640, 120, 76, "UI/Skin/button_green", "UI/Icon/Sword", 44, 3);
+    enter->AddEvent([p] { p->OnClickEnter(); });
+    Object* lock = ObjAt("Lock", row->transform(), 580, 640);
+    Sprite(lock->transform(), "Icon", "UI/Icon/Lock", 580, 640, 48, 48, false, 5);
+    lock->SetActive(false);
+    p->obj_lock = lock;
+    return row;
+}
+
+void BuildDungeonPopup(Transform* root, PopupManager* pm, GamePrefabManager* prefabs) {
+    Object* o = Obj("DungeonPopup", root, false);
+    AddPanel(o, 58);
+    auto* popup = o->AddComponent<DungeonPopup>();
+    Transform* w = Window(o, 660, 900, T::DUNGEON_STAGE);
+    Object* view = ObjAt("View", w, 360, 690);
+    auto* panel = AddPanel(view, 59);
+    panel->clipping = true;
+    panel->clipSize = {600, 780};
+    auto* sv = view->AddComponent<widgets::ScrollView>();
+    view->AddComponent<widgets::BoxCollider>()->useWidgetRect = false;
+    view->GetComponent<widgets::BoxCollider>()->size = {600, 780};
+    view->AddComponent<widgets::DragScrollView>()->scrollView = sv;
+    Object* grid = ObjAt("Grid", view->transform(), 360, 690 - 390 + 4);
+    auto* g = grid->AddComponent<widgets::Grid>();
+    g->arrangement = widgets::Grid::Arrangement::Vertical;
+    g->cellHeight = 126;
+    g->pivot = widgets::Pivot::Top;
+    sv->content = grid->transform();
+    popup->grid_panel = g;
+    auto* close = Button(w, "CloseButton", 650, 228, 64, 64, "UI/Skin/round_button", "UI/Icon/Close", 40, 3);
+    close->AddEvent([popup] { popup->ClosePopup(); });
+    close->status_sfx_key = SoundType::ButtonCancel;
+    pm->SetPopup(StatusPopup::DungeonInfoPopup, popup);
+
+    Object* tmpl = BuildDungeonRow(o->transform());
+    tmpl->name = "UIDungeonPanelTemplate";
+    tmpl->SetActive(false);
+    tmpl->SetBuilder(BuildDungeonRow);
+    prefabs->SetUIDungeonPanel(tmpl->GetComponent<ZuvFramework::PrefabComponent>());
+}
+
+widgets::TweenScale* Pop(Object* o, float delay) {
+    auto* s = o->AddComponent<widgets::TweenScale>();
+    s->from = {1.8f, 1.8f, 1};
+    s->to = {1, 1, 1};
+    s->duration = 0.35f;
+    s->delay = delay;
+    s->ease = widgets::Tweener::Ease::Overshoot;
+    s->SetEnabled(false);
+    auto* a = o->AddComponent<widgets::TweenAlpha>();
+    a->from = 0;
+    a->to = 1;
+    a->duration = 0.3f;
+    a->delay = delay;
+    a->SetEnabled(false);
+    return s;
+}
+
+void BuildResultPopup(Transform* root, PopupManager* pm) {
+    Object* o = Obj("GameResultPopup", root, false);
+    AddPanel(o, 64);
+    auto* popup = o->AddComponent<GameResultPopup>();
+    Blocker(o->transform(), 0.7f);
+    Object* win = ObjAt("Window", o->transform(), 360, 700);
+    Transform* w = win->transform();
+    Sprite(w, "Back", "UI/Skin/popup_bg", 360, 720, 600, 640, true, 0);
+    // Banners over the window's top edge.
+    Object* clear = ObjAt("Clear", w, 360, 410);
+    AddPanel(clear, 66);
+    Sprite(clear->transform(), "Banner", "UI/Result/Tavrin_GameResult_Clear01", 360, 410, 520, 170, false, 0);
+    popup->obj_clear = clear;
+    popup->arr_twsca_clear.push_back(Pop(clear, 0));
+    Object* failed = ObjAt("Failed", w, 360, 410);
+    AddPanel(failed, 66);
+    Sprite(failed->transform(), "Banner", "UI/Result/Tavrin_GameResult_Failed01", 360, 410, 520, 170, false, 0);
+    popup->obj_failed = failed;
+    popup->arr_twsca_failed.push_back(Pop(failed, 0));
+    struct Line {
+        const char* name;
+        const char* icon;
+        T caption;
+    };
+    const Line lines[5] = {{"Floor", "UI/Icon/Dungeon", T::FLOOR},
+                           {"Gold", "UI/Icon/Gold", T::GOLD},
+                           {"ManaStone", "UI/Icon/ManaStone", T::MANA_STONE},
+                           {"Cash", "UI/Icon/Jewel", T::CASH},
+                           {"Time", "UI/Icon/Timer", T::FLOOR}};
+    for (int i = 0; i < 5; ++i) {
+        const float y = 540 + 76.f * i;
+        Sprite(w, std::string(lines[i].name) + "Row", "UI/Skin/panel_light", 360, y, 480, 64, true, 1)->color = {1, 1, 1, 0.55f};
+        Sprite(w, std::string(lines[i].name) + "Icon", lines[i].icon, 170, y, 48, 48, false, 2);
+        if (i != 4) {
+            auto* cap = Text(w, std::string(lines[i].name) + "Caption", 290, y, 180, 40, 26, kInk, false, 2);
+            cap->multiLine = false;
+            BindText(cap, lines[i].caption);
+        }
+        auto* v = Text(w, std::string(lines[i].name) + "Value", 500, y, 220, 44, 32, {0.35f, 0.2f, 0.05f, 1}, false, 3);
+        v->multiLine = false;
+        popup->arr_lb_result[static_cast<size_t>(i)] = v;
+    }
+    // Where the flying rewards start: the gold, jewel and mana stone rows.
+    popup->arr_t_icon_position[0] = ObjAt("GoldIconPosition", w, 170, 616)->transform();
+    popup->arr_t_icon_position[1] = ObjAt("CashIconPosition", w, 170, 768)->transform();
+    popup->arr_t_icon_position[2] = ObjAt("ManaStoneIconPosition", w, 170, 692)->transform();
+    popup->lb_exit = Text(w, "ExitText", 360, 930, 520, 36, 24, kInk, false, 2);
+    popup->lb_exit->multiLine = false;
+    auto* exit = Button(w, "ExitButton", 360, 990, 260, 80, "UI/Skin/button_yellow", "UI/Icon/Leave", 40, 2);
+    exit->AddEvent([popup] { popup->OnClickExitButton(); });
+    pm->SetPopup(StatusPopup::GameResultPopup, popup);
+}
+
+void BuildBattleExitPopup(Transform* root, PopupManager* pm) {
+    Object* o = Obj("BattleExitPopup", root, false);
+    AddPanel(o, 62);
+    auto* popup = o->AddComponent<BattleExitPopup>();
+    Transform* w = Window(o, 640, 420, T::CONFIRM_BATTLE_EXIT);
+    BindText(Text(w, "Question", 360, 600, 540, 130, 28, kInk, false, 2), T::ASK_BATTLE_EXIT);
+    auto* yes = Button(w, "YesButton", 240, 745, 220, 84, "UI/Skin/button_red");
+    Caption(yes, T::DO_BATTLE_EXIT_YES, 190, 44, 0, 30);
+    yes->AddEvent([popup] { popup->OnClickConfirmYes(); });
+    yes->status_sfx_key = SoundType::ButtonConfirm;
+    auto* no = Button(w, "NoButton", 480, 745, 220, 84, "UI/Skin/button_green");
+    Caption(no, T::DO_BATTLE_EXIT_NO, 190, 44, 0, 30);
+    no->AddEvent([popup] { popup->OnClickConfirmNo(); });
+    no->status_sfx_key = SoundType::ButtonCancel;
+    pm->SetPopup(StatusPopup::BattleExitPopup, popup);
+}
+
+Transform* FindPopupsRoot(Transform* game) {
+    Transform* popups = game ? game->Find("Popups") : nullptr;
+    for (Transform* t = GameUIManager::Instance() ? GameUIManager::Instance()->transform() : nullptr; t && !popups; t = t->parent())
+        popups = t->Find("Popups");
+    return popups;
+}
+
+}  // namespace
+
+void BuildBattle(Transform* game) {
+    GameManager* gm = GameManager::Instance();
+    auto* prefabs = GamePrefabManager::Instance();
+    GameUIManager* ui = GameUIManager::Instance();
+    PopupManager* pm = PopupManager::Instance();
+    if (!gm || !prefabs) return;
+
+    // Only sensors and area triggers meet bodies; triggers do not meet each other, nor the taps.
+    using P = engine::Physics;
+    for (int a : {C::layer_player_collider, C::layer_monster_collider, kRoundLayer, C::layer_player_click_collider})
+        for (int b : {C::layer_player_collider, C::layer_monster_collider, kRoundLayer, C::layer_player_click_collider})
+            P::IgnoreLayerCollision(a, b);
+
+    Object* templates = Object::Create("BattleTemplates");
+    Transform* tt = templates->transform();
+    prefabs->SetMonsterObject(Template<MonsterObject>("MonsterObject", tt, BuildMonster));
+    prefabs->SetBulletObject(Template<BulletObject>("BulletObject", tt, BuildBullet));
+    prefabs->SetRoundObject(Template<RoundObject>("RoundObject", tt, BuildRound));
+    prefabs->SetDamageTextObjectUI(Template<DamageTextObject>("DamageTextObject", tt, BuildDamageText));
+    BuildSpawners(tt, prefabs);
+
+    // Formations and aiming points live on the battlefield, in its thousandths.
+    Transform* field = gm->t_parents_battle_player_object;
+    if (auto doc = engine::Json::LoadResource("_Data/Json/Formations"); doc && doc->is_object()) {
+        gm->bottom_PlayerFormation = BuildFormation(*doc, "bottom", field);
+        gm->center_PlayerFormation = BuildFormation(*doc, "center", field);
+    } else {
+        engine::Log::Error("battle: no formations; heroes keep their places");
+    }
+    BuildAimingPoints(gm, field);
+
+    // The camera shakes for heavy hits; the floating numbers follow the same camera.
+    for (engine::Camera* c : engine::World::Current()->FindObjectsOfType<engine::Camera>(true))
+        if (c->gameObject()->name == "FieldCamera") {
+            c->gameObject()->AddComponent<CameraShaking>();
+            DamageTextObject::s_camera = c;
+        }
+    DamageTextObject::Recent().clear();
+
+    // ---- HUD: floating numbers under the battle layer's controls, the exit button ----
+    if (ui) {
+        Object* numbers = Obj("FloatingTexts", ui->transform());
+        AddPanel(numbers, 14);
+        gm->t_parents_damage_text = numbers->transform();
+        if (ui->obj_battle) {
+            auto* exit = Button(ui->obj_battle->transform(), "BattleExitButton", 660, 140, 84, 84, "UI/Skin/round_button",
+                                "UI/Icon/Leave", 52, 2);
+            exit->AddEvent([ui] { ui->OnClickExitToHome(); });
+            Object* bubble = ObjAt("ChatBubble", ui->obj_battle->transform(), 360, 320);
+            Sprite(bubble->transform(), "Back", "UI/Skin/bubble", 360, 320, 420, 110, true, 4);
+            auto* cb = bubble->AddComponent<ChatBubbleObject>();
+            cb->lb_text = Text(bubble->transform(), "Text", 360, 312, 380, 80, 24, kInk, false, 5);
+            bubble->SetActive(false);
+            gm->com_ChatBubbleObject = cb;
+        }
+        if (Transform* d = ui->transform()->Find("RosterControls/DungeonButton")) d->gameObject()->SetActive(true);
+    }
+
+    if (Transform* popups = FindPopupsRoot(game); popups && pm) {
+        BuildDungeonPopup(popups, pm, prefabs);
+        BuildResultPopup(popups, pm);
+        BuildBattleExitPopup(popups, pm);
+    } else {
+        engine::Log::Error("battle: no popups root; the dungeon list and the result are missing");
+    }
+    RegisterBattleAutomation();
+}
+
+}  // namespace Tavrin::scene

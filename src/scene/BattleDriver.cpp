@@ -1,0 +1,195 @@
+// Driver commands and dump sections of the battle.
+#include <charconv>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "battle/BulletObject.h"
+#include "battle/DamageTextObject.h"
+#include "battle/GameResultInfo.h"
+#include "battle/MonsterObject.h"
+#include "battle/NavMover.h"
+#include "battle/PlayerObject.h"
+#include "engine/Automation.h"
+#include "engine/Camera.h"
+#include "engine/Engine.h"
+#include "engine/Input.h"
+#include "roster/GameManager.h"
+#include "scene/Battle.h"
+#include "ui/GameUIManager.h"
+#include "widgets/Label.h"
+
+namespace Tavrin::scene {
+
+namespace {
+
+using J = nlohmann::ordered_json;
+
+bool Number(const std::string& s, double& out) {
+    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+    return ec == std::errc() && p == s.data() + s.size() && std::isfinite(out);
+}
+
+// Every unit of the fight: heroes in party order, then the floor's monsters.
+std::vector<CharacterObjectBase*> Units() {
+    std::vector<CharacterObjectBase*> out;
+    GameManager* gm = GameManager::Instance();
+    if (!gm || !gm->IsBattlePhase()) return out;
+    for (PlayerObject* h : gm->list_battle_PlayerObject) out.push_back(h);
+    for (MonsterObject* m : gm->list_MonsterObject) out.push_back(m);
+    return out;
+}
+
+int IndexOf(CharacterObjectBase* u) {
+    const auto all = Units();
+    for (size_t i = 0; i < all.size(); ++i)
+        if (all[i] == u) return static_cast<int>(i);
+    return -1;
+}
+
+J Round3(float v) { return J(std::round(static_cast<double>(v) * 1000.0) / 1000.0); }
+
+std::string Hex(engine::Color c) {
+    char buf[8];
+    auto b = [](float f) { return static_cast<int>(std::lround(std::clamp(f, 0.f, 1.f) * 255.f)); };
+    std::snprintf(buf, sizeof buf, "%02X%02X%02X", b(c.r), b(c.g), b(c.b));
+    return buf;
+}
+
+J BattleSection() {
+    GameManager* gm = GameManager::Instance();
+    J j = J::object();
+    if (!gm) return j;
+    j["stage_type"] = std::string(ZuvFramework::EnumName(gm->e_StatusStageType));
+    j["stage"] = gm->stage;
+    GameUIManager* ui = GameUIManager::Instance();
+    j["floor_label"] = ui && ui->lb_floor ? ui->lb_floor->text() : "";
+    J r = J::object();
+    const GameResultInfo empty;
+    const GameResultInfo& g = gm->my_GameResultInfo ? *gm->my_GameResultInfo : empty;
+    r["floor"] = g.floor;
+    r["gold"] = g.gold;
+    r["mana_stone"] = g.mana_stone;
+    r["cash"] = g.cash;
+    r["battle_time"] = Round3(g.battle_time);
+    r["is_clear"] = g.is_clear;
+    r["is_get_reward"] = g.is_get_reward;
+    j["result"] = r;
+    j["player_dead_count"] = gm->player_dead_count;
+    j["monster_dead_count"] = gm->monster_dead_count;
+    j["is_last_clear"] = gm->is_last_clear;
+    j["over"] = gm->Is_battle_over();
+    return j;
+}
+
+J UnitsSection() {
+    J arr = J::array();
+    for (CharacterObjectBase* u : Units()) {
+        J j = J::object();
+        if (!u) {
+            arr.push_back(j);
+            continue;
+        }
+        j["side"] = u->e_StatusCharacterType == StatusCharacterType::Player ? "hero" : "monster";
+        j["res_name"] = u->res_name;
+        j["job"] = std::string(ZuvFramework::EnumName(u->e_StatusJob));
+        j["state"] = std::string(ZuvFramework::EnumName(u->e_StatusBattle));
+        const auto& st = u->Com_CharacterStatusBase();
+        j["health"] = Round3(st.ReturnStatusValue(StatusType::Health));
+        j["max_health"] = Round3(st.ReturnStatusValue(StatusType::MaxHealth));
+        j["attack"] = std::string(ZuvFramework::EnumName(u->e_StatusAttackType));
+        j["target"] = u->Target() ? IndexOf(u->Target()) : -1;
+        const engine::Vector3 p = u->transform()->position();
+        j["x"] = Round3(p.x);
+        j["z"] = Round3(p.z);
+        j["agent"] = {{"enabled", u->nav && u->nav->agentEnabled()}, {"stopped", !u->nav || u->nav->isStopped()}};
+        arr.push_back(j);
+    }
+    return arr;
+}
+
+J ProjectilesSection() {
+    J arr = J::array();
+    GameManager* gm = GameManager::Instance();
+    if (!gm) return arr;
+    for (ZuvFramework::PooledObjectBase* o : gm->list_PooledObjectBase) {
+        auto* b = dynamic_cast<BulletObject*>(o);
+        if (!b || b->Is_pooled()) continue;
+        const engine::Vector3 p = b->transform()->position();
+        arr.push_back({{"res_name", b->my_BulletInfo.res_name},
+                       {"shooter", IndexOf(b->my_CharacterObjectBase.get())},
+                       {"target", IndexOf(b->target_CharacterObjectBase.get())},
+                       {"critical", b->my_DamageInfo.is_critical},
+                       {"x", Round3(p.x)},
+                       {"z", Round3(p.z)}});
+    }
+    return arr;
+}
+
+J FloatingTextsSection() {
+    J arr = J::array();
+    for (const auto& s : DamageTextObject::Recent())
+        arr.push_back({{"text", s.text}, {"colour", Hex(s.colour)}, {"critical", s.critical}});
+    return arr;
+}
+
+void Frames(int n) {
+    engine::Engine* e = engine::Engine::Current();
+    for (int i = 0; e && i < n; ++i) e->Frame();
+}
+
+}  // namespace
+
+void RegisterBattleAutomation() {
+    using engine::Automation;
+    Automation::RegisterCommand(
+        "battle-hit", "battle-hit SIDE I FRACTION  hit unit I of SIDE (hero|monster) for FRACTION of its max health",
+        [](const std::vector<std::string>& a) -> std::string {
+            if (a.size() != 3) return "usage: battle-hit SIDE I FRACTION";
+            GameManager* gm = GameManager::Instance();
+            if (!gm || !gm->IsBattlePhase()) return "not in battle";
+            double idx = 0, frac = 0;
+            if (!Number(a[1], idx) || idx < 0 || idx != std::floor(idx)) return "bad index " + a[1];
+            if (!Number(a[2], frac)) return "bad fraction " + a[2];
+            CharacterObjectBase* u = nullptr;
+            const auto i = static_cast<size_t>(idx);
+            if (a[0] == "hero") {
+                if (i >= gm->list_battle_PlayerObject.size()) return "no hero " + a[1];
+                u = gm->list_battle_PlayerObject[i];
+            } else if (a[0] == "monster") {
+                if (i >= gm->list_MonsterObject.size()) return "no monster " + a[1];
+                u = gm->list_MonsterObject[i];
+            } else {
+                return "side is hero or monster, not " + a[0];
+            }
+            if (!u) return "no unit";
+            DamageInfo hit(nullptr, StatusAttackType::None, StatusDamageType::Physical, 0, false, 1);
+            u->SetHealthMaxRate(hit, static_cast<float>(frac));
+            return {};
+        });
+    Automation::RegisterCommand("tap-unit", "tap-unit I             tap unit I of the battle's units (heroes, then monsters)",
+                                [](const std::vector<std::string>& a) -> std::string {
+                                    if (a.size() != 1) return "usage: tap-unit I";
+                                    double idx = 0;
+                                    if (!Number(a[0], idx) || idx < 0 || idx != std::floor(idx)) return "bad index " + a[0];
+                                    const auto all = Units();
+                                    const auto i = static_cast<size_t>(idx);
+                                    if (i >= all.size() || !all[i]) return "no unit " + a[0];
+                                    engine::Camera* cam = DamageTextObject::s_camera.get();
+                                    if (!cam) return "no battle camera";
+                                    const engine::Vector3 s = cam->WorldToScreenPoint(all[i]->transform()->position());
+                                    const engine::Vector2 p{s.x, s.y - 20.f};
+                                    engine::Input::QueuePointerMove(p);
+                                    engine::Input::QueuePointerDown(0, p);
+                                    Frames(1);
+                                    engine::Input::QueuePointerUp(0, p);
+                                    Frames(1);
+                                    return {};
+                                });
+    Automation::RegisterDumpSection("battle", [] { return BattleSection(); });
+    Automation::RegisterDumpSection("units", [] { return UnitsSection(); });
+    Automation::RegisterDumpSection("projectiles", [] { return ProjectilesSection(); });
+    Automation::RegisterDumpSection("floating_texts", [] { return FloatingTextsSection(); });
+}
+
+}  // namespace Tavrin::scene
