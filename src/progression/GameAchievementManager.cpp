@@ -38,7 +38,8 @@ float QuestGaugeFill(const std::vector<int32_t>& steps, int32_t P) {
         const int32_t lo = k == 0 ? 0 : steps[k - 1];
         if (P < steps[k]) {
             const int32_t span = steps[k] - lo;
-            if (span > 0) sum += (1.f / static_cast<float>(n)) * static_cast<float>(P - lo) / static_cast<float>(span);
+            if (span > 0)
+                sum += (1.f / static_cast<float>(n)) * static_cast<float>(P - lo) / static_cast<float>(span);
             break;
         }
         sum += 1.f / static_cast<float>(n);
@@ -52,7 +53,9 @@ MissionRowState ComputeMissionRow(StatusAchievementType type, int32_t P, int32_t
         case StatusAchievementType::AccrueMission: {
             s.progress_label = fmt::format("{0}/{1}", P, S);
             const bool open = C < P;
-            s.reward = open ? static_cast<int32_t>(std::min<int64_t>(INT32_MAX, static_cast<int64_t>(P - C) * R)) : 0;
+            s.reward =
+                open ? static_cast<int32_t>(std::min<int64_t>(INT32_MAX, static_cast<int64_t>(P - C) * R))
+                     : 0;
             s.button_shown = open;
             s.claimable = open;
             s.claimed_marker = P <= C;
@@ -116,7 +119,8 @@ void GameAchievementManager::LoadAchievementData() {
         infos_.push_back(std::move(info));
     }
     loaded_ = true;
-    if (auto it = dic_mission_info.find(StatusQuestType::FirstPlay); it != dic_mission_info.end() && it->second->progress_count == 0)
+    if (auto it = dic_mission_info.find(StatusQuestType::FirstPlay);
+        it != dic_mission_info.end() && it->second->progress_count == 0)
         AddAchievementProgress(StatusQuestType::FirstPlay);
     if (com_QuestPopup) {
         com_QuestPopup->SetPanel();
@@ -125,7 +129,9 @@ void GameAchievementManager::LoadAchievementData() {
     if (auto* ui = GameUIManager::Instance()) ui->SetMissionNotify(MissionPopup::AnyClaimable());
 }
 
-void GameAchievementManager::AddAchievementProgress(StatusQuestType kind) { AddAchievementProgress(kind, 1); }
+void GameAchievementManager::AddAchievementProgress(StatusQuestType kind) {
+    AddAchievementProgress(kind, 1);
+}
 
 bool GameAchievementManager::AddAchievementProgress(const std::string& kind_name, int32_t amount) {
     StatusQuestType kind{};
@@ -152,12 +158,14 @@ void GameAchievementManager::AddAchievementProgress(StatusQuestType kind, int32_
     if (info->e_StatusAchievementType == StatusAchievementType::Quest) {
         if (com_QuestPopup) {
             if (com_QuestPopup->IsShown()) com_QuestPopup->SetPanel();  // the open list follows at once
-            if (auto* ui = GameUIManager::Instance()) ui->SetQuestNotify(com_QuestPopup->CheckGetableAllQuest());
+            if (auto* ui = GameUIManager::Instance())
+                ui->SetQuestNotify(com_QuestPopup->CheckGetableAllQuest());
         }
         for (int32_t step : row ? row->list_step_count : std::vector<int32_t>{}) {
             if (info->progress_count == step) {
                 auto* pm = PopupManager::Instance();
-                if (pm && pm->HasPopup(StatusPopup::ClearQuestPopup)) pm->OpenPopup(StatusPopup::ClearQuestPopup, QuestName(kind));
+                if (pm && pm->HasPopup(StatusPopup::ClearQuestPopup))
+                    pm->OpenPopup(StatusPopup::ClearQuestPopup, QuestName(kind));
                 break;
             }
         }

@@ -4,6 +4,7 @@
 
 #include "audio/SoundManager.h"
 #include "engine/Animator.h"
+#include "lang/GlobalLanguageManager.h"
 #include "presentation/GamePrefabManager.h"
 #include "progression/GameAchievementManager.h"
 #include "roster/RosterCommon.h"
@@ -11,6 +12,7 @@
 #include "scene/HudWidgets.h"
 #include "scene/WindowLayout.h"
 #include "services/GPGSManager.h"
+#include "tables/CSVQuestTable.h"
 #include "ui/GameUIManager.h"
 #include "ui/HeroGacha.h"
 #include "ui/QuestPopups.h"
@@ -18,14 +20,12 @@
 #include "ui/SettingPopups.h"
 #include "ui/UILeavingCoin.h"
 #include "ui/UIPanels.h"
-#include "lang/GlobalLanguageManager.h"
 #include "widgets/Button.h"
 #include "widgets/Label.h"
 #include "widgets/Layout.h"
 #include "widgets/ScrollView.h"
 #include "widgets/Tween.h"
 #include "widgets/Widget.h"
-#include "tables/CSVQuestTable.h"
 
 // Layouts name only the fields they set; the rest keep their defaults.
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
@@ -55,8 +55,8 @@ Object* Local(const std::string& name, Transform* parent, float x, float y) {
     o->transform()->SetLocalPosition({x, y, 0});
     return o;
 }
-widgets::UISprite* LSprite(Transform* parent, const std::string& name, const std::string& path, float x, float y,
-                           float w, float h, int depth, bool sliced = true) {
+widgets::UISprite* LSprite(Transform* parent, const std::string& name, const std::string& path, float x,
+                           float y, float w, float h, int depth, bool sliced = true) {
     auto* s = Local(name, parent, x, y)->AddComponent<widgets::UISprite>();
     s->SetSpriteName(path);
     s->type = sliced ? widgets::UISprite::Type::Sliced : widgets::UISprite::Type::Simple;
@@ -64,8 +64,8 @@ widgets::UISprite* LSprite(Transform* parent, const std::string& name, const std
     s->depth = depth;
     return s;
 }
-widgets::Label* LText(Transform* parent, const std::string& name, float x, float y, float w, float h, int size,
-                      Color c, int depth, bool outline = false) {
+widgets::Label* LText(Transform* parent, const std::string& name, float x, float y, float w, float h,
+                      int size, Color c, int depth, bool outline = false) {
     auto* l = Local(name, parent, x, y)->AddComponent<widgets::Label>();
     l->SetSize(w, h);
     l->fontSize = size;
@@ -77,8 +77,8 @@ widgets::Label* LText(Transform* parent, const std::string& name, float x, float
     l->multiLine = false;
     return l;
 }
-ZuvFramework::NGUI::NGUIButtonExtension* LButton(Transform* parent, const std::string& name, float x, float y, float w,
-                                                 float h, const std::string& skin, int depth) {
+ZuvFramework::NGUI::NGUIButtonExtension* LButton(Transform* parent, const std::string& name, float x, float y,
+                                                 float w, float h, const std::string& skin, int depth) {
     Object* o = Local(name, parent, x, y);
     auto* bg = o->AddComponent<widgets::UISprite>();
     bg->SetSpriteName(skin);
@@ -101,16 +101,18 @@ widgets::Label* LCaption(ZuvFramework::NGUI::NGUIButtonExtension* b, T key, floa
 }
 
 // A clipped, vertically scrolling list; returns the grid its rows go under.
-widgets::Grid* ScrollList(Transform* window, float cx, float cy, float w, float h, int depth, float cellW, float cellH,
-                          int perLine, widgets::ScrollView** view_out = nullptr) {
+widgets::Grid* ScrollList(Transform* window, float cx, float cy, float w, float h, int depth, float cellW,
+                          float cellH, int perLine, widgets::ScrollView** view_out = nullptr) {
     Object* view = ObjAt("View", window, cx, cy);
     auto* panel = AddPanel(view, depth);
     panel->clipping = true;
     panel->clipSize = {w, h};
     auto* sv = view->AddComponent<widgets::ScrollView>();
-    Object* grid = ObjAt("Grid", view->transform(), perLine > 1 ? cx - (perLine - 1) * cellW / 2 : cx, cy - h / 2 + cellH / 2 + 4);
+    Object* grid = ObjAt("Grid", view->transform(), perLine > 1 ? cx - (perLine - 1) * cellW / 2 : cx,
+                         cy - h / 2 + cellH / 2 + 4);
     auto* g = grid->AddComponent<widgets::Grid>();
-    g->arrangement = perLine > 1 ? widgets::Grid::Arrangement::Horizontal : widgets::Grid::Arrangement::Vertical;
+    g->arrangement =
+        perLine > 1 ? widgets::Grid::Arrangement::Horizontal : widgets::Grid::Arrangement::Vertical;
     g->maxPerLine = perLine > 1 ? perLine : 0;
     g->cellWidth = cellW;
     g->cellHeight = cellH;
@@ -128,7 +130,9 @@ void Draggable(Object* row, Transform* listRoot) {
 }
 
 // A label whose text comes from code, refilled when the language changes.
-void OnLanguage(Object* o, std::function<void()> fill) { o->AddComponent<GlobalTableLabel>()->onChanged.push_back(std::move(fill)); }
+void OnLanguage(Object* o, std::function<void()> fill) {
+    o->AddComponent<GlobalTableLabel>()->onChanged.push_back(std::move(fill));
+}
 
 // ================= hero draws =================
 
@@ -139,9 +143,18 @@ void BuildHeroGachaPopup(Transform* root, PopupManager* pm) {
     l.depth = 62;
     l.cy = 640;
     l.h = 420;
-    l.buttons = {{.name = "ConfirmButton", .x = 360, .y = 760, .w = 240, .h = 84, .skin = "UI/Skin/button_green",
-                  .caption = T::CONFIRM, .captionSize = 30, .onClick = [&popup] {}, .sfx = SoundType::ButtonConfirm}};
-    BuiltWindow b = BuildWindow(root, l, [&](Object* o) { return popup = o->AddComponent<HeroGachaPopup>(); });
+    l.buttons = {{.name = "ConfirmButton",
+                  .x = 360,
+                  .y = 760,
+                  .w = 240,
+                  .h = 84,
+                  .skin = "UI/Skin/button_green",
+                  .caption = T::CONFIRM,
+                  .captionSize = 30,
+                  .onClick = [&popup] {},
+                  .sfx = SoundType::ButtonConfirm}};
+    BuiltWindow b =
+        BuildWindow(root, l, [&](Object* o) { return popup = o->AddComponent<HeroGachaPopup>(); });
     b.buttons[0]->RemoveAllEvents();
     b.buttons[0]->AddEvent([popup] { popup->OnClickConfirmGacha(); });
     popup->lb_title = b.title;
@@ -153,8 +166,9 @@ void BuildHeroGachaPopup(Transform* root, PopupManager* pm) {
 
 UIGachaTimeChecker* DrawButton(Transform* parent, const std::string& name, float sx, float sy, bool premium,
                                UINewObject** marker_out) {
-    auto* btn = Button(parent, name, sx, sy, 84, 84, premium ? "UI/Skin/round_button_gold" : "UI/Skin/round_button",
-                       "UI/Icon/HeroGacha", 52, 2);
+    auto* btn =
+        Button(parent, name, sx, sy, 84, 84, premium ? "UI/Skin/round_button_gold" : "UI/Skin/round_button",
+               "UI/Icon/HeroGacha", 52, 2);
     if (premium) Sprite(btn->transform(), "Star", "UI/Icon/Star", sx + 26, sy - 26, 28, 28, false, 4);
     auto* fill = Sprite(btn->transform(), "CoolDown", "UI/Skin/dim", sx, sy, 84, 84, false, 5);
     fill->type = widgets::UISprite::Type::Filled;
@@ -210,7 +224,8 @@ UILeavingCoin* BuildLeavingCoin(Transform* parent) {
     bounce->style = widgets::Tweener::Style::PingPong;
     bounce->SetEnabled(false);
     Sprite(o->transform(), "GaugeBack", "UI/Skin/gauge_bg", sx, sy + 62, 120, 16, true, 3);
-    auto* gauge = Sprite(o->transform(), "Gauge", "UI/Skin/gauge_fill_yellow", sx, sy + 62, 116, 12, false, 4);
+    auto* gauge =
+        Sprite(o->transform(), "Gauge", "UI/Skin/gauge_fill_yellow", sx, sy + 62, 116, 12, false, 4);
     gauge->type = widgets::UISprite::Type::Filled;
     gauge->fillAmount = 0;
     auto* count = Text(o->transform(), "Count", sx, sy + 30, 120, 30, 22, Color::white(), true, 5);
@@ -260,8 +275,10 @@ Object* BuildQuestRow(Transform* parent) {
         ms->SetSize(26, 26);
         ms->depth = 5;
         p->arr_obj_reward_marker.push_back(mark);
-        p->arr_lb_step.push_back(LText(row->transform(), "Step_" + std::to_string(k), x, -20, 80, 22, 17, kCell, 4));
-        auto* reward = LText(row->transform(), "Reward_" + std::to_string(k), x, -43, 80, 22, 17, kCellGreen, 4);
+        p->arr_lb_step.push_back(
+            LText(row->transform(), "Step_" + std::to_string(k), x, -20, 80, 22, 17, kCell, 4));
+        auto* reward =
+            LText(row->transform(), "Reward_" + std::to_string(k), x, -43, 80, 22, 17, kCellGreen, 4);
         p->arr_lb_reward.push_back(reward);
     }
     auto* claim = LButton(row->transform(), "RewardButton", 238, 0, 104, 72, "UI/Skin/button_green", 4);
@@ -282,9 +299,16 @@ void BuildQuestPopup(Transform* root, PopupManager* pm) {
     l.title = T::QUEST;
     BuiltWindow b = BuildWindow(root, l, [&](Object* o) { return popup = o->AddComponent<QuestPopup>(); });
     popup->grid_UIQuestPanel = ScrollList(b.window, 360, 610, 600, 660, 59, 600, 130, 1);
-    ButtonLayout all{.name = "GetAllButton", .x = 360, .y = 1010, .w = 300, .h = 84,
-                     .skin = "UI/Quest/Tavrin_Quest_allaccept01", .caption = T::QUEST_GET_ALL_REWARD, .captionSize = 30,
-                     .onClick = [popup] { popup->OnClickAllAcceptReward(); }, .sfx = SoundType::GetJewel};
+    ButtonLayout all{.name = "GetAllButton",
+                     .x = 360,
+                     .y = 1010,
+                     .w = 300,
+                     .h = 84,
+                     .skin = "UI/Quest/Tavrin_Quest_allaccept01",
+                     .caption = T::QUEST_GET_ALL_REWARD,
+                     .captionSize = 30,
+                     .onClick = [popup] { popup->OnClickAllAcceptReward(); },
+                     .sfx = SoundType::GetJewel};
     popup->btn_get_all = AddButton(b.window, all);
     popup->btn_get_all->disabledSprite = "UI/Quest/Tavrin_Quest_Cantallaccept01";
     OnLanguage(b.popup, [popup] {
@@ -295,7 +319,8 @@ void BuildQuestPopup(Transform* root, PopupManager* pm) {
     tmpl->name = "UIQuestPanelTemplate";
     tmpl->SetActive(false);
     tmpl->SetBuilder(BuildQuestRow);
-    if (auto* prefabs = GamePrefabManager::Instance()) prefabs->SetUIQuestPanel(tmpl->GetComponent<ZuvFramework::PrefabComponent>());
+    if (auto* prefabs = GamePrefabManager::Instance())
+        prefabs->SetUIQuestPanel(tmpl->GetComponent<ZuvFramework::PrefabComponent>());
     if (auto* am = GameAchievementManager::Instance()) am->com_QuestPopup = popup;
 }
 
@@ -348,7 +373,8 @@ void BuildMissionPopup(Transform* root, PopupManager* pm) {
     tmpl->name = "UIMissionPanelTemplate";
     tmpl->SetActive(false);
     tmpl->SetBuilder(BuildMissionRow);
-    if (auto* prefabs = GamePrefabManager::Instance()) prefabs->SetUIMissionPanel(tmpl->GetComponent<ZuvFramework::PrefabComponent>());
+    if (auto* prefabs = GamePrefabManager::Instance())
+        prefabs->SetUIMissionPanel(tmpl->GetComponent<ZuvFramework::PrefabComponent>());
 }
 
 void BuildClearQuestPopup(Transform* root, PopupManager* pm) {
@@ -356,7 +382,8 @@ void BuildClearQuestPopup(Transform* root, PopupManager* pm) {
     AddPanel(o, 72);
     auto* popup = o->AddComponent<ClearQuestPopup>();
     Object* banner = ObjAt("Banner", o->transform(), 360, 330);
-    Sprite(banner->transform(), "Back", "UI/Skin/tooltip", 360, 330, 520, 130, true, 0)->color = {0.1f, 0.08f, 0.16f, 0.9f};
+    Sprite(banner->transform(), "Back", "UI/Skin/tooltip", 360, 330, 520, 130, true, 0)->color = {
+        0.1f, 0.08f, 0.16f, 0.9f};
     Sprite(banner->transform(), "Ribbon", "UI/Skin/ribbon", 360, 290, 380, 60, true, 1);
     auto* title = Text(banner->transform(), "Title", 360, 288, 340, 42, 28, Color::white(), true, 2);
     title->multiLine = false;
@@ -366,7 +393,8 @@ void BuildClearQuestPopup(Transform* root, PopupManager* pm) {
     auto* an = o->AddComponent<engine::Animator>();
     an->unscaledTime = true;
     an->AddClip("Play", 1.8f)
-        .LocalScale(banner->transform(), {{0, {0.3f, 0.3f, 1}}, {0.2f, {1.08f, 1.08f, 1}}, {0.3f, {1, 1, 1}}, {1.8f, {1, 1, 1}}})
+        .LocalScale(banner->transform(),
+                    {{0, {0.3f, 0.3f, 1}}, {0.2f, {1.08f, 1.08f, 1}}, {0.3f, {1, 1, 1}}, {1.8f, {1, 1, 1}}})
         .Event(1.8f, "OnAnimEnd");
     popup->ani_this = an;
     pm->SetPopup(StatusPopup::ClearQuestPopup, popup);
@@ -399,7 +427,8 @@ void BuildDictionaryPopup(Transform* root, PopupManager* pm) {
     l.cy = 640;
     l.h = 980;
     l.title = T::CHAR_DICTIONARY;
-    BuiltWindow b = BuildWindow(root, l, [&](Object* o) { return popup = o->AddComponent<DictionaryPopup>(); });
+    BuiltWindow b =
+        BuildWindow(root, l, [&](Object* o) { return popup = o->AddComponent<DictionaryPopup>(); });
     popup->grid_UIDicCharacterPanel = ScrollList(b.window, 360, 675, 580, 860, 59, 142, 174, 4);
     popup->grid_UIDicCharacterPanel->sorting = widgets::Grid::Sorting::Alphabetic;
     OnLanguage(b.popup, [popup] {
@@ -437,15 +466,59 @@ void BuildSettingPopup(Transform* root, PopupManager* pm) {
     auto call = [ptr](void (SettingPopup::*fn)()) { return [ptr, fn] { ((*ptr)->*fn)(); }; };
     auto contents = [ptr](int n) { return [ptr, n] { (*ptr)->OnClickContentsButton(n); }; };
     l.buttons = {
-        {.name = "SignInButton", .x = 480, .y = 330, .w = 220, .h = 70, .skin = "UI/Skin/button_blue", .onClick = call(&SettingPopup::OnClickSignIn)},
-        {.name = "MusicToggle", .x = 500, .y = 440, .w = 180, .h = 70, .skin = "UI/Skin/button_default", .onClick = call(&SettingPopup::OnClickMusic)},
-        {.name = "SoundToggle", .x = 500, .y = 530, .w = 180, .h = 70, .skin = "UI/Skin/button_default", .onClick = call(&SettingPopup::OnClickSound)},
-        {.name = "LanguageButton", .x = 480, .y = 620, .w = 220, .h = 70, .skin = "UI/Skin/button_yellow", .onClick = contents(1)},
-        {.name = "CreditButton", .x = 360, .y = 740, .w = 420, .h = 76, .skin = "UI/Skin/button_purple", .caption = T::CREDIT, .onClick = contents(5)},
-        {.name = "ContactButton", .x = 360, .y = 836, .w = 420, .h = 76, .skin = "UI/Skin/button_green", .caption = T::SETTING_QUESTION},
-        {.name = "HelpButton", .x = 360, .y = 932, .w = 420, .h = 76, .skin = "UI/Skin/button_green", .caption = T::SETTING_HOWTO},
+        {.name = "SignInButton",
+         .x = 480,
+         .y = 330,
+         .w = 220,
+         .h = 70,
+         .skin = "UI/Skin/button_blue",
+         .onClick = call(&SettingPopup::OnClickSignIn)},
+        {.name = "MusicToggle",
+         .x = 500,
+         .y = 440,
+         .w = 180,
+         .h = 70,
+         .skin = "UI/Skin/button_default",
+         .onClick = call(&SettingPopup::OnClickMusic)},
+        {.name = "SoundToggle",
+         .x = 500,
+         .y = 530,
+         .w = 180,
+         .h = 70,
+         .skin = "UI/Skin/button_default",
+         .onClick = call(&SettingPopup::OnClickSound)},
+        {.name = "LanguageButton",
+         .x = 480,
+         .y = 620,
+         .w = 220,
+         .h = 70,
+         .skin = "UI/Skin/button_yellow",
+         .onClick = contents(1)},
+        {.name = "CreditButton",
+         .x = 360,
+         .y = 740,
+         .w = 420,
+         .h = 76,
+         .skin = "UI/Skin/button_purple",
+         .caption = T::CREDIT,
+         .onClick = contents(5)},
+        {.name = "ContactButton",
+         .x = 360,
+         .y = 836,
+         .w = 420,
+         .h = 76,
+         .skin = "UI/Skin/button_green",
+         .caption = T::SETTING_QUESTION},
+        {.name = "HelpButton",
+         .x = 360,
+         .y = 932,
+         .w = 420,
+         .h = 76,
+         .skin = "UI/Skin/button_green",
+         .caption = T::SETTING_HOWTO},
     };
-    BuiltWindow b = BuildWindow(root, l, [&](Object* o) { return *ptr = popup = o->AddComponent<SettingPopup>(); });
+    BuiltWindow b =
+        BuildWindow(root, l, [&](Object* o) { return *ptr = popup = o->AddComponent<SettingPopup>(); });
     Transform* w = b.window;
     popup->lb_profile = Text(w, "Profile", 240, 330, 250, 60, 22, kInk, false, 2);
     popup->lb_profile->alignment = widgets::Label::Alignment::Left;
@@ -508,7 +581,8 @@ void BuildLanguagePopup(Transform* root, PopupManager* pm) {
     l.cy = 640;
     l.h = 700;
     l.title = T::SETTING_LANGUAGE;
-    BuiltWindow b = BuildWindow(root, l, [&](Object* o) { return popup = o->AddComponent<LanguageSelectPopup>(); });
+    BuiltWindow b =
+        BuildWindow(root, l, [&](Object* o) { return popup = o->AddComponent<LanguageSelectPopup>(); });
     auto* setting = dynamic_cast<SettingPopup*>(pm->ReturnPopupBase(StatusPopup::SettingPopup));
     for (int i = 0; i < kLanguageCount; ++i) {
         const float x = i % 2 == 0 ? 215 : 505, y = 400 + 92.f * static_cast<float>(i / 2);
@@ -586,11 +660,13 @@ void BuildServicesPopups(Transform* root) {
     lb.cy = 640;
     lb.h = 560;
     lb.title = T::LEADERBOARD;
-    BuiltWindow b = BuildWindow(root, lb, [&](Object* o) { return boards = o->AddComponent<LeaderboardPopup>(); });
+    BuiltWindow b =
+        BuildWindow(root, lb, [&](Object* o) { return boards = o->AddComponent<LeaderboardPopup>(); });
     for (int i = 0; i < 3; ++i) {
         const float y = 500 + 120.f * static_cast<float>(i);
         LeaderboardPopup::Row r;
-        auto* hl = Sprite(b.window, "Highlight_" + std::to_string(i), "UI/Skin/frame", 360, y, 540, 108, true, 1);
+        auto* hl =
+            Sprite(b.window, "Highlight_" + std::to_string(i), "UI/Skin/frame", 360, y, 540, 108, true, 1);
         hl->color = {1, 0.85f, 0.3f, 1};
         r.highlight = hl->gameObject();
         Sprite(b.window, "Row_" + std::to_string(i), "UI/Skin/slot", 360, y, 530, 100, true, 2);
@@ -600,7 +676,8 @@ void BuildServicesPopups(Transform* root) {
         r.name->multiLine = false;
         r.date = Text(b.window, "Date_" + std::to_string(i), 290, y + 22, 280, 30, 20, kCellBlue, false, 3);
         r.date->alignment = widgets::Label::Alignment::Left;
-        r.score = Text(b.window, "Score_" + std::to_string(i), 530, y, 180, 44, 30, {1, 0.9f, 0.45f, 1}, true, 3);
+        r.score =
+            Text(b.window, "Score_" + std::to_string(i), 530, y, 180, 44, 30, {1, 0.9f, 0.45f, 1}, true, 3);
         r.score->alignment = widgets::Label::Alignment::Right;
         r.score->multiLine = false;
         boards->rows.push_back(r);
@@ -614,17 +691,21 @@ void BuildServicesPopups(Transform* root) {
     la.cy = 640;
     la.h = 760;
     la.title = T::ACHIEVEMENT;
-    BuiltWindow a = BuildWindow(root, la, [&](Object* o) { return ach = o->AddComponent<AchievementPopup>(); });
+    BuiltWindow a =
+        BuildWindow(root, la, [&](Object* o) { return ach = o->AddComponent<AchievementPopup>(); });
     for (int i = 0; i < 5; ++i) {
         const float y = 400 + 112.f * static_cast<float>(i);
         AchievementPopup::Row r;
         Sprite(a.window, "Row_" + std::to_string(i), "UI/Skin/slot", 360, y, 530, 100, true, 2);
         Sprite(a.window, "Locked_" + std::to_string(i), "UI/Icon/StarEmpty", 130, y, 48, 48, false, 3);
-        r.unlocked = Sprite(a.window, "Unlocked_" + std::to_string(i), "UI/Icon/Star", 130, y, 48, 48, false, 4)->gameObject();
+        r.unlocked =
+            Sprite(a.window, "Unlocked_" + std::to_string(i), "UI/Icon/Star", 130, y, 48, 48, false, 4)
+                ->gameObject();
         r.name = Text(a.window, "Name_" + std::to_string(i), 360, y - 18, 380, 36, 24, kCell, true, 3);
         r.name->alignment = widgets::Label::Alignment::Left;
         r.name->multiLine = false;
-        r.state = Text(a.window, "State_" + std::to_string(i), 360, y + 22, 380, 30, 20, kCellGreen, false, 3);
+        r.state =
+            Text(a.window, "State_" + std::to_string(i), 360, y + 22, 380, 30, 20, kCellGreen, false, 3);
         r.state->alignment = widgets::Label::Alignment::Left;
         r.state->multiLine = false;
         ach->rows.push_back(r);
@@ -635,8 +716,10 @@ void BuildServicesPopups(Transform* root) {
     auto* pm = PopupManager::Instance();
     auto show = [pm](UIPopupBase* p) {
         if (pm) pm->obj_opened_UIPopupBase.Reset(p->gameObject());
-        if (p->gameObject()->activeSelf()) p->OnOpenPopup();
-        else p->OpenPopup();
+        if (p->gameObject()->activeSelf())
+            p->OnOpenPopup();
+        else
+            p->OpenPopup();
     };
     LocalGameServices* services = LocalGameServices::Instance();
     services->showAchievements = [ach, show] { show(ach); };
@@ -677,7 +760,8 @@ void BuildComebackManagers() {
         GPGSManager* g = GPGSManager::Instance();
         GameAchievementManager* a = GameAchievementManager::Instance();
         for (int i = 0; g && a && i < 5; ++i) {
-            const AchievementInfo* info = a->Find(AchievementQuestKind(static_cast<GPGSIdAchievementType>(i)));
+            const AchievementInfo* info =
+                a->Find(AchievementQuestKind(static_cast<GPGSIdAchievementType>(i)));
             if (info && info->my_QuestInfo && !info->my_QuestInfo->list_step_count.empty() &&
                 info->progress_count >= info->my_QuestInfo->list_step_count.front())
                 g->ReportAchievement(static_cast<GPGSIdAchievementType>(i), 100);
@@ -688,7 +772,8 @@ void BuildComebackManagers() {
 void BuildComebackHud(Transform* hud, Transform* leftBottom, GameUIManager* ui) {
     engine::Vector2 g = widgets::UIToScreen(leftBottom->position());
     DrawButton(leftBottom, "NormalGachaButton", g.x, g.y, false, &ui->normal_gacha_UINewObject);
-    auto* premium = DrawButton(leftBottom, "PremiumGachaButton", g.x, g.y + 96, true, &ui->premium_gacha_UINewObject);
+    auto* premium =
+        DrawButton(leftBottom, "PremiumGachaButton", g.x, g.y + 96, true, &ui->premium_gacha_UINewObject);
     ui->obj_premium_gacha = premium->gameObject();
     ui->com_UILeavingCoin = BuildLeavingCoin(hud);
 }

@@ -41,7 +41,10 @@ P* Slot(StatusPopup s) {
 
 json DrawState(UIGachaTimeChecker* t) {
     if (!t) return nullptr;
-    const double remain = t->is_time_check ? std::max(0.0, ZuvFramework::TimeCheckManager::Instance()->ReturnRemainDateTime(t->eStatusLocalDataKey)) : 0.0;
+    const double remain =
+        t->is_time_check ? std::max(0.0, ZuvFramework::TimeCheckManager::Instance()->ReturnRemainDateTime(
+                                             t->eStatusLocalDataKey))
+                         : 0.0;
     return json{{"available", t->IsAvailable()}, {"remain", static_cast<int64_t>(std::ceil(remain))}};
 }
 
@@ -56,7 +59,8 @@ UIGachaTimeChecker* FindDraw(bool premium) {
 }  // namespace
 
 void RegisterComebackDriver() {
-    Automation::RegisterCommand("quest-add", "quest-add KIND N  add N progress to a quest kind (its name or number)",
+    Automation::RegisterCommand("quest-add",
+                                "quest-add KIND N  add N progress to a quest kind (its name or number)",
                                 [](const std::vector<std::string>& args) -> std::string {
                                     if (args.size() != 2) return "usage: quest-add KIND N";
                                     GameAchievementManager* am = GameAchievementManager::Instance();
@@ -65,12 +69,14 @@ void RegisterComebackDriver() {
                                     if (!ZuvFramework::TryEnumFromName(args[0], kind)) {
                                         char* end = nullptr;
                                         long v = std::strtol(args[0].c_str(), &end, 10);
-                                        if (!end || *end || v < 0 || v >= kQuestTypeCount) return "unknown quest kind " + args[0];
+                                        if (!end || *end || v < 0 || v >= kQuestTypeCount)
+                                            return "unknown quest kind " + args[0];
                                         kind = static_cast<StatusQuestType>(v);
                                     }
                                     char* end = nullptr;
                                     long n = std::strtol(args[1].c_str(), &end, 10);
-                                    if (!end || *end || n < -1000000 || n > 1000000) return "N must be a whole number";
+                                    if (!end || *end || n < -1000000 || n > 1000000)
+                                        return "N must be a whole number";
                                     am->AddAchievementProgress(kind, static_cast<int32_t>(n));
                                     return "";
                                 });
@@ -82,7 +88,10 @@ void RegisterComebackDriver() {
         GameUIManager* ui = GameUIManager::Instance();
         UILeavingCoin* c = ui ? ui->com_UILeavingCoin : nullptr;
         if (!c) return json(nullptr);
-        const double remain = c->is_time_check ? std::max(0.0, ZuvFramework::TimeCheckManager::Instance()->ReturnRemainDateTime(c->eStatusLocalDataKey)) : 0.0;
+        const double remain =
+            c->is_time_check ? std::max(0.0, ZuvFramework::TimeCheckManager::Instance()->ReturnRemainDateTime(
+                                                 c->eStatusLocalDataKey))
+                             : 0.0;
         return json{{"amount", c->Amount()},
                     {"cap", c->Cap()},
                     {"rate", c->leaving_gold_rate},
@@ -96,13 +105,14 @@ void RegisterComebackDriver() {
         if (!popup) return arr;
         for (UIQuestPanel* row : popup->list_UIQuestPanel) {
             const bool claimable = row->IsGetableReward();
-            arr.push_back({{"row", row->gameObject()->name},
-                           {"type", std::string(ZuvFramework::EnumName(row->my_kind))},
-                           {"name", row->lb_name ? row->lb_name->text() : ""},
-                           {"progress", row->Progress()},
-                           {"progress_label", row->lb_now_progress_amount ? row->lb_now_progress_amount->text() : ""},
-                           {"gauge", std::round(row->GaugeFill() * 10000.f) / 10000.f},
-                           {"claimable", claimable}});
+            arr.push_back(
+                {{"row", row->gameObject()->name},
+                 {"type", std::string(ZuvFramework::EnumName(row->my_kind))},
+                 {"name", row->lb_name ? row->lb_name->text() : ""},
+                 {"progress", row->Progress()},
+                 {"progress_label", row->lb_now_progress_amount ? row->lb_now_progress_amount->text() : ""},
+                 {"gauge", std::round(row->GaugeFill() * 10000.f) / 10000.f},
+                 {"claimable", claimable}});
         }
         return arr;
     });
@@ -144,7 +154,8 @@ void RegisterComebackDriver() {
     Automation::RegisterDumpSection("language", [] {
         GlobalLanguageManager* lang = GlobalLanguageManager::Instance();
         const int32_t i = lang ? lang->selected_language : 0;
-        return json{{"index", i}, {"code", std::string(TavrinGameConstants::arr_language_name[static_cast<size_t>(i)])}};
+        return json{{"index", i},
+                    {"code", std::string(TavrinGameConstants::arr_language_name[static_cast<size_t>(i)])}};
     });
     Automation::RegisterDumpSection("opened_url", [] { return json(engine::Device::LastOpenedURL()); });
     Automation::RegisterDumpSection("services", [] {

@@ -9,7 +9,9 @@
 namespace Tavrin {
 
 namespace {
-LocalGameServices& Services() { return *LocalGameServices::Instance(); }
+LocalGameServices& Services() {
+    return *LocalGameServices::Instance();
+}
 
 const std::string* BoardId(GPGSIdBoardType board) {
     const auto& ids = ServiceIds::Boards();
@@ -55,18 +57,21 @@ void GPGSManager::ShowLeaderboard() {
 }
 
 void GPGSManager::ShowLeaderboard(GPGSIdBoardType board) {
-    if (const std::string* id = BoardId(board); id && is_logined) ShowLeaderboard(*id, LeaderboardTimeSpanType::AllTime);
+    if (const std::string* id = BoardId(board); id && is_logined)
+        ShowLeaderboard(*id, LeaderboardTimeSpanType::AllTime);
 }
 
 void GPGSManager::ShowLeaderboard(const std::string& id, LeaderboardTimeSpanType span) {
     if (is_logined && Services().showLeaderboard) Services().showLeaderboard(id, span);
 }
 
-void GPGSManager::ReportScore(GPGSIdBoardType board, int64_t score, const std::function<void(bool)>& callback) {
+void GPGSManager::ReportScore(GPGSIdBoardType board, int64_t score,
+                              const std::function<void(bool)>& callback) {
     if (const std::string* id = BoardId(board); id && is_logined) ReportScore(*id, score, callback);
 }
 
-void GPGSManager::ReportScore(const std::string& id, int64_t score, const std::function<void(bool)>& callback) {
+void GPGSManager::ReportScore(const std::string& id, int64_t score,
+                              const std::function<void(bool)>& callback) {
     if (!is_logined) return;
     const bool ok = Services().PostScore(id, score);
     if (callback) callback(ok);
@@ -88,8 +93,8 @@ std::string EscapeURL(const std::string& text) {
     static const char* hex = "0123456789ABCDEF";
     std::string out;
     for (unsigned char c : text) {
-        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_' ||
-            c == '.' || c == '~' || c == '*') {
+        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
+            c == '_' || c == '.' || c == '~' || c == '*') {
             out += static_cast<char>(c);
         } else {
             out += '%';
@@ -106,15 +111,17 @@ std::string EmailSender::MailtoAddress() {
     static const std::regex plain(R"([A-Za-z0-9._%+-]+@[A-Za-z0-9.-]+\.[A-Za-z]{2,})");
     if (!std::regex_match(to, plain)) return {};
     const std::string subject = EscapeURL("Bugs / Contact Us");
-    const std::string body = EscapeURL("\n\n\n\n________Device Model : " + engine::Device::DeviceModel() +
-                                       "\n\nDevice OS : " + engine::Device::OperatingSystemDescription() + "\n\n________");
+    const std::string body =
+        EscapeURL("\n\n\n\n________Device Model : " + engine::Device::DeviceModel() +
+                  "\n\nDevice OS : " + engine::Device::OperatingSystemDescription() + "\n\n________");
     return "mailto:" + to + "?subject=" + subject + "&body=" + body;
 }
 
 void EmailSender::OnClick() {
     std::string url = MailtoAddress();
     if (url.empty()) {
-        engine::Log::Warning("contact address \"{}\" is not a mail address; nothing opened", GameValueData().contact_mail);
+        engine::Log::Warning("contact address \"{}\" is not a mail address; nothing opened",
+                             GameValueData().contact_mail);
         return;
     }
     engine::Device::OpenURL(url);
@@ -128,7 +135,8 @@ std::string Gameplay::HelpAddress() {
 void Gameplay::OnClick() {
     std::string url = HelpAddress();
     if (url.empty()) {
-        engine::Log::Warning("help page \"{}\" is not an https address; nothing opened", GameValueData().help_url);
+        engine::Log::Warning("help page \"{}\" is not an https address; nothing opened",
+                             GameValueData().help_url);
         return;
     }
     engine::Device::OpenURL(url);

@@ -15,8 +15,12 @@ namespace Tavrin {
 
 namespace {
 constexpr const char* kSignedInKey = "Services_SignedIn";
-std::string BoardKey(const std::string& id) { return "Services_Board_" + id; }
-std::string AchievementKey(const std::string& id) { return "Services_Achievement_" + id; }
+std::string BoardKey(const std::string& id) {
+    return "Services_Board_" + id;
+}
+std::string AchievementKey(const std::string& id) {
+    return "Services_Achievement_" + id;
+}
 
 bool Known(const std::vector<std::string>& ids, const std::string& id) {
     return std::find(ids.begin(), ids.end(), id) != ids.end();
@@ -26,14 +30,16 @@ bool Known(const std::vector<std::string>& ids, const std::string& id) {
 std::string Clean(const std::string& s) {
     std::string out;
     for (char c : s)
-        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-' || c == '.')
+        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+            c == '-' || c == '.')
             out += c;
     return out.substr(0, 32);
 }
 }  // namespace
 
 const std::vector<std::string>& ServiceIds::Boards() {
-    static const std::vector<std::string> ids = {"board_total_score", "board_combine_score", "board_dungeon_floor"};
+    static const std::vector<std::string> ids = {"board_total_score", "board_combine_score",
+                                                 "board_dungeon_floor"};
     return ids;
 }
 
@@ -101,7 +107,8 @@ bool LocalGameServices::InSpan(const BoardEntry& e, LeaderboardTimeSpanType span
 
 bool LocalGameServices::UnlockAchievement(const std::string& id) {
     if (!Known(ServiceIds::Achievements(), id) || !engine::Prefs::HasStore()) return false;
-    if (!UnlockedAt(id)) engine::Prefs::Store().SetString(AchievementKey(id), engine::WallClock::Now().ToString());
+    if (!UnlockedAt(id))
+        engine::Prefs::Store().SetString(AchievementKey(id), engine::WallClock::Now().ToString());
     return true;
 }
 

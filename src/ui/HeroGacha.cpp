@@ -33,8 +33,10 @@ void UIGachaTimeChecker::Start() {
     TimeCheckManager* tm = TimeCheckManager::Instance();
     if (tm->IsHasKey(eStatusLocalDataKey)) {
         remain_time = tm->ReturnRemainDateTime(eStatusLocalDataKey);
-        if (remain_time <= 0) OnCompleteTime();
-        else OnStartCheckTime();
+        if (remain_time <= 0)
+            OnCompleteTime();
+        else
+            OnStartCheckTime();
         return;
     }
     OnCompleteTime();  // never drawn: available
@@ -50,7 +52,9 @@ void UIGachaTimeChecker::UpdateStatus() {
     TimeCheckBase::UpdateStatus();
     TimeCheckManager* tm = TimeCheckManager::Instance();
     if (lb_time) lb_time->SetText(remain_time > 0 ? tm->ReturnRemainTimeString(eStatusLocalDataKey) : "");
-    if (spr_this) spr_this->fillAmount = static_cast<float>(std::clamp(tm->ReturnRemainTimeRate(eStatusLocalDataKey, added_second), 0.0, 1.0));
+    if (spr_this)
+        spr_this->fillAmount = static_cast<float>(
+            std::clamp(tm->ReturnRemainTimeRate(eStatusLocalDataKey, added_second), 0.0, 1.0));
 }
 
 void UIGachaTimeChecker::OnCompleteTime() {
@@ -66,7 +70,8 @@ void UIGachaTimeChecker::OnClickGachaButton() {
     if (is_time_check) return;
     auto* pm = PopupManager::Instance();
     if (!pm || !pm->HasPopup(StatusPopup::HeroGachaPopup)) return;
-    pm->OpenPopup(StatusPopup::HeroGachaPopup, is_premium, ZuvFramework::UI::Action([this] { ResetCheckTime(); }));
+    pm->OpenPopup(StatusPopup::HeroGachaPopup, is_premium,
+                  ZuvFramework::UI::Action([this] { ResetCheckTime(); }));
 }
 
 // ---------------- confirmation ----------------
@@ -79,7 +84,9 @@ void HeroGachaPopup::SetPopup(bool is_premium, ZuvFramework::UI::Action action) 
 
 void HeroGachaPopup::Refill() {
     using T = StatusGameTextType;
-    if (lb_contents) lb_contents->SetText(roster::GameText(is_premium_gacha ? T::ASK_PREMIUM_CHARACTER_GACHA : T::ASK_NORMAL_CHARACTER_GACHA));
+    if (lb_contents)
+        lb_contents->SetText(roster::GameText(is_premium_gacha ? T::ASK_PREMIUM_CHARACTER_GACHA
+                                                               : T::ASK_NORMAL_CHARACTER_GACHA));
     if (lb_title) lb_title->SetText(roster::GameText(is_premium_gacha ? T::PREMIUM_GACHA : T::NORMAL_GACHA));
 }
 
@@ -92,7 +99,8 @@ void HeroGachaPopup::OnClickConfirmGacha() {
         return;  // the popup stays, nothing is spent, no cool-down
     }
     const GachaGradeRange r = HeroGachaGrades(
-        is_premium_gacha, roster::ArtifactValue(is_premium_gacha ? StatusArtifactType::Premium_Gacha_Grade : StatusArtifactType::Normal_Gacha_Grade));
+        is_premium_gacha, roster::ArtifactValue(is_premium_gacha ? StatusArtifactType::Premium_Gacha_Grade
+                                                                 : StatusArtifactType::Normal_Gacha_Grade));
     const int32_t grade = engine::Random::Range(r.lo, r.hi + 1);
     GameManager* gm = GameManager::Instance();
     PlayerObject* hero = gm ? gm->CreatePlayer(grade, 0, false, false, true) : nullptr;

@@ -22,9 +22,13 @@
 namespace Tavrin {
 
 namespace {
-GameAchievementManager* Achievements() { return GameAchievementManager::Instance(); }
+GameAchievementManager* Achievements() {
+    return GameAchievementManager::Instance();
+}
 
-int32_t At(const std::vector<int32_t>& v, size_t i) { return i < v.size() ? v[i] : 0; }
+int32_t At(const std::vector<int32_t>& v, size_t i) {
+    return i < v.size() ? v[i] : 0;
+}
 
 void SetActive(engine::Object* o, bool on) {
     if (o && o->activeSelf() != on) o->SetActive(on);
@@ -41,9 +45,11 @@ void UIQuestPanel::SetUp(StatusQuestType kind, QuestPopup* popup) {
     if (lb_name) lb_name->SetText(GameAchievementManager::QuestName(kind));
     for (size_t i = 0; i < arr_lb_reward.size(); ++i) {
         const bool has = row && i < row->list_reward_amount.size();
-        if (arr_lb_reward[i]) arr_lb_reward[i]->SetText(has ? std::to_string(row->list_reward_amount[i]) : "");
+        if (arr_lb_reward[i])
+            arr_lb_reward[i]->SetText(has ? std::to_string(row->list_reward_amount[i]) : "");
         if (i < arr_lb_step.size() && arr_lb_step[i])
-            arr_lb_step[i]->SetText(row && i < row->list_step_count.size() ? std::to_string(row->list_step_count[i]) : "");
+            arr_lb_step[i]->SetText(
+                row && i < row->list_step_count.size() ? std::to_string(row->list_step_count[i]) : "");
     }
     arr_is_getable.assign(arr_lb_reward.size(), false);
     CheckStatus();
@@ -110,8 +116,9 @@ void UIQuestPanel::GetReward() {
         if (!arr_is_getable[k]) continue;
         player->GetQuestReward(static_cast<int32_t>(my_kind), static_cast<int32_t>(k));
         const int32_t amount = At(row->list_reward_amount, k);
-        engine::Vector3 from = k < arr_lb_reward.size() && arr_lb_reward[k] ? arr_lb_reward[k]->transform()->position()
-                                                                            : transform()->position();
+        engine::Vector3 from = k < arr_lb_reward.size() && arr_lb_reward[k]
+                                   ? arr_lb_reward[k]->transform()->position()
+                                   : transform()->position();
         // Quest rewards are always mana stones, one icon per stone.
         PayReward(StatusPriceType::ManaStone, amount, amount, 1, from);
         arr_is_getable[k] = false;
@@ -130,7 +137,8 @@ void UIQuestPanel::GetReward() {
 
 void UIQuestPanel::OnClickGetRewardButton() {
     GetReward();
-    if (auto* ui = GameUIManager::Instance(); ui && com_QuestPopup) ui->SetQuestNotify(com_QuestPopup->CheckGetableAllQuest());
+    if (auto* ui = GameUIManager::Instance(); ui && com_QuestPopup)
+        ui->SetQuestNotify(com_QuestPopup->CheckGetableAllQuest());
 }
 
 // Q tries a quest out on a keyboard: one progress for every row shown.
@@ -172,7 +180,8 @@ bool QuestPopup::CheckGetableAllQuest() {
     for (auto* row : list_UIQuestPanel)
         if (row->IsGetableReward()) any = true;
     if (btn_get_all) {
-        btn_get_all->normalSprite = any ? "UI/Quest/Tavrin_Quest_allaccept01" : "UI/Quest/Tavrin_Quest_Cantallaccept01";
+        btn_get_all->normalSprite =
+            any ? "UI/Quest/Tavrin_Quest_allaccept01" : "UI/Quest/Tavrin_Quest_Cantallaccept01";
         btn_get_all->SetState(btn_get_all->state());
         btn_get_all->SetButtonCollider(any);
     }
@@ -189,26 +198,30 @@ void QuestPopup::OnClickAllAcceptReward() {
 // ---------------- mission rows ----------------
 
 StatusAchievementType UIMissionPanel::Type() const {
-    const AchievementInfo* info = Achievements() ? Achievements()->Find(static_cast<StatusQuestType>(my_idx)) : nullptr;
+    const AchievementInfo* info =
+        Achievements() ? Achievements()->Find(static_cast<StatusQuestType>(my_idx)) : nullptr;
     return info ? info->e_StatusAchievementType : StatusAchievementType::Mission;
 }
 
 void UIMissionPanel::MissionValues(int32_t my_idx, int32_t& P, int32_t& S, int32_t& R, int32_t& C) {
     P = S = R = C = 0;
-    const AchievementInfo* info = Achievements() ? Achievements()->Find(static_cast<StatusQuestType>(my_idx)) : nullptr;
+    const AchievementInfo* info =
+        Achievements() ? Achievements()->Find(static_cast<StatusQuestType>(my_idx)) : nullptr;
     if (!info || !info->my_QuestInfo) return;
     P = info->progress_count;
     S = At(info->my_QuestInfo->list_step_count, 0);
     R = At(info->my_QuestInfo->list_reward_amount, 0);
     if (const PlayerInfo* rec = roster::Record()) {
         const auto k = static_cast<size_t>(my_idx);
-        C = info->e_StatusAchievementType == StatusAchievementType::AccrueMission ? At(rec->list_get_reward_mission_count, k)
-                                                                                : At(rec->list_is_get_reward_mission, k);
+        C = info->e_StatusAchievementType == StatusAchievementType::AccrueMission
+                ? At(rec->list_get_reward_mission_count, k)
+                : At(rec->list_is_get_reward_mission, k);
     }
 }
 
 StatusPriceType UIMissionPanel::Currency() const {
-    const AchievementInfo* info = Achievements() ? Achievements()->Find(static_cast<StatusQuestType>(my_idx)) : nullptr;
+    const AchievementInfo* info =
+        Achievements() ? Achievements()->Find(static_cast<StatusQuestType>(my_idx)) : nullptr;
     if (info && info->my_QuestInfo && !info->my_QuestInfo->list_e_StatusItemType.empty() &&
         info->my_QuestInfo->list_e_StatusItemType.front() == StatusPriceType::Jewel)
         return StatusPriceType::Jewel;
@@ -228,7 +241,8 @@ void UIMissionPanel::CheckStatus() {
     if (lb_progress) lb_progress->SetText(st.progress_label);
     if (lb_reward) lb_reward->SetText(st.reward > 0 ? std::to_string(st.reward) : "");
     if (spr_reward_icon) {
-        spr_reward_icon->SetSpriteName(Currency() == StatusPriceType::Jewel ? "UI/Icon/Jewel" : "UI/Icon/Gold");
+        spr_reward_icon->SetSpriteName(Currency() == StatusPriceType::Jewel ? "UI/Icon/Jewel"
+                                                                            : "UI/Icon/Gold");
         SetActive(spr_reward_icon->gameObject(), st.reward > 0);
     }
     if (btn_get_reward) {
@@ -242,7 +256,8 @@ void UIMissionPanel::GetReward() {
     int32_t P, S, R, C;
     Values(P, S, R, C);
     const StatusAchievementType type = Type();
-    const engine::Vector3 from = btn_get_reward ? btn_get_reward->transform()->position() : transform()->position();
+    const engine::Vector3 from =
+        btn_get_reward ? btn_get_reward->transform()->position() : transform()->position();
     switch (type) {
         case StatusAchievementType::AccrueMission: {
             const int32_t amount = ComputeMissionRow(type, P, S, R, C).reward;
@@ -251,11 +266,15 @@ void UIMissionPanel::GetReward() {
         }
         case StatusAchievementType::LoopMission:
             if (GameResourceManager* res = roster::Resources()) {
-                if (Currency() == StatusPriceType::Jewel) res->AddCash(R);
-                else res->AddGold(R);
+                if (Currency() == StatusPriceType::Jewel)
+                    res->AddCash(R);
+                else
+                    res->AddGold(R);
             }
             break;
-        default: PayReward(Currency(), R, R / 10, 10, from); break;
+        default:
+            PayReward(Currency(), R, R / 10, 10, from);
+            break;
     }
 }
 
@@ -266,8 +285,10 @@ void UIMissionPanel::OnClickGetRewardButton() {
     if (!ComputeMissionRow(type, P, S, R, C).claimable) return;  // nothing to claim: nothing paid twice
     GetReward();
     if (PlayerStatusManager* player = roster::Player()) {
-        if (type == StatusAchievementType::AccrueMission) player->ClearAccrueMission(static_cast<StatusQuestType>(my_idx), P);
-        else player->ClearMission(static_cast<StatusQuestType>(my_idx));
+        if (type == StatusAchievementType::AccrueMission)
+            player->ClearAccrueMission(static_cast<StatusQuestType>(my_idx), P);
+        else
+            player->ClearMission(static_cast<StatusQuestType>(my_idx));
     }
     CheckStatus();
     if (auto* ui = GameUIManager::Instance()) ui->SetMissionNotify(MissionPopup::AnyClaimable());
@@ -287,7 +308,8 @@ void MissionPopup::OnOpenPopup() {
             if (!row) break;
             const int32_t kind = i + am->Now_quest_count();
             // Rows keep the table's order in the grid's name sort.
-            row->gameObject()->name = "MissionRow_" + std::string(kind < 10 ? "0" : "") + std::to_string(kind);
+            row->gameObject()->name =
+                "MissionRow_" + std::string(kind < 10 ? "0" : "") + std::to_string(kind);
             row->SetUp(i);
             list_UIMissionPanel.push_back(row);
         }
@@ -305,7 +327,8 @@ void MissionPopup::Order() {
         return st.claimable ? 0 : st.claimed_marker ? 2 : 1;
     };
     std::vector<UIMissionPanel*> rows = list_UIMissionPanel;
-    std::stable_sort(rows.begin(), rows.end(), [&](UIMissionPanel* a, UIMissionPanel* b) { return group(a) < group(b); });
+    std::stable_sort(rows.begin(), rows.end(),
+                     [&](UIMissionPanel* a, UIMissionPanel* b) { return group(a) < group(b); });
     for (size_t i = 0; i < rows.size(); ++i) rows[i]->transform()->SetSiblingIndex(static_cast<int>(i));
     if (grid_UIMissionPanel) grid_UIMissionPanel->Reposition();
     if (scroll_view) scroll_view->ResetPosition();
@@ -321,7 +344,8 @@ bool MissionPopup::AnyClaimable() {
         const int32_t C = info->e_StatusAchievementType == StatusAchievementType::AccrueMission
                               ? At(rec->list_get_reward_mission_count, k)
                               : At(rec->list_is_get_reward_mission, k);
-        if (ComputeMissionRow(info->e_StatusAchievementType, info->progress_count, At(info->my_QuestInfo->list_step_count, 0),
+        if (ComputeMissionRow(info->e_StatusAchievementType, info->progress_count,
+                              At(info->my_QuestInfo->list_step_count, 0),
                               At(info->my_QuestInfo->list_reward_amount, 0), C)
                 .claimable)
             return true;

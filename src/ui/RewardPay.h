@@ -9,6 +9,7 @@
 namespace Tavrin {
 
 // `amount` of the currency as `count` pickups of `per_object` each from `from` (UI position).
-void PayReward(StatusPriceType currency, int32_t amount, int32_t count, int32_t per_object, engine::Vector3 from);
+void PayReward(StatusPriceType currency, int32_t amount, int32_t count, int32_t per_object,
+               engine::Vector3 from);
 
 }  // namespace Tavrin

@@ -10,11 +10,16 @@ using T = StatusGameTextType;
 
 StatusQuestType AchievementQuestKind(GPGSIdAchievementType a) {
     switch (a) {
-        case GPGSIdAchievementType::ACH_A: return StatusQuestType::FirstPlay;
-        case GPGSIdAchievementType::ACH_B: return StatusQuestType::FirstCombineSpecialHero;
-        case GPGSIdAchievementType::ACH_C: return StatusQuestType::GetAllOfHero;
-        case GPGSIdAchievementType::ACH_E: return StatusQuestType::ClearAllOfRaidDungeon;
-        case GPGSIdAchievementType::ACH_D: return StatusQuestType::FirstMaxLevelArtifact;
+        case GPGSIdAchievementType::ACH_A:
+            return StatusQuestType::FirstPlay;
+        case GPGSIdAchievementType::ACH_B:
+            return StatusQuestType::FirstCombineSpecialHero;
+        case GPGSIdAchievementType::ACH_C:
+            return StatusQuestType::GetAllOfHero;
+        case GPGSIdAchievementType::ACH_E:
+            return StatusQuestType::ClearAllOfRaidDungeon;
+        case GPGSIdAchievementType::ACH_D:
+            return StatusQuestType::FirstMaxLevelArtifact;
     }
     return StatusQuestType::FirstPlay;
 }
@@ -50,7 +55,9 @@ void AchievementPopup::Refill() {
         const auto kind = AchievementQuestKind(static_cast<GPGSIdAchievementType>(i));
         if (r.name) r.name->SetText(GameAchievementManager::QuestName(kind));
         auto when = LocalGameServices::Instance()->UnlockedAt(ids[i]);
-        if (r.state) r.state->SetText(when ? roster::GameText(T::ACHIEVED) + "  " + when->substr(0, 10) : roster::GameText(T::NOT_ACHIEVED));
+        if (r.state)
+            r.state->SetText(when ? roster::GameText(T::ACHIEVED) + "  " + when->substr(0, 10)
+                                  : roster::GameText(T::NOT_ACHIEVED));
         if (r.unlocked) r.unlocked->SetActive(when.has_value());
     }
 }

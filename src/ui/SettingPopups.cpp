@@ -60,7 +60,8 @@ void UIDicCharacterPanel::CheckStatus() {
     if (is_inited && is_opened) return;  // an open row never closes again
     is_inited = true;
     const PlayerInfo* rec = roster::Record();
-    is_opened = rec && At(is_special ? rec->list_special_player_gain_count : rec->list_player_gain_count, my_idx) != 0;
+    is_opened = rec && At(is_special ? rec->list_special_player_gain_count : rec->list_player_gain_count,
+                          my_idx) != 0;
     SetActive(obj_open, is_opened);
     SetActive(obj_close, !is_opened);
     Relabel();
@@ -82,7 +83,9 @@ void UIDicCharacterPanel::Relabel() {
 }
 
 namespace {
-int Rank(const UIDicCharacterPanel& p) { return (p.Is_opened() ? 0 : 2) + (p.Is_special() ? 1 : 0); }
+int Rank(const UIDicCharacterPanel& p) {
+    return (p.Is_opened() ? 0 : 2) + (p.Is_special() ? 1 : 0);
+}
 }  // namespace
 
 bool SortByGained(const UIDicCharacterPanel& a, const UIDicCharacterPanel& b) {
@@ -99,7 +102,9 @@ std::string DictionaryRowName(int32_t n, int32_t digits) {
 
 int32_t DictionaryPopup::Digits() const {
     // Two digits at least; more once the list passes 99 rows, so the name order stays the list order.
-    return std::max<int32_t>(2, static_cast<int32_t>(std::to_string(std::max<size_t>(1, list_UIDicCharacterPanel.size()) - 1).size()));
+    return std::max<int32_t>(
+        2, static_cast<int32_t>(
+               std::to_string(std::max<size_t>(1, list_UIDicCharacterPanel.size()) - 1).size()));
 }
 
 void DictionaryPopup::OnOpenPopup() {
@@ -117,12 +122,14 @@ void DictionaryPopup::OnOpenPopup() {
     auto* ct = CSVCharacterTable::Instance();
     auto* sp = CSVSpecialCharacterTable::Instance();
     const int32_t normals = ct ? ct->ReturnLength() : 0, specials = sp ? sp->ReturnLength() : 0;
-    const int32_t digits = std::max<int32_t>(2, static_cast<int32_t>(std::to_string(std::max(1, normals + specials) - 1).size()));
+    const int32_t digits = std::max<int32_t>(
+        2, static_cast<int32_t>(std::to_string(std::max(1, normals + specials) - 1).size()));
     int32_t count = 0;
     for (int pass = 0; pass < 2; ++pass) {
         const int32_t n = pass == 0 ? normals : specials;
         for (int32_t i = 0; i < n; ++i) {
-            UIDicCharacterPanel* row = prefabs->ReturnUIDicCharacterPanel(grid_UIDicCharacterPanel->transform());
+            UIDicCharacterPanel* row =
+                prefabs->ReturnUIDicCharacterPanel(grid_UIDicCharacterPanel->transform());
             if (!row) return;
             row->SetUp(i, pass == 1);
             row->gameObject()->name = DictionaryRowName(count++, digits);
@@ -133,8 +140,9 @@ void DictionaryPopup::OnOpenPopup() {
 }
 
 void DictionaryPopup::Sort() {
-    std::stable_sort(list_UIDicCharacterPanel.begin(), list_UIDicCharacterPanel.end(),
-                     [](const UIDicCharacterPanel* a, const UIDicCharacterPanel* b) { return SortByGained(*a, *b); });
+    std::stable_sort(
+        list_UIDicCharacterPanel.begin(), list_UIDicCharacterPanel.end(),
+        [](const UIDicCharacterPanel* a, const UIDicCharacterPanel* b) { return SortByGained(*a, *b); });
     const int32_t digits = Digits();
     for (size_t i = 0; i < list_UIDicCharacterPanel.size(); ++i)
         list_UIDicCharacterPanel[i]->gameObject()->name = DictionaryRowName(static_cast<int32_t>(i), digits);
@@ -164,25 +172,31 @@ void SettingPopup::BindMusicObject() {
 
 void SettingPopup::UpdateLanguage() {
     auto* lang = GlobalLanguageManager::Instance();
-    if (lb_select_language) lb_select_language->SetText(LanguageSelectPopup::LanguageLabel(lang ? lang->selected_language : 0));
+    if (lb_select_language)
+        lb_select_language->SetText(LanguageSelectPopup::LanguageLabel(lang ? lang->selected_language : 0));
 }
 
 void SettingPopup::Refill() {
     UpdateLanguage();
-    if (lb_music_state) lb_music_state->SetText(roster::GameText(ReadSoundChk() == 0 ? T::SWITCH_ON : T::SWITCH_OFF));
-    if (lb_sound_state) lb_sound_state->SetText(roster::GameText(ReadEffectChk() == 0 ? T::SWITCH_ON : T::SWITCH_OFF));
+    if (lb_music_state)
+        lb_music_state->SetText(roster::GameText(ReadSoundChk() == 0 ? T::SWITCH_ON : T::SWITCH_OFF));
+    if (lb_sound_state)
+        lb_sound_state->SetText(roster::GameText(ReadEffectChk() == 0 ? T::SWITCH_ON : T::SWITCH_OFF));
     GPGSManager* g = GPGSManager::Instance();
     const bool in = g && g->IsLogined();
     if (lb_sign_in) lb_sign_in->SetText(roster::GameText(in ? T::SIGN_OUT : T::SIGN_IN));
     if (lb_profile)
-        lb_profile->SetText(in ? roster::GameText(T::SIGNED_IN_AS, {g->Google_ID()}) : roster::GameText(T::NOT_SIGNED_IN));
+        lb_profile->SetText(in ? roster::GameText(T::SIGNED_IN_AS, {g->Google_ID()})
+                               : roster::GameText(T::NOT_SIGNED_IN));
 }
 
 void SettingPopup::OnClickContentsButton(int32_t n) {
     auto* pm = PopupManager::Instance();
     if (!pm) return;
-    if (n == 1 && pm->HasPopup(StatusPopup::LanguageSelectPopup)) pm->OpenPopup(StatusPopup::LanguageSelectPopup);
-    else if (n == 5 && pm->HasPopup(StatusPopup::CreditPopup)) pm->OpenPopup(StatusPopup::CreditPopup, false);
+    if (n == 1 && pm->HasPopup(StatusPopup::LanguageSelectPopup))
+        pm->OpenPopup(StatusPopup::LanguageSelectPopup);
+    else if (n == 5 && pm->HasPopup(StatusPopup::CreditPopup))
+        pm->OpenPopup(StatusPopup::CreditPopup, false);
 }
 
 void SettingPopup::OnClickMusic() {
@@ -194,7 +208,9 @@ void SettingPopup::OnClickMusic() {
         if (com_Sound_On) com_Sound_On->OnClick();
         // The music comes back where the player is.
         GameManager* gm = GameManager::Instance();
-        if (sm) sm->PlayBGM(gm && gm->IsBattlePhase() ? ZuvFramework::Sound::StatusBGMKey::bgm_battle : ZuvFramework::Sound::StatusBGMKey::bgm_main);
+        if (sm)
+            sm->PlayBGM(gm && gm->IsBattlePhase() ? ZuvFramework::Sound::StatusBGMKey::bgm_battle
+                                                  : ZuvFramework::Sound::StatusBGMKey::bgm_main);
     }
     Refill();
 }
@@ -214,10 +230,12 @@ void SettingPopup::OnClickSignIn() {
 // ---------------- language list ----------------
 
 std::string LanguageSelectPopup::LanguageLabel(int32_t i) {
-    static const char* own[kLanguageCount] = {"한국어", "English", "日本語", "Русский", "Deutsch", "हिन्दी",
-                                              "ไทย",   "Español", "Tiếng Việt", "繁體中文", "Français", "Español"};
+    static const char* own[kLanguageCount] = {"한국어",     "English",  "日本語",   "Русский",
+                                              "Deutsch",    "हिन्दी",    "ไทย",      "Español",
+                                              "Tiếng Việt", "繁體中文", "Français", "Español"};
     if (i < 0 || i >= kLanguageCount) i = 0;
-    return std::string(own[i]) + " (" + std::string(TavrinGameConstants::arr_language_name[static_cast<size_t>(i)]) + ")";
+    return std::string(own[i]) + " (" +
+           std::string(TavrinGameConstants::arr_language_name[static_cast<size_t>(i)]) + ")";
 }
 
 void UILanguagePanel::SetUp(int32_t i, const std::string& text, bool on) {
@@ -232,7 +250,9 @@ void UILanguagePanel::OnClickLanguage() {
     if (my_idx != lang->selected_language) {
         lang->ChangeLanguage(my_idx);
         auto* pm = PopupManager::Instance();
-        if (auto* s = pm ? dynamic_cast<SettingPopup*>(pm->ReturnPopupBase(StatusPopup::SettingPopup)) : nullptr) s->Refill();
+        if (auto* s =
+                pm ? dynamic_cast<SettingPopup*>(pm->ReturnPopupBase(StatusPopup::SettingPopup)) : nullptr)
+            s->Refill();
     }
     if (my_UIToggle) my_UIToggle->Set(true, true);
 }
@@ -242,7 +262,8 @@ void LanguageSelectPopup::OnOpenPopup() {
     GlobalLanguageManager* lang = GlobalLanguageManager::Instance();
     const int32_t sel = lang ? lang->selected_language : 0;
     for (size_t i = 0; i < list_UILanguagePanel.size(); ++i)
-        list_UILanguagePanel[i]->SetUp(static_cast<int32_t>(i), LanguageLabel(static_cast<int32_t>(i)), static_cast<int32_t>(i) == sel);
+        list_UILanguagePanel[i]->SetUp(static_cast<int32_t>(i), LanguageLabel(static_cast<int32_t>(i)),
+                                       static_cast<int32_t>(i) == sel);
 }
 
 // ---------------- credits ----------------

@@ -33,7 +33,9 @@ int32_t LeavingCatchUp(double remain, double period, int32_t unit, int32_t store
 }
 
 namespace {
-int32_t Unit() { return static_cast<int32_t>(roster::ArtifactValue(StatusArtifactType::Get_Gold_At_Leave)) + 1; }
+int32_t Unit() {
+    return static_cast<int32_t>(roster::ArtifactValue(StatusArtifactType::Get_Gold_At_Leave)) + 1;
+}
 }  // namespace
 
 int32_t UILeavingCoin::Amount() const {
@@ -67,7 +69,8 @@ void UILeavingCoin::OnDestroy() {
 void UILeavingCoin::ShowAmount() {
     const int32_t amount = Amount(), cap = std::max(1, Cap());
     if (lb_count) lb_count->SetText(fmt::format("{0}", amount));
-    if (uispr_gage) uispr_gage->fillAmount = std::clamp(static_cast<float>(amount) / static_cast<float>(cap), 0.f, 1.f);
+    if (uispr_gage)
+        uispr_gage->fillAmount = std::clamp(static_cast<float>(amount) / static_cast<float>(cap), 0.f, 1.f);
 }
 
 void UILeavingCoin::CheckLeavingGold() {
@@ -75,7 +78,8 @@ void UILeavingCoin::CheckLeavingGold() {
     GameResourceManager* res = roster::Resources();
     int32_t n = 0;
     if (!IsReturnComplete() && tm->IsHasKey(eStatusLocalDataKey))
-        n = LeavingCatchUp(tm->ReturnRemainDateTime(eStatusLocalDataKey), Added_second(), Unit(), Amount(), Cap());
+        n = LeavingCatchUp(tm->ReturnRemainDateTime(eStatusLocalDataKey), Added_second(), Unit(), Amount(),
+                           Cap());
     if (IsReturnComplete()) {
         TimeCheckAutoChecked::OnCompleteTime();  // at the cap: the countdown rests
     } else {
@@ -102,11 +106,14 @@ void UILeavingCoin::OnClickGetLeavingGold() {
     const int32_t amount = Amount();
     const engine::Vector3 from = transform()->position();
     // Booked and saved at once; the coins only move the shown counter.
-    if (amount < 10) PayReward(StatusPriceType::Gold, amount, 1, amount, from);
-    else PayReward(StatusPriceType::Gold, amount, amount / 10, 10, from);
+    if (amount < 10)
+        PayReward(StatusPriceType::Gold, amount, 1, amount, from);
+    else
+        PayReward(StatusPriceType::Gold, amount, amount / 10, 10, from);
     res->UseLeavingGold();
     TimeCheckManager* tm = TimeCheckManager::Instance();
-    const double left = std::clamp(static_cast<double>(Added_second()) - remain_time, 0.0, static_cast<double>(Added_second()));
+    const double left = std::clamp(static_cast<double>(Added_second()) - remain_time, 0.0,
+                                   static_cast<double>(Added_second()));
     engine::StopAllRoutines(*this);
     tm->SaveRemainDateTime(eStatusLocalDataKey, engine::WallClock::Now().AddSeconds(left));
     OnStartCheckTime();

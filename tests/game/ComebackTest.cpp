@@ -27,7 +27,7 @@ using ZuvFramework::UI::StatusPopup;
 using namespace Tavrin;
 
 class Comeback : public rostertest::HomeField {
-protected:
+  protected:
     void Press(const std::string& path) {
         ASSERT_EQ(Run("press", {path}), "") << path;
         Frames(2);
@@ -119,7 +119,8 @@ TEST_F(Comeback, AFullFieldRefusesTheDrawKeepsThePopupAndStartsNoCoolDown) {
     EXPECT_TRUE(Shown("HeroGachaPopup"));
     EXPECT_EQ(Count(), before);
     EXPECT_EQ(Dump("gacha")["normal"]["available"], true);
-    const std::string full = CSVGameTextTable::Instance()->ReturnTextData(StatusGameTextType::MAX_CHARACTER_COUNT);
+    const std::string full =
+        CSVGameTextTable::Instance()->ReturnTextData(StatusGameTextType::MAX_CHARACTER_COUNT);
     bool alerted = false;
     for (auto& a : Dump("alerts")) alerted = alerted || a == full;
     EXPECT_TRUE(alerted) << Dump("alerts");
@@ -264,7 +265,8 @@ TEST_F(Comeback, ContactMailAndHelpPageOpenTheConfiguredAddresses) {
     Press("SideButton_4");
     Press("SettingPopup/Window/ContactButton");
     const std::string url = Dump("opened_url");
-    EXPECT_EQ(url.rfind("mailto:support@tavrin.example?subject=Bugs%20%2F%20Contact%20Us&body=", 0), 0u) << url;
+    EXPECT_EQ(url.rfind("mailto:support@tavrin.example?subject=Bugs%20%2F%20Contact%20Us&body=", 0), 0u)
+        << url;
     EXPECT_EQ(url.find('+'), std::string::npos);
     EXPECT_NE(url.find("Device%20Model%20%3A%20"), std::string::npos);
     Press("SettingPopup/Window/HelpButton");

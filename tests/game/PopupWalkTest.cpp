@@ -22,7 +22,7 @@ namespace {
 using namespace ZuvFramework::UI;
 
 class PopupWalk : public rostertest::HomeField {
-protected:
+  protected:
     void SetUp() override {
         rostertest::HomeField::SetUp();
         previous_ = engine::Log::SetSink([this](engine::Log::Level level, const std::string& text) {
@@ -46,7 +46,9 @@ protected:
             [&] { return Try<int32_t>(p, res_id); },
             [&] { return Try<Action>(p, Action([] {})); },
             [&] { return Try<std::function<void(bool)>>(p, std::function<void(bool)>([](bool) {})); },
-            [&] { return Try<Tavrin::PurchaseInfo>(p, Tavrin::PurchaseInfo(Tavrin::StatusPriceType::Jewel, 1)); },
+            [&] {
+                return Try<Tavrin::PurchaseInfo>(p, Tavrin::PurchaseInfo(Tavrin::StatusPriceType::Jewel, 1));
+            },
             [&] {
                 Tavrin::ConfirmPurchaseInfo info;
                 info.ua_confirm = [] {};
@@ -67,7 +69,8 @@ protected:
         if (!typed) return false;
         PopupManager::Instance()->obj_opened_UIPopupBase.Reset(p->gameObject());
         if constexpr (sizeof...(A) == 1 && (std::is_same_v<A, Action> && ...)) {
-            typed->SetPopup(values...);  // the one-argument open, spelled out: an action is also OpenPopup's own
+            typed->SetPopup(
+                values...);  // the one-argument open, spelled out: an action is also OpenPopup's own
             typed->UIPopupBase::OpenPopup();
         } else {
             typed->OpenPopup(values...);
@@ -77,20 +80,22 @@ protected:
 
     std::vector<std::string> errors;
 
-private:
+  private:
     engine::Log::Sink previous_;
 };
 
 // A button does something: a listener, or a button class that acts on its own click.
 bool Bound(widgets::Button* b) {
     if (!b->onClick.Empty()) return true;
-    if (auto* n = dynamic_cast<ZuvFramework::NGUI::NGUIButtonExtension*>(b); n && !n->ue_click_event.Empty()) return true;
+    if (auto* n = dynamic_cast<ZuvFramework::NGUI::NGUIButtonExtension*>(b); n && !n->ue_click_event.Empty())
+        return true;
     return dynamic_cast<Tavrin::ButtonSideContents*>(b) || dynamic_cast<widgets::Toggle*>(b);
 }
 
 std::string PathOf(engine::Object* o) {
     std::string s = o->name;
-    for (engine::Transform* t = o->transform()->parent(); t; t = t->parent()) s = t->gameObject()->name + "/" + s;
+    for (engine::Transform* t = o->transform()->parent(); t; t = t->parent())
+        s = t->gameObject()->name + "/" + s;
     return s;
 }
 
@@ -126,8 +131,8 @@ TEST_F(PopupWalk, EveryPopupOpensHasNoDeadButtonFitsEveryLanguageTakesTheBackKey
                     lb->overflow == widgets::Label::Overflow::ResizeHeight || lb->text().empty())
                     continue;
                 const int need = std::max(12, (lb->fontSize * 11 + 19) / 20);  // 55 % of the asked size
-                EXPECT_GE(lb->FitFontSize(), need) << PathOf(lb->gameObject()) << " in language " << l << ": \""
-                                                   << lb->text() << "\" does not fit";
+                EXPECT_GE(lb->FitFontSize(), need) << PathOf(lb->gameObject()) << " in language " << l
+                                                   << ": \"" << lb->text() << "\" does not fit";
             }
         }
         lang->ChangeLanguage(home_language);
