@@ -19,6 +19,7 @@ namespace {
 
 constexpr float kScreenW = 720, kScreenH = 1280;
 constexpr long long kMaxFrames = 100'000'000;  // about 19 days of game time: a typo, not a test
+constexpr double kMaxClockStep = 100.0 * 366 * 24 * 3600;  // a century: the wall clock stays in range
 
 std::string At(int line, const std::string& msg) { return "script:" + std::to_string(line) + ": " + msg; }
 
@@ -138,6 +139,8 @@ std::string Driver::Check(const ScriptLine& l) const {
         auto s = ParseNumber(l.words[1]);
         if (!s) return cmd + ": SECONDS must be a number";
         if (cmd == "wait" && (*s < 0 || *s * 60 > kMaxFrames)) return "wait: SECONDS must be from 0 to about 19 days";
+        if (cmd == "advance-clock" && std::fabs(*s) > kMaxClockStep)
+            return "advance-clock: SECONDS must be within a century either way (3162240000)";
         return {};
     }
     if (cmd == "tap") return CheckPoint(l, "tap X Y");

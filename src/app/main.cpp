@@ -43,42 +43,33 @@ std::string UsageLine(const std::string& usage) {
     return "  " + usage + "\n";
 }
 
-// Registered commands exist only once the scene is built, so --help builds it, headless and with a
-// throw-away store, and lists what it registered. Diagnostics of that build are not the user's concern.
+// The game's own commands declare their usage beside their code, so the help lists them without
+// building the game.
 std::string ScriptCommandsHelp() {
     std::string out = "\nScript commands (one per line, '#' starts a comment):\n";
     for (const auto& c : Tavrin::app::BuiltinCommands()) out += UsageLine(c.usage);
-    std::vector<std::pair<std::string, std::string>> registered;
-    int saved = dup(STDERR_FILENO);
-    int null = open("/dev/null", O_WRONLY);
-    if (null >= 0) dup2(null, STDERR_FILENO);
-    try {
-        engine::Prefs::SetStore(engine::MakeMemoryPrefStore());
-        engine::Engine e(engine::CreatePlatform(engine::PlatformKind::Headless), BuildGame);
-        if (e.Start()) registered = engine::Automation::CommandUsages();
-        e.Shutdown();
-    } catch (const std::exception&) {
-    }
-    if (saved >= 0) {
-        dup2(saved, STDERR_FILENO);
-        close(saved);
-    }
-    if (null >= 0) close(null);
-    if (!registered.empty()) {
+    const auto declared = engine::Automation::DeclaredUsages();
+    if (!declared.empty()) {
         out += "\nCommands registered by the game:\n";
-        for (auto& [name, usage] : registered) out += UsageLine(usage.empty() ? name : usage);
+        for (auto& [name, usage] : declared) out += UsageLine(usage.empty() ? name : usage);
     }
     out += "\nExit codes: 0 done, 1 bad command line or script line (script:LINE: message), "
            "2 save folder cannot be created or written.\n";
     return out;
 }
 
-std::optional<std::string> ReadFile(const std::string& path) {
+constexpr std::streamsize kMaxScriptBytes = 4 << 20;  // far beyond any scenario; /dev/zero is not a script
+
+// The file's text; nullopt when it cannot be read, *tooLarge when it holds more than the limit.
+std::optional<std::string> ReadScript(const std::string& path, bool* tooLarge) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return std::nullopt;
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
+    std::string text(static_cast<size_t>(kMaxScriptBytes) + 1, '\0');
+    in.read(text.data(), kMaxScriptBytes + 1);
+    if (in.bad()) return std::nullopt;
+    text.resize(static_cast<size_t>(in.gcount()));
+    *tooLarge = in.gcount() > kMaxScriptBytes;
+    return text;
 }
 
 // A fatal message: one plain line on the terminal, and the same line in the log file (if any) without
@@ -180,8 +171,13 @@ int main(int argc, char** argv) {
 
     std::optional<std::vector<Tavrin::app::ScriptLine>> script;
     if (!o.scriptPath.empty()) {
-        auto text = ReadFile(o.scriptPath);
+        bool tooLarge = false;
+        auto text = ReadScript(o.scriptPath, &tooLarge);
         if (!text) return Fail("tavrin: cannot read the script " + o.scriptPath, kExitFailure);
+        if (tooLarge)
+            return Fail("tavrin: the script " + o.scriptPath + " is larger than " +
+                            std::to_string(kMaxScriptBytes >> 20) + " MB",
+                        kExitFailure);
         std::string err;
         script = Tavrin::app::ParseScript(*text, err);
         if (!script) return Fail(err, kExitFailure);

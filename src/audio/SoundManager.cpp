@@ -131,8 +131,11 @@ void SoundManager::RandomizeSfx(const std::vector<const engine::AudioClip*>& cli
     s->PlayOneShot(clip->length);
 }
 
-void SoundManager::SetMuteBGM(bool) {}
-void SoundManager::SetMuteSound(bool) {}
+void SoundManager::SetMuteBGM(bool mute) {
+    m_MuteBGM = mute;
+    if (BGMPlayer) BGMPlayer->gameObject()->SetActive(!mute);
+}
+void SoundManager::SetMuteSound(bool mute) { m_MuteSound = mute; }
 
 // ---------------- music switch ----------------
 

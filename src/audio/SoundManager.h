@@ -50,6 +50,7 @@ public:
     void PlayBGM(ZuvFramework::Sound::StatusBGMKey key, bool loop = true);
     void PlayBGM(SoundType type, const engine::AudioClip* clip, engine::Vector3 position, bool loop);
     void RandomizeSfx(const std::vector<const engine::AudioClip*>& clips);
+    // Music off hides the music player (it stops); effects off drops effect requests.
     void SetMuteBGM(bool mute);
     void SetMuteSound(bool mute);
     SoundSource* GetFromPool();

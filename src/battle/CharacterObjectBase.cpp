@@ -225,7 +225,7 @@ void CharacterObjectBase::BattleEnd() {
 
 void CharacterObjectBase::ResetNavMesh() {
     if (!nav) return;
-    nav->carving = false;
+    nav->carving(false);
     nav->obstacleEnabled(false);
     nav->agentEnabled(false);
 }
@@ -233,7 +233,7 @@ void CharacterObjectBase::ResetNavMesh() {
 void CharacterObjectBase::SetNavMesh(bool active, bool stopped, bool set_destination, engine::Vector3 position) {
     if (!nav) return;
     if (active) {
-        nav->carving = false;
+        nav->carving(false);
         nav->obstacleEnabled(false);
         nav->agentEnabled(true);
         nav->isStopped(stopped);
@@ -241,7 +241,7 @@ void CharacterObjectBase::SetNavMesh(bool active, bool stopped, bool set_destina
     } else {
         if (nav->agentEnabled()) nav->isStopped(stopped);
         nav->agentEnabled(false);
-        nav->carving = true;
+        nav->carving(true);
         nav->obstacleEnabled(true);
         nav->velocity(engine::Vector3::zero());
     }

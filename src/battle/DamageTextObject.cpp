@@ -49,6 +49,9 @@ void DamageTextObject::SetUp(StatusDamageType kind, bool is_critical, const std:
     recent.push_back({text, c, is_critical});
     while (recent.size() > kRecent) recent.pop_front();
     age_ = 0;
+    // A spread drawn from the hit count, not the game's random source: looks never change a fight.
+    static uint32_t s_count = 0;
+    jitter_ = static_cast<float>(static_cast<int>((++s_count * 2654435761u) >> 27) - 16) * 2.5f;
     Place();
 }
 
@@ -58,7 +61,7 @@ void DamageTextObject::Place() {
     const engine::Vector3 s = cam->WorldToScreenPoint(world_position);
     // Rise 60 pixels over its life.
     const float rise = 60.f * std::min(1.f, age_ / kLife);
-    transform()->SetPosition(widgets::ScreenToUI({s.x, s.y - 70.f - rise}));
+    transform()->SetPosition(widgets::ScreenToUI({s.x + jitter_, s.y - 70.f - rise}));
     if (lb_damage) lb_damage->SetAlpha(age_ < kLife * 0.6f ? 1.f : std::max(0.f, 1 - (age_ - kLife * 0.6f) / (kLife * 0.4f)));
 }
 

@@ -47,6 +47,7 @@ private:
     void Place();
     bool registered_ = false;
     float age_ = 0;
+    float jitter_ = 0;  // screen pixels: numbers of one spot spread apart
 };
 
 class ChatBubbleObject : public engine::Component {

@@ -16,6 +16,7 @@
 #include "presentation/MapSpriteManager.h"
 #include "roster/GameManager.h"
 #include "roster/GameRayManager.h"
+#include "roster/RosterCommon.h"
 #include "tables/CSVDungeonTable.h"
 #include "ui/GameUIManager.h"
 #include "ui/PopupManager.h"
@@ -95,6 +96,7 @@ void GameManager::BattleStart(int32_t stage_level) {
     if (is_battle_over || is_battle_tutorial) return;
     engine::StopRoutine(crt_WaitBattleStatus);
     crt_WaitBattleStatus = engine::StartRoutine(*this, WaitBattleStatus(1.f));
+    roster::ReportQuest(StatusQuestType::BattleCount);
 }
 
 void GameManager::SetBattleStatus() {
@@ -122,6 +124,10 @@ void GameManager::SetBattleStatus() {
             h->com_SpriteAnimation->ClearAllEvents();
             h->com_SpriteAnimation->Play(StatusDirection::Front, StatusBehaviour::Idle, true, false, false, true);
         }
+        // Jobs without a quest of their own (battle clerics) count nothing here.
+        StatusQuestType by_job{};
+        if (ZuvFramework::TryEnumFromName("BattleCountByJob_" + std::string(ZuvFramework::EnumName(h->e_StatusJob)), by_job))
+            roster::ReportQuest(by_job);
     }
 }
 

@@ -8,6 +8,7 @@
 #include "player/PlayerStatusManager.h"
 #include "progression/GameArtifactsStatusManager.h"
 #include "roster/GameManager.h"
+#include "roster/RosterCommon.h"
 #include "tables/ValueData.h"
 #include "ui/GameUIManager.h"
 
@@ -48,8 +49,10 @@ bool MonsterObject::Dead() {
         gm->CreateDropItem(StatusDropItemType::Gold, at, 1, 1, amount);
         gm->GetGold(amount);
     }
-    if (e_StatusCharacterType == StatusCharacterType::Monster)
+    if (e_StatusCharacterType == StatusCharacterType::Monster) {
+        roster::ReportQuest(StatusQuestType::KillMonster);
         if (auto* psm = PlayerStatusManager::Instance()) psm->AddKillMonster(1);
+    }
     return CharacterObjectBase::Dead();
 }
 

@@ -10,6 +10,10 @@ std::map<std::string, CommandEntry>& Commands() {
     static std::map<std::string, CommandEntry> m;
     return m;
 }
+std::map<std::string, std::string>& Declared() {
+    static std::map<std::string, std::string> m;
+    return m;
+}
 std::vector<std::pair<std::string, Automation::Section>>& Sections() {
     static std::vector<std::pair<std::string, Automation::Section>> v;
     return v;
@@ -18,6 +22,11 @@ std::vector<std::pair<std::string, Automation::Section>>& Sections() {
 
 void Automation::RegisterCommand(const std::string& name, std::string usage, Command fn) {
     Commands()[name] = {std::move(usage), std::move(fn)};
+}
+
+void Automation::RegisterCommand(const std::string& name, Command fn) {
+    auto it = Declared().find(name);
+    RegisterCommand(name, it == Declared().end() ? std::string() : it->second, std::move(fn));
 }
 
 const Automation::Command* Automation::FindCommand(const std::string& name) {
@@ -29,6 +38,12 @@ std::vector<std::pair<std::string, std::string>> Automation::CommandUsages() {
     std::vector<std::pair<std::string, std::string>> out;
     for (auto& [k, v] : Commands()) out.emplace_back(k, v.usage);
     return out;
+}
+
+Automation::Usage::Usage(const char* name, const char* usage) { Declared()[name] = usage; }
+
+std::vector<std::pair<std::string, std::string>> Automation::DeclaredUsages() {
+    return {Declared().begin(), Declared().end()};
 }
 
 void Automation::RegisterDumpSection(const std::string& key, Section fn) {

@@ -1,12 +1,15 @@
 #include "engine/Device.h"
 
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/syscall.h>
 #include <sys/utsname.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -19,6 +22,19 @@ namespace {
 bool g_quit = false;
 bool g_launch = true;
 std::string g_lastUrl;
+
+// In the child about to run another program: no file of the game stays open in it, whatever flags
+// the file was opened with.
+void CloseInheritedFiles() {
+#ifdef SYS_close_range
+    if (syscall(SYS_close_range, 3u, ~0u, 4u /* CLOSE_RANGE_CLOEXEC */) == 0) return;
+#endif
+    const long max = std::min(sysconf(_SC_OPEN_MAX), 65536L);
+    for (int fd = 3; fd < max; ++fd) {
+        const int flags = fcntl(fd, F_GETFD);
+        if (flags >= 0) fcntl(fd, F_SETFD, flags | FD_CLOEXEC);
+    }
+}
 
 std::string Lower(std::string s) {
     for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -102,26 +118,51 @@ bool Device::OpenURL(const std::string& url) {
         Log::Info("open address (not launched): {}", url);
         return true;
     }
-    // Double fork so the browser is never our child to reap, and no shell ever sees the address.
+    // Double fork so the browser is never our child to reap, and no shell ever sees the address. A
+    // close-on-exec pipe tells the middle child whether the exec itself worked (xdg-open missing or
+    // not runnable is a failure the caller hears of).
+    int report[2];
+    if (pipe2(report, O_CLOEXEC) != 0) {
+        Log::Error("cannot start xdg-open for {}", url);
+        return false;
+    }
     pid_t pid = fork();
     if (pid < 0) {
+        close(report[0]);
+        close(report[1]);
         Log::Error("cannot start xdg-open for {}", url);
         return false;
     }
     if (pid == 0) {
         pid_t inner = fork();
         if (inner == 0) {
+            close(report[0]);
             setsid();
+            CloseInheritedFiles();
             const char* argv[] = {"xdg-open", url.c_str(), nullptr};
             execvp("xdg-open", const_cast<char* const*>(argv));
+            const int err = errno;
+            ssize_t n = write(report[1], &err, sizeof err);
+            (void)n;
             _exit(127);
         }
-        _exit(inner < 0 ? 1 : 0);
+        close(report[1]);
+        if (inner < 0) _exit(1);
+        int err = 0;
+        ssize_t n;
+        do n = read(report[0], &err, sizeof err);
+        while (n < 0 && errno == EINTR);
+        _exit(n == static_cast<ssize_t>(sizeof err) ? 2 : 0);
     }
+    close(report[0]);
+    close(report[1]);
     int status = 0;
-    waitpid(pid, &status, 0);
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        Log::Error("cannot start xdg-open for {}", url);
+        Log::Error("cannot open {}: {}", url,
+                   WIFEXITED(status) && WEXITSTATUS(status) == 2 ? "xdg-open is missing or cannot run"
+                                                                  : "cannot start xdg-open");
         return false;
     }
     Log::Info("opened address {}", url);

@@ -457,7 +457,7 @@ class NavWorld {
         p.height = std::max(0.01f, a->height);
         p.maxAcceleration = std::max(0.f, a->acceleration);
         p.maxSpeed = a->isStopped ? 0.f : std::max(0.f, a->speed);
-        p.collisionQueryRange = p.radius * 12.f;
+        p.collisionQueryRange = p.radius * 8.f;
         p.pathOptimizationRange = p.radius * 30.f;
         p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO |
                         DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;

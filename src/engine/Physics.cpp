@@ -48,69 +48,44 @@ bool InMask(const Collider* c, int mask) {
 }
 }  // namespace
 
-// Box2D world behind one engine world. Every collider is a sensor fixture on a dynamic body that
-// follows its transform: the game needs overlaps and queries, never collision response. Bodies that
-// stop moving fall asleep, so a step costs what moves and what touches.
-class PhysicsWorld : public b2ContactListener, public b2ContactFilter {
+// The physics of one engine world. Every collider is a proxy in Box2D's broadphase tree: the game needs
+// overlaps (trigger enter, stay, exit) and queries on the ground plane, never collision response, so
+// no Box2D world steps. A step re-reads every transform, and only colliders whose footprint or filter
+// changed look for contacts again (tree query, then an exact circle/box test); standing pairs cost
+// their stay message and nothing else.
+class PhysicsWorld {
   public:
-    explicit PhysicsWorld(World& w) : world_(w), b2_(b2Vec2(0, 0)), ignoreVersion_(g_ignoreVersion) {
-        b2_.SetContactListener(this);
-        b2_.SetContactFilter(this);
+    explicit PhysicsWorld(World& w) : world_(w), ignoreVersion_(g_ignoreVersion) {
         w.AddFixedStepHook([this](float dt) { Step(dt); });
     }
-    ~PhysicsWorld() override { quiet_ = true; }
 
     void Register(Collider* c) {
         if (c->registered_) return;
-        GroundShape s = c->WorldShape();
-        b2BodyDef bd;
-        bd.type = b2_dynamicBody;
-        bd.fixedRotation = true;
-        bd.gravityScale = 0;
-        bd.allowSleep = true;
-        bd.position.Set(s.x, s.z);
-        bd.userData.pointer = reinterpret_cast<uintptr_t>(c);
-        b2Body* body = b2_.CreateBody(&bd);
-        c->body_ = body;
         c->registered_ = true;
-        c->synced_ = s;
+        c->synced_ = c->WorldShape();
         c->syncedTrigger_ = c->isTrigger;
         c->syncedLayer_ = c->gameObject()->layer;
-        c->pairCount_ = 0;
-
-        b2FixtureDef fd;
-        fd.isSensor = true;
-        fd.userData.pointer = reinterpret_cast<uintptr_t>(c);
-        b2CircleShape circle;
-        b2PolygonShape box;
-        if (s.box) {
-            box.SetAsBox(std::max(kMinExtent, s.hx), std::max(kMinExtent, s.hz));
-            fd.shape = &box;
-        } else {
-            circle.m_radius = std::max(kMinExtent, s.hx);
-            fd.shape = &circle;
-        }
-        c->fixture_ = body->CreateFixture(&fd);
+        c->touching_.clear();
+        c->proxy_ = tree_.CreateProxy(Box(c->synced_), c);
         c->slot_ = colliders_.size();
         colliders_.push_back(c);
+        MarkDirty(c);
     }
 
     void Unregister(Collider* c) {
         if (!c->registered_) return;
-        auto* body = static_cast<b2Body*>(c->body_);
         // Its pairs go without an exit, as a collider that is switched off or destroyed touches nothing.
-        if (c->pairCount_ > 0)
-            for (b2ContactEdge* e = body->GetContactList(); e; e = e->next) {
-                auto* other = reinterpret_cast<Collider*>(e->other->GetUserData().pointer);
-                RemovePair(c, other);
-                RemovePair(other, c);
-            }
-        quiet_ = true;  // destroying the body ends its contacts: nobody hears of it
-        b2_.DestroyBody(body);
-        quiet_ = false;
-        c->body_ = nullptr;
-        c->fixture_ = nullptr;
+        for (Collider* o : c->touching_) {
+            std::erase(o->touching_, c);
+            RemovePair(c, o);
+            RemovePair(o, c);
+        }
+        c->touching_.clear();
+        tree_.DestroyProxy(c->proxy_);
+        c->proxy_ = -1;
         c->registered_ = false;
+        if (c->dirty_) std::erase(dirty_, c);
+        c->dirty_ = false;
         Collider* last = colliders_.back();
         colliders_[c->slot_] = last;
         last->slot_ = c->slot_;
@@ -138,24 +113,16 @@ class PhysicsWorld : public b2ContactListener, public b2ContactFilter {
             if (!rb->isKinematic)
                 rb->transform()->SetPosition(rb->transform()->position() + rb->velocity * dt);
         SyncAll();
-        // Pairs of proxies moved by the sync are looked up now, so shapes that meet in this step touch in
-        // this step (Box2D itself would find them at the end of the step and report them at the next).
-        const_cast<b2ContactManager&>(b2_.GetContactManager()).FindNewContacts();
-        b2_.Step(dt, 1, 1);
         ++steps_;
+        FindContacts();
         Deliver();
     }
 
-    // Copies transforms into Box2D: only what changed touches it.
+    // Copies transforms into the tree: only what changed touches it.
     void SyncAll() {
-        if (ignoreVersion_ != g_ignoreVersion) {
-            ignoreVersion_ = g_ignoreVersion;
-            for (Collider* c : colliders_) {
-                static_cast<b2Fixture*>(c->fixture_)->Refilter();
-                static_cast<b2Body*>(c->body_)->SetAwake(true);
-            }
-        }
-        for (Collider* c : colliders_) Sync(c);
+        const bool refilterAll = ignoreVersion_ != g_ignoreVersion;
+        ignoreVersion_ = g_ignoreVersion;
+        for (Collider* c : colliders_) Sync(c, refilterAll);
         syncedFrame_ = Time::frameCount();
         syncedStep_ = steps_;
     }
@@ -164,48 +131,92 @@ class PhysicsWorld : public b2ContactListener, public b2ContactFilter {
         if (syncedFrame_ != Time::frameCount() || syncedStep_ != steps_) SyncAll();
     }
 
-    void Sync(Collider* c) {
-        auto* body = static_cast<b2Body*>(c->body_);
-        auto* fixture = static_cast<b2Fixture*>(c->fixture_);
+    void Sync(Collider* c, bool refilter) {
         const int layer = c->gameObject()->layer;
-        if (c->isTrigger != c->syncedTrigger_ || layer != c->syncedLayer_) {
+        if (refilter || c->isTrigger != c->syncedTrigger_ || layer != c->syncedLayer_) {
             c->syncedTrigger_ = c->isTrigger;
             c->syncedLayer_ = layer;
-            fixture->Refilter();
-            body->SetAwake(true);
+            c->refiltered_ = true;
+            MarkDirty(c);
         }
         const GroundShape s = c->WorldShape();
         if (s == c->synced_) return;
-        if (s.hx != c->synced_.hx || s.hz != c->synced_.hz) {
-            // The shape is changed in place; the contacts stay and see the new size at the next step.
-            if (s.box) {
-                static_cast<b2PolygonShape*>(fixture->GetShape())
-                    ->SetAsBox(std::max(kMinExtent, s.hx), std::max(kMinExtent, s.hz));
-            } else {
-                fixture->GetShape()->m_radius = std::max(kMinExtent, s.hx);
+        const b2Vec2 moved(s.x - c->synced_.x, s.z - c->synced_.z);
+        c->synced_ = s;
+        tree_.MoveProxy(c->proxy_, Box(s), moved);
+        MarkDirty(c);
+    }
+
+    void MarkDirty(Collider* c) {
+        if (c->dirty_) return;
+        c->dirty_ = true;
+        dirty_.push_back(c);
+    }
+
+    static b2AABB Box(const GroundShape& s) {
+        const float hz = s.box ? s.hz : s.hx;
+        b2AABB box;
+        box.lowerBound.Set(s.x - s.hx, s.z - hz);
+        box.upperBound.Set(s.x + s.hx, s.z + hz);
+        return box;
+    }
+
+    // Two colliders are in contact when their footprints meet, one of them is a trigger, they are on
+    // different objects and their layers touch.
+    static bool ShouldTouch(const Collider* a, const Collider* b) {
+        if (a->gameObject() == b->gameObject()) return false;
+        if (!a->syncedTrigger_ && !b->syncedTrigger_) return false;
+        return LayersTouch(a->syncedLayer_, b->syncedLayer_);
+    }
+
+    void FindContacts() {
+        auto dirty = std::move(dirty_);
+        dirty_.clear();
+        for (Collider* c : dirty) c->dirty_ = false;
+        for (Collider* c : dirty) {
+            if (!c->registered_) continue;
+            const uint32_t stamp = ++stamp_;
+            struct Search {
+                PhysicsWorld* self;
+                Collider* c;
+                uint32_t stamp;
+                bool QueryCallback(int32 proxy) {
+                    auto* o = static_cast<Collider*>(self->tree_.GetUserData(proxy));
+                    if (o == c) return true;
+                    o->seen_ = stamp;
+                    self->SetContact(c, o, ShouldTouch(c, o) && Overlaps(c->synced_, o->synced_));
+                    return true;
+                }
+            } search{this, c, stamp};
+            tree_.Query(&search, Box(c->synced_));
+            // Contacts the search did not meet have ended.
+            scratch_.assign(c->touching_.begin(), c->touching_.end());
+            for (Collider* o : scratch_)
+                if (o->seen_ != stamp) SetContact(c, o, false);
+        }
+        for (Collider* c : dirty) c->refiltered_ = false;
+    }
+
+    void SetContact(Collider* a, Collider* b, bool touching) {
+        const bool had = std::find(a->touching_.begin(), a->touching_.end(), b) != a->touching_.end();
+        if (touching == had && !a->refiltered_ && !b->refiltered_) return;
+        if (touching && !had) {
+            a->touching_.push_back(b);
+            b->touching_.push_back(a);
+        } else if (!touching && had) {
+            std::erase(a->touching_, b);
+            std::erase(b->touching_, a);
+        }
+        // A pair for each side that is a trigger; a flag change while touching adds or drops one side.
+        for (int side = 0; side < 2; ++side) {
+            Collider* t = side == 0 ? a : b;
+            Collider* o = side == 0 ? b : a;
+            if (touching && t->syncedTrigger_) {
+                if (AddPair(t, o)) enters_.push_back({t, o, true});
+            } else if (RemovePair(t, o)) {
+                exits_.push_back({t, o, false});
             }
         }
-        c->synced_ = s;
-        body->SetTransform(b2Vec2(s.x, s.z), 0);  // also refreshes the broadphase box
-        body->SetAwake(true);
-    }
-
-    bool ShouldCollide(b2Fixture* a, b2Fixture* b) override {
-        auto* ca = reinterpret_cast<Collider*>(a->GetUserData().pointer);
-        auto* cb = reinterpret_cast<Collider*>(b->GetUserData().pointer);
-        if (!ca || !cb || ca->gameObject() == cb->gameObject()) return false;
-        if (!ca->isTrigger && !cb->isTrigger) return false;  // only triggers report contacts
-        return LayersTouch(ca->gameObject()->layer, cb->gameObject()->layer);
-    }
-
-    void BeginContact(b2Contact* contact) override { Queue(contact, true); }
-    void EndContact(b2Contact* contact) override { Queue(contact, false); }
-
-    void Queue(b2Contact* contact, bool begin) {
-        if (quiet_) return;
-        auto* a = reinterpret_cast<Collider*>(contact->GetFixtureA()->GetUserData().pointer);
-        auto* b = reinterpret_cast<Collider*>(contact->GetFixtureB()->GetUserData().pointer);
-        if (a && b) events_.push_back({a, b, begin});
     }
 
     // ---- trigger pairs: a dense list of touching (trigger, other) pairs with an index by key ----
@@ -231,8 +242,6 @@ class PhysicsWorld : public b2ContactListener, public b2ContactFilter {
         auto [it, added] = pairIndex_.try_emplace(PairKey{t, o}, pairs_.size());
         if (!added) return false;
         pairs_.push_back({t, o, true});
-        ++t->pairCount_;
-        ++o->pairCount_;
         return true;
     }
 
@@ -246,35 +255,23 @@ class PhysicsWorld : public b2ContactListener, public b2ContactFilter {
             pairIndex_[PairKey{pairs_[i].trigger, pairs_[i].other}] = i;
         }
         pairs_.pop_back();
-        --t->pairCount_;
-        --o->pairCount_;
         return true;
     }
 
     void Deliver() {
-        enters_.clear();
-        exits_.clear();
-        stays_.clear();
-        for (const Event& e : events_)
-            for (int side = 0; side < 2; ++side) {
-                Collider* trig = side == 0 ? e.a : e.b;
-                Collider* other = side == 0 ? e.b : e.a;
-                if (!trig->isTrigger) continue;
-                if (e.begin) {
-                    if (AddPair(trig, other)) enters_.push_back({trig, other, true});
-                } else if (RemovePair(trig, other)) {
-                    exits_.push_back({trig, other, false});
-                }
-            }
-        events_.clear();
         // Stay for every pair that touched before this step (enters get their own message).
+        stays_.clear();
         for (Pair& p : pairs_) {
             if (!p.fresh) stays_.push_back(p);
             p.fresh = false;
         }
-        for (const Pair& p : enters_) Send(p, 0);
+        auto enters = std::move(enters_);
+        auto exits = std::move(exits_);
+        enters_.clear();
+        exits_.clear();
+        for (const Pair& p : enters) Send(p, 0);
         for (const Pair& p : stays_) Send(p, 1);
-        for (const Pair& p : exits_) Send(p, 2);
+        for (const Pair& p : exits) Send(p, 2);
     }
 
     // To every component of the trigger's object. Handlers may switch either collider off: each call
@@ -297,88 +294,95 @@ class PhysicsWorld : public b2ContactListener, public b2ContactFilter {
 
     // ---- queries ----
 
+    bool Wanted(const Collider* c, int mask, bool triggers) const {
+        if (!c->isActiveAndEnabled()) return false;
+        if (!triggers && c->isTrigger) return false;
+        return InMask(c, mask);
+    }
+
     template <class Accept>
-    void QueryBox(float minX, float minZ, float maxX, float maxZ, int mask, bool triggers, Accept&& accept) {
-        struct CB : b2QueryCallback {
+    void QueryBox(const b2AABB& box, Accept&& accept) {
+        struct CB {
+            const b2DynamicTree* tree;
             Accept* accept;
-            int mask;
-            bool triggers;
-            bool ReportFixture(b2Fixture* f) override {
-                auto* c = reinterpret_cast<Collider*>(f->GetUserData().pointer);
-                if (!c || !c->isActiveAndEnabled()) return true;
-                if (!triggers && c->isTrigger) return true;
-                if (!InMask(c, mask)) return true;
-                (*accept)(c);
+            bool QueryCallback(int32 proxy) {
+                (*accept)(static_cast<Collider*>(tree->GetUserData(proxy)));
                 return true;
             }
-        } cb;
-        cb.accept = &accept;
-        cb.mask = mask;
-        cb.triggers = triggers;
-        b2AABB box;
-        box.lowerBound.Set(minX, minZ);
-        box.upperBound.Set(maxX, maxZ);
-        b2_.QueryAABB(&cb, box);
+        } cb{&tree_, &accept};
+        tree_.Query(&cb, box);
     }
 
     size_t Overlap(const GroundShape& q, int mask, bool triggers, std::vector<Collider*>& out) {
         out.clear();
         SyncForQuery();
-        QueryBox(q.x - q.hx, q.z - q.hz, q.x + q.hx, q.z + q.hz, mask, triggers, [&](Collider* c) {
-            if (Overlaps(q, c->synced_)) out.push_back(c);
+        QueryBox(Box(q), [&](Collider* c) {
+            if (Overlaps(q, c->synced_) && Wanted(c, mask, triggers)) out.push_back(c);
         });
         return out.size();
     }
 
     std::vector<Collider*> PointQuery(float x, float z, int mask, bool triggers) {
         std::vector<Collider*> out;
-        QueryBox(x - 0.001f, z - 0.001f, x + 0.001f, z + 0.001f, mask, triggers, [&](Collider* c) {
-            if (Contains(c->synced_, x, z)) out.push_back(c);
+        QueryBox(Box({false, x, z, 0.001f, 0.001f}), [&](Collider* c) {
+            if (Contains(c->synced_, x, z) && Wanted(c, mask, triggers)) out.push_back(c);
         });
         return out;
     }
 
     std::vector<RaycastHit> PlaneRay(b2Vec2 from, b2Vec2 to, float y, int mask, bool triggers) {
-        struct CB : b2RayCastCallback {
+        struct CB {
+            PhysicsWorld* self;
             std::vector<RaycastHit> out;
             int mask;
             bool triggers;
             float len, y;
-            float ReportFixture(b2Fixture* f, const b2Vec2& pt, const b2Vec2&, float fraction) override {
-                auto* c = reinterpret_cast<Collider*>(f->GetUserData().pointer);
-                if (!c || !c->isActiveAndEnabled()) return -1;
-                if (!triggers && c->isTrigger) return -1;
-                if (!InMask(c, mask)) return -1;
-                out.push_back({c, Vector3{pt.x, y, pt.y}, fraction * len});
-                return 1;  // keep going: collect all
+            float RayCastCallback(const b2RayCastInput& in, int32 proxy) {
+                auto* c = static_cast<Collider*>(self->tree_.GetUserData(proxy));
+                if (!self->Wanted(c, mask, triggers)) return in.maxFraction;
+                const GroundShape& s = c->synced_;
+                b2Transform xf(b2Vec2(s.x, s.z), b2Rot(0));
+                b2RayCastOutput hit;
+                bool ok;
+                if (s.box) {
+                    b2PolygonShape box;
+                    box.SetAsBox(std::max(kMinExtent, s.hx), std::max(kMinExtent, s.hz));
+                    box.m_radius = 0;
+                    ok = box.RayCast(&hit, in, xf, 0);
+                } else {
+                    b2CircleShape circle;
+                    circle.m_radius = std::max(kMinExtent, s.hx);
+                    ok = circle.RayCast(&hit, in, xf, 0);
+                }
+                if (ok) {
+                    const b2Vec2 pt = in.p1 + hit.fraction * (in.p2 - in.p1);
+                    out.push_back({c, Vector3{pt.x, y, pt.y}, hit.fraction * len});
+                }
+                return in.maxFraction;  // keep going: collect all
             }
-        } cb;
-        cb.mask = mask;
-        cb.triggers = triggers;
-        cb.len = (to - from).Length();
-        cb.y = y;
-        if (cb.len > 0) b2_.RayCast(&cb, from, to);
+        } cb{this, {}, mask, triggers, (to - from).Length(), y};
+        if (cb.len > 0) {
+            b2RayCastInput in;
+            in.p1 = from;
+            in.p2 = to;
+            in.maxFraction = 1;
+            tree_.RayCast(&cb, in);
+        }
         std::sort(cb.out.begin(), cb.out.end(), [](auto& a, auto& b) { return a.distance < b.distance; });
         return cb.out;
     }
 
   private:
-    struct Event {
-        Collider* a;
-        Collider* b;
-        bool begin;
-    };
     World& world_;
-    b2World b2_;
-    bool quiet_ = false;
+    b2DynamicTree tree_;
     uint64_t ignoreVersion_;
     uint64_t steps_ = 0, syncedStep_ = ~0ull;
     int64_t syncedFrame_ = -1;
-    std::vector<Collider*> colliders_;
+    uint32_t stamp_ = 0;
+    std::vector<Collider*> colliders_, dirty_, scratch_;
     std::vector<Rigidbody*> bodies_;
     std::vector<Pair> pairs_;
     std::unordered_map<PairKey, size_t, PairHash> pairIndex_;
-    std::vector<Event> events_;
     std::vector<Pair> enters_, stays_, exits_;
 };
 

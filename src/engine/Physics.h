@@ -2,9 +2,11 @@
 // Physics on the ground plane (x–z): sphere and box colliders on layers, trigger contacts, rigid-body
 // velocity, ray and overlap queries. Built on Box2D; only this layer sees it.
 //
-// Box2D follows the transforms at every fixed step and, for queries, at the first query after a step or
-// in a new frame; code that moves colliders and queries them again in the same frame calls
-// Physics::SyncTransforms() in between.
+// Colliders live in Box2D's broadphase tree; contacts are found, and shapes tested exactly, only for
+// colliders that moved or changed, so a step costs what moves and what touches. The tree follows the
+// transforms at every fixed step and, for queries, at the first query after a step or in a new frame;
+// code that moves colliders and queries them again in the same frame calls Physics::SyncTransforms().
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -44,14 +46,16 @@ class Collider : public Component {
 
   private:
     friend class PhysicsWorld;
-    void* fixture_ = nullptr;  // b2Fixture*
-    void* body_ = nullptr;     // b2Body*
+    int proxy_ = -1;  // in the broadphase tree
     bool registered_ = false;
-    size_t slot_ = 0;       // place in the world's collider list
-    GroundShape synced_{};  // the footprint Box2D holds
+    bool dirty_ = false;       // moved, resized or refiltered since its contacts were last found
+    bool refiltered_ = false;  // trigger flag or layer changed since then
+    size_t slot_ = 0;          // place in the world's collider list
+    uint32_t seen_ = 0;        // stamp of the last contact search that met it
+    GroundShape synced_{};     // the footprint the tree holds
     bool syncedTrigger_ = false;
     int syncedLayer_ = 0;
-    int pairCount_ = 0;  // trigger pairs this collider is in
+    std::vector<Collider*> touching_;  // colliders in contact with this one (either side a trigger)
 };
 
 class SphereCollider : public Collider {

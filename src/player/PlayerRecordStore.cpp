@@ -33,7 +33,7 @@ PlayerRecordStore::LoadResult PlayerRecordStore::Load(const PlayerRecordShape& s
     pending_.clear();
     set_aside_file_.clear();
 
-    const std::string text = local.LoadStringData(StatusLocalDataKey::Data_Player);
+    std::string text = local.LoadStringData(StatusLocalDataKey::Data_Player);
     if (text.empty()) {
         r.outcome = Outcome::Fresh;
         return r;
@@ -50,7 +50,7 @@ PlayerRecordStore::LoadResult PlayerRecordStore::Load(const PlayerRecordShape& s
     // Keep the unreadable text: it goes under its own key in the same transaction as the next save.
     engine::Log::Error("Player record under {} is unreadable ({} bytes); kept under {}", RecordKey(), text.size(),
                        UnreadableKey());
-    pending_.emplace_back(UnreadableKey(), text);
+    pending_.emplace_back(UnreadableKey(), std::move(text));
 
     const std::string previous = local.LoadStringData(StatusLocalDataKey::Data_Player, kPrevious);
     PlayerInfoReadReport report;

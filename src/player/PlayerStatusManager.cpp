@@ -8,6 +8,7 @@
 #include "engine/Log.h"
 #include "engine/Math.h"
 #include "engine/Prefs.h"
+#include "engine/Time.h"
 #include "player/PlayerNotices.h"
 #include "tables/ValueData.h"
 
@@ -109,10 +110,13 @@ bool PlayerStatusManager::SavePlayerStatus() {
         save_problem_.clear();
         return true;
     }
-    ++failed_saves_;
+    const double now = engine::Time::realtimeAsDouble();
+    if (failed_saves_++ == 0) first_failure_at_ = now;
     const std::string folder = engine::Prefs::Store().Folder();
     save_problem_ = PlayerNotices::SaveFailing(PlayerNotices::Language(), folder.empty() ? "?" : folder);
-    if (failed_saves_ >= kMaxFailedSaves) {
+    engine::Log::Error("Progress not saved ({} refused save(s) in a row); the next change tries again",
+                       failed_saves_);
+    if (failed_saves_ >= kMaxFailedSaves || now - first_failure_at_ >= kStopAfterSeconds) {
         const std::string message = "cannot save progress in the save folder " + (folder.empty() ? "?" : folder) +
                                     " (" + store_.LastError() + "); stopped after " +
                                     std::to_string(failed_saves_) + " refused saves so no more play is lost";

@@ -25,8 +25,9 @@ public:
 
     void LoadPlayerData();
     // Writes the whole record. False when the store refused it: the change stays in memory, the next
-    // change tries again, the player sees a lasting notice, and after kMaxFailedSaves refusals in a
-    // row the game stops (exit code 2) rather than let more play go unsaved.
+    // change tries again, the player sees a lasting notice, and once saves have kept failing for
+    // kStopAfterSeconds of real time (or kMaxFailedSaves times in a row) the game stops with exit
+    // code 2 rather than let more play go unsaved.
     bool SavePlayerStatus();
 
     void ClearTutorial();
@@ -91,7 +92,8 @@ public:
     // The lasting notice while saves fail; empty while they work.
     const std::string& SaveProblem() const { return save_problem_; }
     int32_t FailedSavesInARow() const { return failed_saves_; }
-    static constexpr int32_t kMaxFailedSaves = 3;
+    static constexpr int32_t kMaxFailedSaves = 20;
+    static constexpr double kStopAfterSeconds = 5;
     // What stops the game when saves keep failing (the message names the folder). The default logs,
     // prints "tavrin: message" and exits with code 2; tests install their own.
     using StopHandler = std::function<void(const std::string& message)>;
@@ -119,6 +121,7 @@ private:
     std::vector<std::string> startup_notices_;
     std::string save_problem_;
     int32_t failed_saves_ = 0;
+    double first_failure_at_ = 0;
     // Stored entries beyond a damaged table: list tails, reward-step tails and field heroes (with
     // their place in the field list), written back by every save.
     struct FieldHero {

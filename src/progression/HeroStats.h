@@ -1,6 +1,6 @@
 #pragma once
-// A hero's battle values from its grade, levels, rebirth and the artifacts: the one computation that
-// both the battle and the upgrade preview read, so the two never disagree.
+// A hero's battle values in the battle's terms: a thin form of ReturnHeroStats (roster/HeroStats.h),
+// the one computation that both the battle and the upgrade preview read, so the two never disagree.
 #include <cstdint>
 
 #include "tables/TableEnums.h"

@@ -176,6 +176,10 @@ public:
     void SetSavedCharacterSize();
     void OnConfirmPurchaseLocker();
 
+    // Evolution of a normal grade (GameManagerUpgrade.cpp): only an upgradable grade that has not
+    // evolved; its level starts again at 0 and its field heroes take the evolved look. False when refused.
+    bool UpgradeHero(int32_t grade);
+
     // ---- Battle (src/battle/) ----
     // Short messages and one-shot effects (Feedback.cpp).
     void CreateAlertTextObjectUI(StatusAlertType type, const std::string& text);
@@ -188,9 +192,9 @@ public:
                         int32_t per_object);
     void CreateDropItemUI(StatusDropItemType kind, engine::Vector3 position, int32_t origin, int32_t count,
                           int32_t per_object);
-    // Adds scaled seconds to the running result's battle time.
+    // Adds scaled seconds to the running result's battle time. Empty until the battle is built.
     void AddBattleTime(float seconds);
-    // One frame of the defence stage's countdown.
+    // One frame of the defence stage's countdown. Empty until the battle is built.
     void RunDefenceCountdown(float seconds);
     // A floating number over a unit (the hit formula's and the buff taps').
     void CreateDamageText(StatusDamageType kind, bool is_critical, const std::string& text, engine::Vector3 world);

@@ -78,7 +78,9 @@ void UICreatePlayerTimeChecker::CatchUp() {
             ResetCheckTime();
         } else {
             remain_time = tm->ReturnRemainDateTime(eStatusLocalDataKey);
-            if (remain_time > 0) {
+            if (EndIsTampered()) {
+                // a new period has started
+            } else if (remain_time > 0) {
                 engine::StopAllRoutines(*this);
                 OnStartCheckTime();
             } else {

@@ -16,6 +16,7 @@
 #include "engine/Camera.h"
 #include "engine/Json.h"
 #include "engine/Log.h"
+#include "engine/Nav.h"
 #include "engine/Physics.h"
 #include "engine/Resources.h"
 #include "engine/SpriteRenderer.h"
@@ -108,8 +109,20 @@ void CombatParts(Object* root, CharacterObjectBase* unit, int range_layer, int b
     body->AddComponent<PhysicsEventReceiver>()->my_CharacterObjectBase = unit;
     unit->my_bound_collider = col;
 
+    // Walking on the mesh around the others; standing, a small carved hole that walkers go round
+    // while still reaching the stander's body with the shortest range.
+    auto* agent = root->AddComponent<engine::NavMeshAgent>();
+    agent->speed = 1.6f;
+    agent->acceleration = 12.f;
+    agent->radius = 0.2f;
+    agent->updateRotation = false;
+    agent->SetEnabled(false);
+    auto* obstacle = root->AddComponent<engine::NavMeshObstacle>();
+    obstacle->radius = 0.08f;
+    obstacle->SetEnabled(false);
     unit->nav = root->AddComponent<NavMover>();
-    unit->nav->radius = body_radius;
+    unit->nav->agent = agent;
+    unit->nav->obstacle = obstacle;
 }
 
 Object* BuildMonster(Transform* parent) {
@@ -128,7 +141,7 @@ Object* BuildMonster(Transform* parent) {
     m->com_Fx_SpriteAnimation = fx->AddComponent<SpriteAnimation>();
     HealthBar(root, m, C::layer_monster, "UI/Skin/gauge_fill_red", 0.62f);
     CombatParts(root, m, C::layer_monster_collider, C::layer_monster, 0.26f);
-    m->nav->speed = 1.3f;
+    m->nav->agent->speed = 1.3f;
     return root;
 }
 
@@ -403,7 +416,8 @@ void BuildResultPopup(Transform* root, PopupManager* pm) {
     popup->arr_t_icon_position[2] = ObjAt("ManaStoneIconPosition", w, 170, 692)->transform();
     popup->lb_exit = Text(w, "ExitText", 360, 930, 520, 36, 24, kInk, false, 2);
     popup->lb_exit->multiLine = false;
-    auto* exit = Button(w, "ExitButton", 360, 990, 260, 80, "UI/Skin/button_yellow", "UI/Icon/Leave", 40, 2);
+    auto* exit = Button(w, "ExitButton", 360, 990, 260, 80, "UI/Skin/button_yellow", "", 0, 2);
+    Caption(exit, T::CONFIRM, 220, 44, 0, 30);
     exit->AddEvent([popup] { popup->OnClickExitButton(); });
     pm->SetPopup(StatusPopup::GameResultPopup, popup);
 }
@@ -464,6 +478,8 @@ void BuildBattle(Transform* game) {
         engine::Log::Error("battle: no formations; heroes keep their places");
     }
     BuildAimingPoints(gm, field);
+    // The walkable ground of every battlefield: the whole screen's width, the fight's height.
+    engine::NavMesh::BuildRect(*engine::World::Current(), -4.6f, -5.6f, 4.6f, 5.6f);
 
     // The camera shakes for heavy hits; the floating numbers follow the same camera.
     for (engine::Camera* c : engine::World::Current()->FindObjectsOfType<engine::Camera>(true))
@@ -480,7 +496,7 @@ void BuildBattle(Transform* game) {
         gm->t_parents_damage_text = numbers->transform();
         if (ui->obj_battle) {
             auto* exit = Button(ui->obj_battle->transform(), "BattleExitButton", 660, 140, 84, 84, "UI/Skin/round_button",
-                                "UI/Icon/Leave", 52, 2);
+                                "UI/Icon/Back", 48, 2);
             exit->AddEvent([ui] { ui->OnClickExitToHome(); });
             Object* bubble = ObjAt("ChatBubble", ui->obj_battle->transform(), 360, 320);
             Sprite(bubble->transform(), "Back", "UI/Skin/bubble", 360, 320, 420, 110, true, 4);

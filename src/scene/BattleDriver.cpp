@@ -138,6 +138,12 @@ void Frames(int n) {
     for (int i = 0; e && i < n; ++i) e->Frame();
 }
 
+// Usages for `tavrin --help`, which lists them without building the game.
+const engine::Automation::Usage kUsages[] = {
+    {"battle-hit", "battle-hit SIDE I FRACTION  hit unit I of SIDE (hero|monster) for FRACTION of its max health"},
+    {"tap-unit", "tap-unit I             tap unit I of the battle's units (heroes, then monsters)"},
+};
+
 }  // namespace
 
 void RegisterBattleAutomation() {
@@ -149,7 +155,7 @@ void RegisterBattleAutomation() {
             GameManager* gm = GameManager::Instance();
             if (!gm || !gm->IsBattlePhase()) return "not in battle";
             double idx = 0, frac = 0;
-            if (!Number(a[1], idx) || idx < 0 || idx != std::floor(idx)) return "bad index " + a[1];
+            if (!Number(a[1], idx) || idx < 0 || idx > 1e6 || idx != std::floor(idx)) return "bad index " + a[1];
             if (!Number(a[2], frac)) return "bad fraction " + a[2];
             CharacterObjectBase* u = nullptr;
             const auto i = static_cast<size_t>(idx);
@@ -171,7 +177,7 @@ void RegisterBattleAutomation() {
                                 [](const std::vector<std::string>& a) -> std::string {
                                     if (a.size() != 1) return "usage: tap-unit I";
                                     double idx = 0;
-                                    if (!Number(a[0], idx) || idx < 0 || idx != std::floor(idx)) return "bad index " + a[0];
+                                    if (!Number(a[0], idx) || idx < 0 || idx > 1e6 || idx != std::floor(idx)) return "bad index " + a[0];
                                     const auto all = Units();
                                     const auto i = static_cast<size_t>(idx);
                                     if (i >= all.size() || !all[i]) return "no unit " + a[0];

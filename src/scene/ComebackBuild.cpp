@@ -10,7 +10,7 @@
 #include "roster/RosterCommon.h"
 #include "scene/Comeback.h"
 #include "scene/HudWidgets.h"
-#include "scene/WindowLayout.h"
+#include "scene/PopupWindow.h"
 #include "services/GPGSManager.h"
 #include "tables/CSVQuestTable.h"
 #include "ui/GameUIManager.h"

@@ -33,6 +33,9 @@ using ZuvFramework::UI::StatusPopup;
 
 namespace {
 
+const engine::Automation::Usage kQuestAddUsage{
+    "quest-add", "quest-add KIND N  add N progress to a quest kind (its name or number)"};
+
 template <class P>
 P* Slot(StatusPopup s) {
     auto* pm = PopupManager::Instance();

@@ -7,6 +7,7 @@
 #include "engine/Log.h"
 #include "engine/Particle.h"
 #include "engine/Physics.h"
+#include "engine/Render.h"
 #include "engine/Resources.h"
 #include "engine/SpriteRenderer.h"
 #include "engine/Time.h"
@@ -38,6 +39,29 @@ using engine::Vector3;
 using C = TavrinGameConstants;
 
 namespace {
+
+// Draws its camera's layers after the interface: world cameras draw under the HUD, and an effect that
+// belongs to a HUD button must show over it.
+class OverInterfaceCamera : public engine::Component {
+public:
+    engine::Camera* camera = nullptr;  // switched off, so the world's own pass leaves it out
+
+protected:
+    void OnEnable() override {
+        if (pass_ >= 0) return;
+        engine::Ref<OverInterfaceCamera> self(this);
+        pass_ = engine::Render::AddOverlayPass(110, [self](engine::Canvas& c) {
+            if (OverInterfaceCamera* s = self.get(); s && s->isActiveAndEnabled() && s->camera) s->camera->Render(c);
+        });
+    }
+    void OnDestroy() override {
+        if (pass_ >= 0) engine::Render::RemoveOverlayPass(pass_);
+        pass_ = -1;
+    }
+
+private:
+    int pass_ = -1;
+};
 
 constexpr float kCreatePeriod = 12.f;      // seconds per creation charge
 constexpr float kAutoCombineCooldown = 60.f;  // base cool-down of the auto-combine button
@@ -247,23 +271,36 @@ void BuildRosterControls(GameManager* gm) {
     if (auto* b = ShowControl(controls, "SortButton")) b->AddEvent([ui] { ui->OnClickSortPlayer(); });
     auto* locker = ShowControl(controls, "LockerButton");
 
-    // The storing sparkle plays in the world over the locker button.
-    if (locker) {
+    // The storing sparkle plays over the locker button, drawn after the HUD by a camera of its own.
+    GameRayManager* ray = GameRayManager::Instance();
+    engine::Camera* fieldCam = ray ? ray->cam_object : nullptr;
+    if (locker && fieldCam) {
+        fieldCam->cullingMask(fieldCam->cullingMask() & ~(1u << C::layer_over_interface));
+        Object* camObj = Object::Create("OverInterfaceCamera");
+        camObj->transform()->SetPosition(fieldCam->transform()->position());
+        auto* cam = camObj->AddComponent<engine::Camera>();
+        cam->orthographicSize(fieldCam->orthographicSize());
+        cam->cullingMask(1u << C::layer_over_interface);
+        cam->SetEnabled(false);
+        camObj->AddComponent<OverInterfaceCamera>()->camera = cam;
+
         Object* ps = Object::Create("DragToLockerEffect", gm->t_parents_common_object);
-        ps->layer = C::layer_object_ui;
+        ps->layer = C::layer_over_interface;
         auto* p = ps->AddComponent<engine::ParticleSystem>();
         p->playOnAwake(false);
         p->loop(false);
         p->duration(0.3f);
         p->startLifetime(0.6f);
         p->startSpeed(1.6f);
-        p->startSize(0.18f);
+        p->startSize(0.24f);
         p->burstCount(18);
         p->emissionRate(20);
         p->startColor({0.55f, 0.85f, 1, 1});
         p->sprite(engine::Resources::LoadSprite("Effect/Particle/Star"));
         p->sortingOrder(30);
         ui->ps_drag_to_locker = p;
+        // The field camera does not move at home: the point under the button's centre holds.
+        ps->transform()->SetPosition(ray->WorldPointAt(widgets::UIToScreen(locker->transform()->position())));
     }
 }
 

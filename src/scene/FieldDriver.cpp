@@ -54,7 +54,8 @@ std::string HeroArg(const std::string& word, PlayerObject*& out) {
     double v = 0;
     GameManager* gm = GameManager::Instance();
     if (!Number(word, v) || v < 0 || v != std::floor(v)) return "hero index must be a whole number: " + word;
-    if (!gm || static_cast<size_t>(v) >= gm->list_PlayerObject.size())
+    // Compared before the conversion: an index past the list is refused whatever its size.
+    if (!gm || v >= static_cast<double>(gm->list_PlayerObject.size()))
         return "no hero " + word + " (the field holds " + std::to_string(gm ? gm->list_PlayerObject.size() : 0) + ")";
     out = gm->list_PlayerObject[static_cast<size_t>(v)];
     return {};
@@ -88,21 +89,36 @@ void Drag(engine::Vector2 a, engine::Vector2 b) {
     Frames(1);
 }
 
+constexpr double kMaxWorld = 100;  // the field spans a few units; more is a typo
+
 std::string WorldPoints(const std::vector<std::string>& args, std::vector<engine::Vector2>& pts) {
     if (args.size() % 2 != 0) return "world points come in pairs X Z";
     for (size_t i = 0; i < args.size(); i += 2) {
         double x = 0, z = 0;
         if (!Number(args[i], x) || !Number(args[i + 1], z)) return "coordinates must be numbers";
+        if (std::fabs(x) > kMaxWorld || std::fabs(z) > kMaxWorld)
+            return "world point " + args[i] + " " + args[i + 1] + " is far outside the field (at most 100 either way)";
         pts.push_back(ScreenOfWorld({static_cast<float>(x), 0, static_cast<float>(z)}));
     }
     return {};
 }
 
+// Usages for `tavrin --help`, which lists them without building the game.
+const engine::Automation::Usage kUsages[] = {
+    {"tap-hero", "tap-hero I             tap the hero at index I of the field list"},
+    {"double-tap-hero", "double-tap-hero I      two quick taps on hero I"},
+    {"drag-hero", "drag-hero I J          drag hero I onto hero J"},
+    {"drag-hero-to-locker", "drag-hero-to-locker I  drag hero I onto the locker button"},
+    {"hold", "hold PATH SECONDS      press the control PATH, keep it down, release over it"},
+    {"tap-world", "tap-world X Z          tap the field at world X Z"},
+    {"drag-world", "drag-world X1 Z1 X2 Z2 drag across the field between world points"},
+};
+
 }  // namespace
 
 void RegisterFieldAutomation() {
     using engine::Automation;
-    Automation::RegisterCommand("tap-hero", "tap-hero I             tap the hero at index I of the field list",
+    Automation::RegisterCommand("tap-hero",
                                 [](const std::vector<std::string>& a) -> std::string {
                                     if (a.size() != 1) return "usage: tap-hero I";
                                     PlayerObject* h = nullptr;
@@ -110,7 +126,7 @@ void RegisterFieldAutomation() {
                                     Tap(HeroPoint(h));
                                     return {};
                                 });
-    Automation::RegisterCommand("double-tap-hero", "double-tap-hero I      two quick taps on hero I",
+    Automation::RegisterCommand("double-tap-hero",
                                 [](const std::vector<std::string>& a) -> std::string {
                                     if (a.size() != 1) return "usage: double-tap-hero I";
                                     PlayerObject* h = nullptr;
@@ -121,7 +137,7 @@ void RegisterFieldAutomation() {
                                     Tap(p);
                                     return {};
                                 });
-    Automation::RegisterCommand("drag-hero", "drag-hero I J          drag hero I onto hero J",
+    Automation::RegisterCommand("drag-hero",
                                 [](const std::vector<std::string>& a) -> std::string {
                                     if (a.size() != 2) return "usage: drag-hero I J";
                                     PlayerObject *h = nullptr, *t = nullptr;
@@ -130,7 +146,7 @@ void RegisterFieldAutomation() {
                                     Drag(HeroPoint(h), HeroPoint(t));
                                     return {};
                                 });
-    Automation::RegisterCommand("drag-hero-to-locker", "drag-hero-to-locker I  drag hero I onto the locker button",
+    Automation::RegisterCommand("drag-hero-to-locker",
                                 [](const std::vector<std::string>& a) -> std::string {
                                     if (a.size() != 1) return "usage: drag-hero-to-locker I";
                                     PlayerObject* h = nullptr;
@@ -141,7 +157,7 @@ void RegisterFieldAutomation() {
                                     Drag(HeroPoint(h), widgets::UIToScreen(b->position()));
                                     return {};
                                 });
-    Automation::RegisterCommand("hold", "hold PATH SECONDS      press the control PATH, keep it down, release over it",
+    Automation::RegisterCommand("hold",
                                 [](const std::vector<std::string>& a) -> std::string {
                                     if (a.size() != 2) return "usage: hold PATH SECONDS";
                                     double secs = 0;
@@ -158,7 +174,7 @@ void RegisterFieldAutomation() {
                                     Frames(1);
                                     return {};
                                 });
-    Automation::RegisterCommand("tap-world", "tap-world X Z          tap the field at world X Z",
+    Automation::RegisterCommand("tap-world",
                                 [](const std::vector<std::string>& a) -> std::string {
                                     if (a.size() != 2) return "usage: tap-world X Z";
                                     std::vector<engine::Vector2> p;
@@ -166,7 +182,7 @@ void RegisterFieldAutomation() {
                                     Tap(p[0]);
                                     return {};
                                 });
-    Automation::RegisterCommand("drag-world", "drag-world X1 Z1 X2 Z2 drag across the field between world points",
+    Automation::RegisterCommand("drag-world",
                                 [](const std::vector<std::string>& a) -> std::string {
                                     if (a.size() != 4) return "usage: drag-world X1 Z1 X2 Z2";
                                     std::vector<engine::Vector2> p;

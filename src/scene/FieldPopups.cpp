@@ -101,7 +101,7 @@ void BuildFirstHero(Transform* root, PopupManager* pm) {
     auto* touch = back->gameObject()->AddComponent<ZuvFramework::NGUI::NGUIButtonExtension>();
     touch->AddEvent([popup] { popup->OnClickBackGround(); });
     Object* show = ObjAt("Show", o->transform(), 360, 600);
-    auto* glow = Sprite(show->transform(), "Glow", "Effect/Particle/Glow", 360, 600, 360, 360, false, 0);
+    auto* glow = Sprite(show->transform(), "Glow", "Effect/Particle/SoftGlow", 360, 600, 360, 360, false, 0);
     glow->color = {1, 0.9f, 0.5f, 0.8f};
     auto* portrait = Sprite(show->transform(), "Portrait", "", 360, 600, 224, 224, false, 2);
     popup->arr_spren_character.push_back(portrait);

@@ -74,6 +74,9 @@ protected:
     }
 };
 
+const engine::Automation::Usage kOpenPopupUsage{
+    "open-popup", "open-popup NAME [TEXT...]  open a popup by its slot name (TEXT for the alert popup)"};
+
 }  // namespace
 
 void BuildHudAndPopups(Transform* gameRoot) {
@@ -254,8 +257,7 @@ void BuildHudAndPopups(Transform* gameRoot) {
     // ---- driver ----
     RegisterTouchAutomation();
     engine::Automation::RegisterCommand(
-        "open-popup", "open-popup NAME [TEXT...]  open a popup by its slot name (TEXT for the alert popup)",
-        [](const std::vector<std::string>& args) -> std::string {
+        "open-popup", [](const std::vector<std::string>& args) -> std::string {
             if (args.empty()) return "usage: open-popup NAME [TEXT...]";
             StatusPopup s{};
             if (!ZuvFramework::TryEnumFromName(args[0], s)) return "unknown popup " + args[0];

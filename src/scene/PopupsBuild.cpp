@@ -88,8 +88,10 @@ void BuildAlertPopup(Transform* parent, PopupManager* pm) {
     AddPanel(o, 70);
     auto* popup = o->AddComponent<AlertPopup>();
     popup->auto_close_time = 2;
-    Sprite(o->transform(), "Back", "UI/Skin/popup_bg", 360, 560, 620, 180, true, 0);
-    popup->lb_text = Text(o->transform(), "Text", 360, 560, 560, 140, 30, {0.25f, 0.17f, 0.1f, 1}, false, 1);
+    // In the upper third: a notice about what another popup shows (a hero that joined) must not cover
+    // that popup's picture in the middle of the screen.
+    Sprite(o->transform(), "Back", "UI/Skin/popup_bg", 360, 320, 620, 180, true, 0);
+    popup->lb_text = Text(o->transform(), "Text", 360, 320, 560, 140, 30, {0.25f, 0.17f, 0.1f, 1}, false, 1);
     // Fades in, holds, fades out; ends with the popup's own two seconds.
     auto* tw = o->AddComponent<widgets::TweenAlpha>();
     tw->from = 0;

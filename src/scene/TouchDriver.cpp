@@ -5,17 +5,23 @@
 #include "engine/Input.h"
 #include "engine/Log.h"
 #include "scene/Hud.h"
+#include "widgets/ScrollView.h"
 #include "widgets/UIRoot.h"
 
 namespace Tavrin::scene {
 
+namespace {
+const engine::Automation::Usage kPressUsage{"press", "press PATH  tap the centre of the control whose object path ends with PATH"};
+}  // namespace
+
 void RegisterTouchAutomation() {
     engine::Automation::RegisterCommand(
-        "press", "press PATH  tap the centre of the control whose object path ends with PATH",
-        [](const std::vector<std::string>& args) -> std::string {
+        "press", [](const std::vector<std::string>& args) -> std::string {
             if (args.size() != 1) return "usage: press PATH";
             engine::Object* o = widgets::FindByPathSuffix(args[0]);
             if (!o) return "no control " + args[0];
+            // A row scrolled out of its list is scrolled back in first, as a finger would.
+            if (auto* list = widgets::ScrollView::Holding(o)) list->ScrollIntoView(o);
             engine::Vector2 at;
             std::string why;
             bool refused = false;

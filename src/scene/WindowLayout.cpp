@@ -1,53 +1,92 @@
 #include "scene/WindowLayout.h"
 
-#include "widgets/Label.h"
+#include "engine/Log.h"
+#include "engine/Resources.h"
+#include "scene/HudWidgets.h"
+#include "ui/NGUIExtensions.h"
 #include "widgets/Widget.h"
 
-namespace Tavrin::scene {
+namespace Tavrin::scene::layout {
 
-using namespace hud;
-using engine::Color;
 using engine::Object;
-using engine::Transform;
 
-ZuvFramework::NGUI::NGUIButtonExtension* AddButton(Transform* parent, const ButtonLayout& b) {
-    auto* btn = Button(parent, b.name, b.x, b.y, b.w, b.h, b.skin, b.icon, b.iconSize, 3);
-    if (b.caption) Caption(btn, *b.caption, b.w - 24, b.h - 20, 0, b.captionSize);
-    if (b.onClick) btn->AddEvent(b.onClick);
-    btn->status_sfx_key = b.sfx;
-    return btn;
-}
-
-BuiltWindow BuildWindow(Transform* parent, const WindowLayout& l,
-                        const std::function<ZuvFramework::UI::UIPopupBase*(Object*)>& make) {
-    BuiltWindow out;
-    out.popup = Obj(l.name, parent, false);
-    AddPanel(out.popup, l.depth);
-    ZuvFramework::UI::UIPopupBase* popup = make(out.popup);
-    if (l.blocker) Blocker(out.popup->transform());
-    Object* win = ObjAt("Window", out.popup->transform(), 360, l.cy);
-    out.window = win->transform();
-    const float top = l.cy - l.h / 2;
-    Sprite(out.window, "Back", "UI/Skin/popup_bg", 360, l.cy, l.w, l.h, true, 0);
-    Sprite(out.window, "Ribbon", "UI/Skin/ribbon", 360, top + 10, 400, 68, true, 1);
-    out.title = Text(out.window, "Title", 360, top + 8, 360, 46, 30, Color::white(), true, 2);
-    out.title->multiLine = false;
-    if (l.title) BindText(out.title, *l.title);
-    if (l.closeButton) {
-        ButtonLayout close;
-        close.name = "CloseButton";
-        close.x = 360 + l.w / 2 - 30;
-        close.y = top + 10;
-        close.w = close.h = 64;
-        close.skin = "UI/Skin/round_button";
-        close.icon = "UI/Icon/Close";
-        close.iconSize = 40;
-        close.sfx = SoundType::ButtonCancel;
-        close.onClick = [popup] { popup->ClosePopup(); };
-        AddButton(out.window, close);
+Object* Built::operator[](const std::string& name) const {
+    auto it = objects.find(name);
+    if (it == objects.end()) {
+        engine::Log::Error("layout: no part named {}", name);
+        return nullptr;
     }
-    for (const ButtonLayout& b : l.buttons) out.buttons.push_back(AddButton(out.window, b));
-    return out;
+    return it->second;
 }
 
-}  // namespace Tavrin::scene
+Built Build(engine::Transform* root, std::span<const Part> parts) {
+    Built b;
+    for (const Part& p : parts) {
+        engine::Transform* parent = root;
+        if (*p.parent) {
+            auto it = b.objects.find(p.parent);
+            if (it == b.objects.end()) {
+                engine::Log::Error("layout: part {} names unknown parent {}", p.name, p.parent);
+                continue;
+            }
+            parent = it->second->transform();
+        }
+        Object* o = Object::Create(p.name, parent);
+        o->transform()->SetLocalPosition({p.x, -p.y, 0});
+        b.objects[p.name] = o;
+        switch (p.kind) {
+            case Kind::Node: break;
+            case Kind::Sprite:
+            case Kind::Sliced: {
+                auto* s = o->AddComponent<widgets::UISprite>();
+                if (*p.look) s->SetSpriteName(p.look);
+                s->type = p.kind == Kind::Sliced ? widgets::UISprite::Type::Sliced : widgets::UISprite::Type::Simple;
+                s->SetSize(p.w, p.h);
+                s->depth = p.depth;
+                s->color = p.color;
+                break;
+            }
+            case Kind::Rect:
+            case Kind::Blocker: {
+                auto* r = o->AddComponent<widgets::ColorRect>();
+                r->SetSize(p.w, p.h);
+                r->color = p.color;
+                r->depth = p.depth;
+                if (p.kind == Kind::Blocker) o->AddComponent<widgets::BoxCollider>();
+                break;
+            }
+            case Kind::Text: {
+                auto* l = o->AddComponent<widgets::Label>();
+                l->SetSize(p.w, p.h);
+                l->fontSize = p.font > 0 ? p.font : 24;
+                l->color = p.color;
+                l->outline = p.outline;
+                l->outlineColor = {0.12f, 0.08f, 0.05f, 1};
+                l->bold = true;
+                l->depth = p.depth;
+                l->alignment = p.align;
+                l->multiLine = p.h > p.font * 1.8f;
+                if (p.text) hud::BindText(l, *p.text);
+                break;
+            }
+            case Kind::Button: {
+                auto* bg = o->AddComponent<widgets::UISprite>();
+                bg->SetSpriteName(p.look);
+                bg->type = widgets::UISprite::Type::Sliced;
+                bg->SetSize(p.w, p.h);
+                bg->depth = p.depth;
+                o->AddComponent<widgets::BoxCollider>();
+                auto* btn = o->AddComponent<ZuvFramework::NGUI::NGUIButtonExtension>();
+                btn->normalSprite = p.look;
+                const std::string pressed = std::string(p.look) + "_pressed";
+                if (engine::Resources::LoadSprite(pressed)) btn->pressedSprite = pressed;
+                if (std::string(p.look).find("button_") != std::string::npos) btn->disabledSprite = "UI/Skin/button_disabled";
+                btn->disabledColor = {0.8f, 0.8f, 0.8f, 1};
+                break;
+            }
+        }
+    }
+    return b;
+}
+
+}  // namespace Tavrin::scene::layout

@@ -1,56 +1,64 @@
 #pragma once
-// Windows as data: each popup is one small layout (window size, title, buttons with captions and
-// handlers) built by one function, so every window has the same blocker, frame, ribbon and close
-// button, and the popup walk test can check them all alike.
-#include <functional>
+// Windows as data: a list row, a panel or a popup is declared as a table of named parts (kind, place,
+// size, look, game text) and built by one function, instead of a page of widget calls each.
+//
+//   static const layout::Part kRow[] = {
+//       {layout::Kind::Sliced, "Back", "", 0, 0, 640, 146, "UI/Skin/panel_light", 0},
+//       {layout::Kind::Button, "UpgradeButton", "", 230, -30, 150, 70, "UI/Skin/button_green", 3},
+//       {layout::Kind::Text, "Caption", "UpgradeButton", 0, -14, 140, 26, "", 5, 20, kWhite,
+//        StatusGameTextType::CHAR_NORMAL_UPGRADE},
+//   };
+//   layout::Built b = layout::Build(row->transform(), kRow);
+//   b.Get<NGUIButtonExtension>("UpgradeButton");
+//
+// Places are local offsets in reference pixels from the parent part's centre (the root's for
+// parent ""), x right and y down, as on the screen.
+#include <map>
 #include <optional>
+#include <span>
 #include <string>
-#include <vector>
 
-#include "audio/SoundTypes.h"
+#include "engine/Math.h"
 #include "engine/Object.h"
-#include "scene/HudWidgets.h"
 #include "tables/TableEnums.h"
-#include "ui/NGUIExtensions.h"
-#include "ui/PopupManager.h"
+#include "widgets/Label.h"
 
-namespace Tavrin::scene {
+namespace Tavrin::scene::layout {
 
-struct ButtonLayout {
-    std::string name;
-    float x = 360, y = 640, w = 220, h = 80;
-    std::string skin = "UI/Skin/button_green";
-    std::optional<StatusGameTextType> caption;
-    int captionSize = 28;
-    std::function<void()> onClick;
-    std::string icon;
-    float iconSize = 0;
-    SoundType sfx = SoundType::ButtonClick;
+enum class Kind {
+    Node,    // an empty placement node
+    Sprite,  // a simple sprite
+    Sliced,  // a nine-sliced sprite
+    Rect,    // a flat colour rectangle
+    Text,    // a label
+    Button,  // a skinned button (collider, pressed look, click sound)
+    Blocker, // a rectangle that takes the touches over what lies below
 };
 
-struct WindowLayout {
-    std::string name;  // the popup's object (the driver's path starts here)
-    int depth = 60;
-    float cy = 640, w = 600, h = 600;
-    std::optional<StatusGameTextType> title;  // none: the popup fills its own title
-    bool blocker = true;
-    bool closeButton = true;
-    std::vector<ButtonLayout> buttons;
+struct Part {
+    Kind kind = Kind::Node;
+    const char* name = "";
+    const char* parent = "";
+    float x = 0, y = 0, w = 0, h = 0;
+    const char* look = "";  // sprite path, button skin
+    int depth = 0;
+    int font = 0;  // text size
+    engine::Color color = engine::Color::white();
+    std::optional<StatusGameTextType> text{};  // a game text in the selected language
+    widgets::Label::Alignment align = widgets::Label::Alignment::Center;
+    bool outline = false;
 };
 
-struct BuiltWindow {
-    engine::Object* popup = nullptr;
-    engine::Transform* window = nullptr;
-    widgets::Label* title = nullptr;
-    std::vector<ZuvFramework::NGUI::NGUIButtonExtension*> buttons;  // in layout order
+struct Built {
+    std::map<std::string, engine::Object*> objects;
+    engine::Object* operator[](const std::string& name) const;
+    template <class T>
+    T* Get(const std::string& name) const {
+        engine::Object* o = (*this)[name];
+        return o ? o->GetComponent<T>() : nullptr;
+    }
 };
 
-// One button of a layout under `parent`, its caption bound to the game text.
-ZuvFramework::NGUI::NGUIButtonExtension* AddButton(engine::Transform* parent, const ButtonLayout& b);
+Built Build(engine::Transform* root, std::span<const Part> parts);
 
-// The popup object with its frame; the component is made by `make` on the popup object first, so
-// the layout's handlers may capture it.
-BuiltWindow BuildWindow(engine::Transform* parent, const WindowLayout& layout,
-                        const std::function<ZuvFramework::UI::UIPopupBase*(engine::Object*)>& make);
-
-}  // namespace Tavrin::scene
+}  // namespace Tavrin::scene::layout

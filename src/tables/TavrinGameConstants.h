@@ -63,6 +63,7 @@ public:
     static constexpr int32_t layer_player_click_collider = 15;
     static constexpr int32_t layer_ui_background = 16;
     static constexpr int32_t layer_combine_drag = 17;
+    static constexpr int32_t layer_over_interface = 18;  // world effects drawn over the HUD
 
     // Language codes, by language number.
     static constexpr std::array<std::string_view, kLanguageCount> arr_language_name = {

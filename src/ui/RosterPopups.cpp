@@ -98,7 +98,7 @@ void GetHeroAtFirstPopup::Show(int32_t res_id) {
         if (s) s->SetSprite(portrait);
     std::string name;
     if (auto* names = CSVCharacterNameTable::Instance()) name = names->ReturnCharacterOnlyName(my_CharacterResourceInfo->id);
-    if (lb_name) lb_name->SetText(FormatText("{0} 획득", {name}));
+    if (lb_name) lb_name->SetText(GameText(StatusGameTextType::FORMAT_GAIN_ITEM, {name}));
 }
 
 void GetHeroAtFirstPopup::OnClickBackGround() {

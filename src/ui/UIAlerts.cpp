@@ -1,6 +1,7 @@
 #include "ui/UIAlerts.h"
 
 #include <deque>
+#include <vector>
 
 #include "engine/Log.h"
 #include "engine/Object.h"
@@ -85,7 +86,25 @@ void ShowAlertLine(StatusAlertType type, const std::string& text) {
     if (!w) return;
     engine::Object* layer = w->Find("UI Root/Game/HUD/AlertLayer");
     if (!layer || !layer->activeInHierarchy()) return;
-    // A newer alert draws over older ones.
+    // Lines still showing move up by one line, so a new one (the same text again, say) never lands on
+    // them; past a few, the oldest goes. A newer alert draws over older ones.
+    constexpr float kLineStep = 72;
+    constexpr size_t kMaxLines = 4;
+    std::vector<engine::Object*> live;
+    for (engine::Transform* t : layer->transform()->children())
+        if (engine::Object* o = t->gameObject(); o->name == "AlertLine" && !o->IsDestroyed()) live.push_back(o);
+    for (size_t i = 0; i < live.size(); ++i) {
+        if (live.size() - i >= kMaxLines) {
+            engine::Object::Destroy(live[i]);
+            continue;
+        }
+        if (auto* tp = live[i]->GetComponent<widgets::TweenPosition>()) {
+            tp->from.y += kLineStep;
+            tp->to.y += kLineStep;
+        }
+        engine::Vector3 p = live[i]->transform()->localPosition();
+        live[i]->transform()->SetLocalPosition({p.x, p.y + kLineStep, p.z});
+    }
     static int s_create_count = 0;
     MakeLine(layer->transform(), type, text, 30 + (++s_create_count % 1000));
 }

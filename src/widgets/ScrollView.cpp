@@ -51,6 +51,33 @@ bool ScrollView::shouldMove() const {
     return h || v;
 }
 
+ScrollView* ScrollView::Holding(const engine::Object* obj) {
+    for (const engine::Transform* t = obj ? obj->transform()->parent() : nullptr; t; t = t->parent())
+        if (auto* v = t->gameObject()->GetComponent<ScrollView>(); v && v->content)
+            for (const engine::Transform* c = obj->transform(); c; c = c->parent())
+                if (c == v->content) return v;
+    return nullptr;
+}
+
+bool ScrollView::ScrollIntoView(const engine::Object* obj) {
+    auto* col = obj ? obj->GetComponent<BoxCollider>() : nullptr;
+    auto* p = GetComponent<Panel>();
+    if (!col || !p || !content) return false;
+    const ScreenRect r = col->ScreenRectangle(), view = p->FinalClip();
+    float dy = 0, dx = 0;  // screen pixels, y down
+    if (r.h >= view.h || r.y < view.y) dy = view.y - r.y;
+    else if (r.y + r.h > view.y + view.h) dy = view.y + view.h - (r.y + r.h);
+    if (r.w >= view.w || r.x < view.x) dx = view.x - r.x;
+    else if (r.x + r.w > view.x + view.w) dx = view.x + view.w - (r.x + r.w);
+    if (!canMoveHorizontally()) dx = 0;
+    if (!canMoveVertically()) dy = 0;
+    if (dx == 0 && dy == 0) return false;
+    momentum_ = {};
+    springing_ = false;
+    MoveContent({dx, -dy});
+    return true;
+}
+
 void ScrollView::MoveContent(Vector2 d) {
     if (!content) return;
     if (!canMoveHorizontally()) d.x = 0;

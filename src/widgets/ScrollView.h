@@ -35,6 +35,11 @@ public:
     // The view rectangle in its local space.
     void ViewBounds(engine::Vector2& mn, engine::Vector2& mx) const;
     bool shouldMove() const;
+    // Scrolls so that the touch area of obj (inside the content) lies within the view, as a finger
+    // would; true when it moved.
+    bool ScrollIntoView(const engine::Object* obj);
+    // The scroll view whose content holds obj, or null.
+    static ScrollView* Holding(const engine::Object* obj);
 
 protected:
     void Start() override;

@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
+#include <fstream>
+#include <filesystem>
+#include <unistd.h>
+#include <fcntl.h>
 
 #include <cstdlib>
 #include <string>
 
 #include "engine/Device.h"
+#include "engine/Log.h"
 
 using namespace engine;
 
@@ -78,6 +83,61 @@ TEST(DeviceUrl, RefusedAddressIsNeverRecorded) {
     EXPECT_FALSE(Device::OpenURL("file:///etc/passwd"));
     EXPECT_EQ(Device::LastOpenedURL(), "https://example.org/a");
     Device::SetLaunchURLs(true);
+}
+
+// Runs OpenURL with PATH set to folder only, restoring PATH after.
+bool OpenWithPath(const std::string& folder, const std::string& url) {
+    const std::string saved = std::getenv("PATH") ? std::getenv("PATH") : "";
+    setenv("PATH", folder.c_str(), 1);
+    Device::SetLaunchURLs(true);
+    const bool ok = Device::OpenURL(url);
+    setenv("PATH", saved.c_str(), 1);
+    return ok;
+}
+
+TEST(DeviceUrl, NothingToOpenTheAddressIsAFailure) {
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("tavrin_url_" + std::to_string(getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    EXPECT_FALSE(OpenWithPath(dir.string(), "https://example.org/")) << "no xdg-open on the path";
+    std::ofstream(dir / "xdg-open") << "not a program\n";  // there, but cannot run
+    EXPECT_FALSE(OpenWithPath(dir.string(), "https://example.org/"));
+    std::filesystem::remove_all(dir);
+}
+
+TEST(DeviceUrl, TheOpenerInheritsNoFileOfTheGame) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("tavrin_url_fds_" + std::to_string(getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const fs::path out = dir / "fds.txt";
+    {
+        std::ofstream script(dir / "xdg-open");
+        script << "#!/bin/sh\nls -l /proc/$$/fd > '" << out.string() << ".tmp'\nmv '" << out.string() << ".tmp' '"
+               << out.string() << "'\n";
+    }
+    fs::permissions(dir / "xdg-open", fs::perms::owner_all);
+    // A file opened without close-on-exec, and the log file.
+    const int plain = open((dir / "plain.txt").c_str(), O_WRONLY | O_CREAT, 0644);
+    ASSERT_GE(plain, 0);
+    Log::SetLogFile((dir / "log.txt").string());
+    const std::string saved = std::getenv("PATH") ? std::getenv("PATH") : "";
+    setenv("PATH", (dir.string() + ":" + saved).c_str(), 1);
+    Device::SetLaunchURLs(true);
+    const bool ok = Device::OpenURL("https://example.org/");
+    setenv("PATH", saved.c_str(), 1);
+    EXPECT_TRUE(ok);
+    // The opener runs on its own; wait for what it saw.
+    for (int i = 0; i < 500 && !fs::exists(out); ++i) usleep(10000);
+    std::ifstream in(out);
+    std::string seen((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(seen.empty());
+    EXPECT_EQ(seen.find("plain.txt"), std::string::npos) << seen;
+    EXPECT_EQ(seen.find("log.txt"), std::string::npos) << seen;
+    close(plain);
+    Log::SetLogFile("/dev/null");
+    fs::remove_all(dir);
 }
 
 TEST(DeviceInfo, DescribesTheMachine) {

@@ -321,3 +321,23 @@ TEST(Physics, HandlerSwitchingCollidersOffStopsTheirMessages) {
     w.Tick(0.02f);
     EXPECT_EQ(off->calls, 1);
 }
+
+TEST(Physics, TriggerFlagChangeWhileTouchingAddsOrDropsThatSide) {
+    World w;
+    Object* a = MakeSphere("A", {0, 0, 0}, 1.f, true);
+    Object* b = MakeSphere("B", {0.5f, 0, 0}, 1.f, true);
+    auto* ra = a->AddComponent<Recorder>();
+    auto* rb = b->AddComponent<Recorder>();
+    w.Tick(0.02f);
+    EXPECT_EQ(ra->events, (std::vector<std::string>{"enter:B"}));
+    EXPECT_EQ(rb->events, (std::vector<std::string>{"enter:A"}));
+    b->GetComponent<SphereCollider>()->isTrigger = false;  // B is a body now: only A senses
+    w.Tick(0.02f);
+    EXPECT_EQ(ra->events.back(), "stay:B");
+    EXPECT_EQ(rb->events.back(), "exit:A");
+    b->GetComponent<SphereCollider>()->isTrigger = true;
+    w.Tick(0.02f);
+    EXPECT_EQ(ra->events.back(), "stay:B");
+    EXPECT_EQ(rb->events.back(), "enter:A");
+    EXPECT_EQ(ra->events.size(), 3u);
+}

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -140,15 +141,35 @@ TEST_F(PrefsFile, FolderThatCannotBeCreatedNamesTheFolder) {
 }
 
 TEST_F(PrefsFile, ReadOnlyFolderNamesTheFolder) {
-    if (geteuid() == 0) GTEST_SKIP() << "permissions do not bind root";
+    // Permissions do not bind root: a suite run as root opens the store in a child that has given up
+    // its privileges, as an ordinary player would run the game.
     fs::create_directories(dir / "ro");
-    fs::permissions(dir / "ro", fs::perms::owner_read | fs::perms::owner_exec);
-    try {
-        OpenPrefStore((dir / "ro" / "prefs.db").string());
-        FAIL() << "expected an error";
-    } catch (const std::runtime_error& e) {
-        EXPECT_NE(std::string(e.what()).find((dir / "ro").string()), std::string::npos) << e.what();
+    fs::permissions(dir / "ro", fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                    fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+    const std::string path = (dir / "ro" / "prefs.db").string(), folder = (dir / "ro").string();
+    auto attempt = [&]() -> int {  // 0: refused naming the folder, 1: opened, 2: refused without it
+        try {
+            OpenPrefStore(path);
+            return 1;
+        } catch (const std::runtime_error& e) {
+            return std::string(e.what()).find(folder) != std::string::npos ? 0 : 2;
+        }
+    };
+    if (geteuid() != 0) {
+        EXPECT_EQ(attempt(), 0);
+        return;
     }
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const uid_t nobody = 65534;
+        if (setgid(nobody) != 0 || setuid(nobody) != 0) _exit(3);
+        _exit(attempt());
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "0 refused naming the folder, 1 opened, 2 refused without naming it, 3 no drop";
 }
 
 std::string Bytes(const fs::path& p) {

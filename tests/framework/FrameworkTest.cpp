@@ -318,6 +318,40 @@ TEST_F(FrameworkTest, UnreadableStoredEndTimeStartsANewPeriodAndIsLogged) {
     EXPECT_NE(errors[0].find("yesterday"), std::string::npos);
 }
 
+TEST_F(FrameworkTest, StoredEndBeyondAWholePeriodIsTamperedAndStartsANewPeriod) {
+    struct Case {
+        const char* stored;
+        bool tampered;
+    };
+    // Now is 2024-03-01 12:00:00; the period is 120 s.
+    const Case cases[] = {
+        {"2024-03-01 12:01:30", false},  // inside the period: kept
+        {"2024-03-01 12:02:00", false},  // exactly one period
+        {"2024-03-01 12:10:00", true},
+        {"9999-12-31 00:00:00", true},   // would hold the countdown still for good
+    };
+    for (const Case& c : cases)
+        for (bool autoTimer : {false, true}) {
+            SCOPED_TRACE(std::string(c.stored) + (autoTimer ? " auto" : " once"));
+            const auto key = StatusLocalDataKey::Data_Premium_Gacha;
+            SingletonResetters::ResetAll();  // a new start: only the stored text remains
+            LocalData::Instance()->SaveStringData(key, c.stored);
+            std::vector<std::string> warnings;
+            auto old = engine::Log::SetSink([&](engine::Log::Level l, const std::string& m) {
+                if (l == engine::Log::Level::Warning) warnings.push_back(m);
+            });
+            {
+                engine::World world;
+                if (autoTimer) AddTimer<AutoTimer>(key, 120);
+                else AddTimer<OnceTimer>(key, 120);
+                Frames(world, 1);
+            }
+            engine::Log::SetSink(old);
+            EXPECT_EQ(LocalData::Instance()->LoadStringData(key), c.tampered ? "2024-03-01 12:02:00" : c.stored);
+            EXPECT_EQ(warnings.size(), c.tampered ? 1u : 0u);
+        }
+}
+
 namespace {
 struct CountingAnimation : AnimationBase {
     int ends = 0;

@@ -262,6 +262,7 @@ TEST_F(Comeback, TheMusicSwitchSilencesAtOnceAndAfterARestart) {
 }
 
 TEST_F(Comeback, ContactMailAndHelpPageOpenTheConfiguredAddresses) {
+    engine::Device::SetLaunchURLs(false);  // recorded, not handed to a browser
     Press("SideButton_4");
     Press("SettingPopup/Window/ContactButton");
     const std::string url = Dump("opened_url");

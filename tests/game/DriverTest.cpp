@@ -74,6 +74,13 @@ TEST_F(HeadlessDriver, BadLinesStopWithTheirLineNumber) {
         {"key NoSuchKey\n", "script:1: "},
         {"wait -1\n", "script:1: "},
         {"press \"unterminated\n", "script:1: unterminated quote"},
+        // Numbers that do not fit are refused, not converted.
+        {"advance-clock 1e300\n", "script:1: advance-clock: SECONDS must be within a century"},
+        {"advance-clock -4e9\n", "script:1: advance-clock: SECONDS must be within a century"},
+        {"frames 1\ntap-hero 1e300\n", "script:2: no hero 1e300"},
+        {"frames 1\ntap-hero 18446744073709551616\n", "script:2: no hero 18446744073709551616"},
+        {"frames 1\ntap-world 1e300 0\n", "script:2: world point 1e300 0 is far outside the field"},
+        {"frames 1\nhold CreateButton 1e300\n", "script:2: seconds must be 0 to 3600"},
         {"frames 1\nquit now\n", "script:2: "},
         {"frames 1\ndump " + (fs::path("/nonexistent") / "x" / "state.json").string() + "\n", "script:2: cannot write"},
     };
@@ -100,6 +107,13 @@ TEST_F(HeadlessDriver, PressTapsLikeAPlayerAndNamesWhatCoversTheControl) {
     EXPECT_EQ(j["alerts"].size(), 1u) << j["alerts"];
 }
 
+TEST_F(HeadlessDriver, AScriptLargerThanTheLimitIsRefusedWithoutReadingItAll) {
+    // An endless file: read only up to the limit, then refused with a plain message.
+    Outcome r = Tavrin({"--headless", "--prefs", ":memory:", "--script", "/dev/zero"});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.err, "tavrin: the script /dev/zero is larger than 4 MB\n");
+}
+
 TEST_F(HeadlessDriver, UnparsableLineRunsNothingBeforeIt) {
     fs::path dump = dir / "early.json";
     Outcome r = Script("dump " + dump.string() + "\nframes 1 2\n");
@@ -114,7 +128,8 @@ TEST_F(HeadlessDriver, HelpListsEveryFlagAndCommand) {
                              "--dump-state", "--screenshot", "--record", "--log"})
         EXPECT_NE(r.out.find(flag), std::string::npos) << flag;
     for (const char* cmd : {"frames N", "wait SECONDS", "advance-clock SECONDS", "tap X Y", "down X Y", "move X Y",
-                            "up X Y", "key NAME", "restart", "dump FILE", "screenshot FILE", "quit"})
+                            "up X Y", "key NAME", "restart", "dump FILE", "screenshot FILE", "quit", "press PATH",
+                            "tap-hero I", "open-popup NAME"})
         EXPECT_NE(r.out.find("\n  " + std::string(cmd)), std::string::npos) << cmd;
 }
 

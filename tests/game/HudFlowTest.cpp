@@ -19,12 +19,14 @@
 #include "roster/GameManager.h"
 #include "scene/GameScene.h"
 #include "scene/Screens.h"
+#include "support/ErrorLogGuard.h"
 #include "ui/GameUIManager.h"
 #include "ui/NGUIExtensions.h"
 #include "ui/PopupManager.h"
+#include "ui/UIAlerts.h"
 #include "ui/UIPanels.h"
 #include "widgets/UIRoot.h"
-#include "support/ErrorLogGuard.h"
+#include "widgets/Widget.h"
 
 using ZuvFramework::UI::PopupManager;
 using ZuvFramework::UI::StatusPopup;
@@ -172,4 +174,27 @@ TEST_F(HudFlow, SwitchingPanelsNeverHidesTheFrameBehindThem) {
     EXPECT_EQ(ui->now_opened_panel, -1);
     for (int i = 0; i < 5; ++i) EXPECT_FALSE(panelShown(i)) << "panel " << i;
     EXPECT_EQ(tabSkin(0), "UI/Skin/tab");
+}
+
+TEST_F(HudFlow, AlertLinesInQuickSuccessionStackInsteadOfOverlapping) {
+    GoHome();
+    engine::Object* layer = engine::World::Current()->Find("UI Root/Game/HUD/AlertLayer");
+    ASSERT_NE(layer, nullptr);
+    auto lines = [&] {
+        std::vector<widgets::ScreenRect> r;
+        for (engine::Transform* t : layer->transform()->children())
+            if (t->gameObject()->name == "AlertLine" && !t->gameObject()->IsDestroyed())
+                r.push_back(t->Find("Back")->gameObject()->GetComponent<widgets::Widget>()->ScreenRectangle());
+        return r;
+    };
+    // The same text three times, a few frames apart, then a fourth and fifth: at most four show.
+    for (int i = 0; i < 5; ++i) {
+        Tavrin::UIAlerts::ShowAlertLine(Tavrin::StatusAlertType::Normal, "Not enough jewels.");
+        Frames(4);
+        const auto r = lines();
+        ASSERT_EQ(r.size(), std::min<size_t>(i + 1, 4)) << "after alert " << i;
+        for (size_t a = 0; a < r.size(); ++a)
+            for (size_t b = a + 1; b < r.size(); ++b)
+                EXPECT_TRUE(r[a].Intersect(r[b]).Empty()) << "lines " << a << " and " << b << " overlap after alert " << i;
+    }
 }

@@ -3,6 +3,7 @@
 
 #include "RosterTestSupport.h"
 #include "engine/Camera.h"
+#include "engine/Particle.h"
 #include "engine/Physics.h"
 #include "engine/Time.h"
 #include "framework/time/TimeCheckManager.h"
@@ -17,6 +18,8 @@
 #include "ui/PopupManager.h"
 #include "ui/RosterPopups.h"
 #include "widgets/Label.h"
+#include "widgets/UIRoot.h"
+#include "widgets/Widget.h"
 
 namespace {
 
@@ -281,6 +284,13 @@ TEST_F(Field, ChoosingSpecialGivesTheFirstSpecialRowAboveTheGrade) {
     EXPECT_TRUE(Hero(0)->is_special);
     EXPECT_EQ(Hero(0)->grade, Tavrin::CSVSpecialCharacterTable::Instance()->ReturnIdxByGrade(5));
     EXPECT_FALSE(PopupManager::Instance()->ReturnPopupBase(StatusPopup::ConfirmCombineSelectPopup)->IsShown());
+    // The first special hero is shown with its portrait; the "joined" notice stays clear of it.
+    Frames(30);
+    ASSERT_EQ(Dump("popups"), nlohmann::ordered_json({"GetHeroAtFirstPopup", "AlertPopup"}));
+    auto rect = [](const char* path) {
+        return widgets::FindByPathSuffix(path)->GetComponent<widgets::Widget>()->ScreenRectangle();
+    };
+    EXPECT_TRUE(rect("AlertPopup/Back").Intersect(rect("GetHeroAtFirstPopup/Show/Portrait")).Empty());
 }
 
 TEST_F(Field, PairsAboveTheLastSpecialRowMergeAsNormalWithoutAnOffer) {
@@ -392,6 +402,20 @@ TEST_F(Field, StoringInTheLockerAndTakingBack) {
     Make(4, true, 500, 0);
     ASSERT_EQ(Run("drag-hero-to-locker", {"1"}), "");
     ASSERT_EQ(Count(), 1u);
+    {
+        // The storing sparkle plays over the locker button, and only a camera drawn after the HUD
+        // sees it (the world's cameras draw under the HUD).
+        engine::ParticleSystem* ps = Tavrin::GameUIManager::Instance()->ps_drag_to_locker;
+        ASSERT_NE(ps, nullptr);
+        EXPECT_TRUE(ps->isPlaying());
+        engine::Camera* field = Tavrin::GameRayManager::Instance()->cam_object;
+        const engine::Vector3 at = field->WorldToScreenPoint(ps->transform()->position());
+        const widgets::ScreenRect button =
+            widgets::FindByPathSuffix("LockerButton")->GetComponent<widgets::BoxCollider>()->ScreenRectangle();
+        EXPECT_TRUE(button.Contains({at.x, at.y})) << at.x << "," << at.y;
+        for (engine::Camera* c : engine::World::Current()->FindObjectsOfType<engine::Camera>(true))
+            EXPECT_EQ(c->Sees(*ps->gameObject()), !c->isActiveAndEnabled()) << c->gameObject()->name;
+    }
     Frames(30);  // a touch within the double-tap time of the last one would count as a double tap
     ASSERT_EQ(Run("drag-hero-to-locker", {"0"}), "");
     ASSERT_EQ(Count(), 0u);
@@ -461,7 +485,11 @@ TEST_F(Field, AGachaHeroRaisesTheHighestGradeByOneAndAnnouncesItself) {
     auto* first = dynamic_cast<Tavrin::GetHeroAtFirstPopup*>(pm->ReturnPopupBase(StatusPopup::GetHeroAtFirstPopup));
     ASSERT_NE(first, nullptr);
     EXPECT_TRUE(first->IsShown());
-    EXPECT_NE(first->lb_name->text().find("획득"), std::string::npos);
+    // "{0} 획득" in the player's language, with the hero's name in place of {0}.
+    const std::string format = Tavrin::roster::GameText(Tavrin::StatusGameTextType::FORMAT_GAIN_ITEM);
+    ASSERT_NE(format.find("{0}"), std::string::npos);
+    EXPECT_NE(first->lb_name->text().find(format.substr(format.find("{0}") + 3)), std::string::npos);
+    EXPECT_EQ(first->lb_name->text().find("{0}"), std::string::npos);
     // A second announcement waits; a tap before the animation ends does nothing.
     GM()->CreatePlayer(8, 0, false, false, true);
     ASSERT_EQ(first->list_character_res_id.size(), 1u);

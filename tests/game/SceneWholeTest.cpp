@@ -116,6 +116,9 @@ TEST_F(WholeScene, EveryManagerTheCodeAsksForIsBuilt) {
         {"CSVGameTextTable", [] { return Tavrin::CSVGameTextTable::Instance() != nullptr; }},
         {"CSVTipTextTable", [] { return Tavrin::CSVTipTextTable::Instance() != nullptr; }},
         {"CSVArtifactTable", [] { return Tavrin::CSVArtifactTable::Instance() != nullptr; }},
+        {"CSVArtifactNameTable", [] { return Tavrin::CSVArtifactNameTable::Instance() != nullptr; }},
+        {"CSVCharacterStatusTable", [] { return Tavrin::CSVCharacterStatusTable::Instance() != nullptr; }},
+        {"CSVShopTable", [] { return Tavrin::CSVShopTable::Instance() != nullptr; }},
         {"CSVQuestTable", [] { return Tavrin::CSVQuestTable::Instance() != nullptr; }},
         {"CSVQuestNameTable", [] { return Tavrin::CSVQuestNameTable::Instance() != nullptr; }},
         {"CSVBulletTable", [] { return Tavrin::CSVBulletTable::Instance() != nullptr; }},
@@ -145,6 +148,22 @@ TEST_F(WholeScene, EveryManagerTheCodeAsksForIsBuilt) {
         if (it->second) {
             EXPECT_TRUE(it->second()) << name << " is not built by the scene";
         }
+    }
+}
+
+TEST_F(WholeScene, EveryRegisteredCommandIsDeclaredForTheHelp) {
+    // `tavrin --help` lists the declared usages without building the game.
+    std::map<std::string, std::string> declared;
+    for (auto& [name, usage] : engine::Automation::DeclaredUsages()) declared[name] = usage;
+    const auto registered = engine::Automation::CommandUsages();
+    ASSERT_FALSE(registered.empty());
+    for (auto& [name, usage] : registered) {
+        auto it = declared.find(name);
+        if (it == declared.end()) {
+            ADD_FAILURE() << name << " is registered but has no engine::Automation::Usage declaration";
+            continue;
+        }
+        EXPECT_EQ(usage, it->second) << name;
     }
 }
 

@@ -24,11 +24,11 @@
 #include "roster/GameManager.h"
 #include "scene/GameScene.h"
 #include "scene/Screens.h"
+#include "support/ErrorLogGuard.h"
 #include "tables/CSVArtifactTable.h"
 #include "tables/CSVCharacterTable.h"
 #include "tables/CSVQuestTable.h"
 #include "ui/GameUIManager.h"
-#include "support/ErrorLogGuard.h"
 #include "widgets/Label.h"
 
 using nlohmann::ordered_json;

@@ -32,6 +32,7 @@ public:
     void DeleteKey(const std::string& k) override { inner->DeleteKey(k); }
     void DeleteAll() override { inner->DeleteAll(); }
     std::vector<std::string> Keys() const override { return inner->Keys(); }
+    std::string Folder() const override { return "/saves/test-folder"; }
 };
 
 // Installs a store as the process store and forgets the plain singletons that read it.

@@ -1,6 +1,7 @@
 // The build-time generators: artgen and sfxgen output is deterministic and complete for the shipped tables.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -8,6 +9,10 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#define STB_IMAGE_STATIC
+#define STB_IMAGE_IMPLEMENTATION
+#include <stb/stb_image.h>
 
 namespace fs = std::filesystem;
 
@@ -123,6 +128,52 @@ TEST_F(ArtgenOutput, ManifestRectanglesLieInsideTheirPages) {
         ASSERT_LT(page, int(size.size())) << path;
         EXPECT_TRUE(x >= 0 && y >= 0 && w > 0 && h > 0 && x + w <= size[page].first && y + h <= size[page].second) << path;
     }
+}
+
+TEST_F(ArtgenOutput, SliceBordersLeaveAMiddleToStretch) {
+    // Borders that meet or cross leave no middle: the piece then draws as separate strips (a title
+    // ribbon split in two bands).
+    ASSERT_TRUE(okA);
+    int sliced = 0;
+    for (const auto& [path, v] : manifest["sprites"].items()) {
+        if (v.size() != 11) continue;
+        ++sliced;
+        const int w = v[3], h = v[4], l = v[7], t = v[8], r = v[9], b = v[10];
+        EXPECT_LT(l + r, w) << path;
+        EXPECT_LT(t + b, h) << path;
+    }
+    EXPECT_GT(sliced, 10);
+}
+
+TEST_F(ArtgenOutput, TheLargeGlowIsRoundAndSmooth) {
+    // Drawn at 360 pixels behind the first-hero portrait: a banded or square halo shows its steps.
+    ASSERT_TRUE(okA);
+    const auto& v = manifest["sprites"]["Effect/Particle/SoftGlow"];
+    ASSERT_EQ(v.size(), 7u);
+    const int page = v[0], x0 = v[1], y0 = v[2], w = v[3], h = v[4];
+    ASSERT_GE(w, 96);
+    ASSERT_EQ(w, h);
+    int pw = 0, ph = 0, n = 0;
+    const std::string file = (dirA / manifest["pages"][page].get<std::string>()).string();
+    unsigned char* px = stbi_load(file.c_str(), &pw, &ph, &n, 4);
+    ASSERT_NE(px, nullptr) << file;
+    auto alpha = [&](float x, float y) { return int(px[(size_t(y0 + int(y)) * pw + size_t(x0 + int(x))) * 4 + 3]); };
+    const float c = w / 2.f, radius = w / 2.f;
+    EXPECT_EQ(alpha(0, 0), 0) << "corners are clear";
+    EXPECT_GE(alpha(c, c), 240) << "bright in the middle";
+    std::vector<int> levels;
+    int last = 256;
+    for (int d = 0; d < int(radius); ++d) {
+        const int a = alpha(c + d, c);
+        EXPECT_LE(a, last) << "fades outward, at " << d;
+        if (a != last) levels.push_back(a);
+        last = a;
+        // Round: the same radius along the diagonal holds the same alpha.
+        const float k = d / std::sqrt(2.f);
+        EXPECT_NEAR(alpha(c + k, c + k), a, 12) << "at radius " << d;
+    }
+    EXPECT_GT(levels.size(), 40u) << "a smooth fade, not a few bands";
+    stbi_image_free(px);
 }
 
 TEST_F(ArtgenOutput, EveryLookHasEverySetTheCatalogueLoads) {

@@ -1,14 +1,27 @@
 #include "framework/time/TimeCheckBase.h"
 
+#include "engine/Log.h"
 #include "engine/WallClock.h"
 #include "framework/time/TimeCheckManager.h"
 
 namespace ZuvFramework {
 
+// A stored end later than now plus a whole period was not written by this countdown (a clock set
+// back, or an edited store): it would hold the countdown still for good, so a new period starts.
+bool TimeCheckBase::EndIsTampered() {
+    const double period = Added_second();
+    if (period <= 0 || remain_time <= period + 1) return false;
+    engine::Log::Warning("Countdown {} ends in {:.0f} s, more than its period of {:.0f} s; starting a new period",
+                         EnumName(eStatusLocalDataKey), remain_time, period);
+    ResetCheckTime();
+    return true;
+}
+
 void TimeCheckBase::Start() {
     TimeCheckManager* tm = TimeCheckManager::Instance();
     if (tm->IsHasKey(eStatusLocalDataKey)) {
         remain_time = tm->ReturnRemainDateTime(eStatusLocalDataKey);
+        if (EndIsTampered()) return;
         if (remain_time <= 0)
             OnCompleteTime();
         else
@@ -57,6 +70,7 @@ void TimeCheckAutoChecked::Start() {
         return;
     }
     remain_time = tm->ReturnRemainDateTime(eStatusLocalDataKey);
+    if (EndIsTampered()) return;
     // Periods that passed while the game was closed are walked through here (a subclass's
     // IsReturnComplete may count them); the stored end time stays, so the first poll completes.
     while (remain_time <= 0) {

@@ -26,6 +26,8 @@ public:
 
 protected:
     void Start() override;
+    // Read at start: true (logged, new period started) when the stored end lies beyond now + period.
+    bool EndIsTampered();
     // One poll: refresh, wait 0.05 s, then poll again or complete.
     engine::Routine WaitCheckTime();
 

@@ -237,6 +237,20 @@ void addEffects(Atlas& a) {
     addIcon(a, "Effect/Particle/Spark", 8, 1, [](Painter& P) { plus(P, 0, 0, 3, rgb(0xffffff)); P.block(-0.5f, -0.5f, 1, 1, rgb(0xffffff)); });
     addIcon(a, "Effect/Particle/Circle", 12, 1, [](Painter& P) { P.ellipse(0, 0, 5, 5, flat(rgb(0xffffff))); });
     addIcon(a, "Effect/Particle/Glow", 24, 1, [](Painter& P) { P.glow(0, 0, 11, rgb(0xffffff)); });
+    {
+        // A halo drawn large behind a picture (the first-hero portrait): smooth, unbanded and big
+        // enough that scaling it up shows no steps or corners.
+        constexpr int n = 128;
+        Image g(n, n);
+        for (int y = 0; y < n; ++y)
+            for (int x = 0; x < n; ++x) {
+                const float d = std::hypot(x + 0.5f - n / 2.f, y + 0.5f - n / 2.f) / (n / 2.f);
+                if (d >= 1) continue;
+                const float k = (1 - d * d) * (1 - d * d);
+                g.set(x, y, withA(rgb(0xffffff), int(std::lround(255 * k))));
+            }
+        a.add("Effect/Particle/SoftGlow", g, n / 2, n / 2, false);
+    }
     addIcon(a, "Effect/Particle/Heart", 12, 1, [](Painter& P) { heart(P, 0, 0, 5, rgb(0xff5a7a)); });
     addIcon(a, "Effect/Particle/Smoke", 16, 1, [](Painter& P) { P.ellipse(0, 0, 7, 6, mat(rgb(0xe0e0e8))); });
     addIcon(a, "Effect/Particle/Coin", 12, 1, [](Painter& P) { coin(P, 0, 0, 5); });

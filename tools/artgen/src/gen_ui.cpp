@@ -150,7 +150,11 @@ void addUiSkin(Atlas& a) {
         P.poly({{0, 3}, {9, 3}, {9, 15}, {0, 15}, {4, 9}}, mat(rgb(0x9a2030)));
         P.poly({{48, 3}, {39, 3}, {39, 15}, {48, 15}, {44, 9}}, mat(rgb(0x9a2030)));
         r.draw(roundBox(38, 13, 2, rgb(0xd83a3a), rgb(0x5a1018), rgb(0xf06a6a), rgb(0xa82a30), 2), 5, 0);
-        piece(a, "ribbon", r, 10);
+        // Sliced across only: the tails keep their width, the band stretches as one piece. Top and
+        // bottom borders as deep as the picture would leave no middle and split the band in two.
+        Image up = r.upscale(2);
+        SliceBorder s{20, 0, 20, 0};
+        a.add("UI/Skin/ribbon", up, up.w / 2, up.h / 2, false, &s);
     }
     {
         Image d(4, 4);

@@ -1,0 +1,2 @@
+#include "engine/Object.h"
+#include "widgets/Widget.h"

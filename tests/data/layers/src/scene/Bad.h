@@ -1,0 +1,2 @@
+#include "app/Driver.h"
+#include "roster/GameManager.h"
