@@ -175,7 +175,7 @@ UIGachaTimeChecker* DrawButton(Transform* parent, const std::string& name, float
     fill->fillDirection = widgets::UISprite::FillDirection::Radial360;
     fill->color = {0, 0, 0, 0.55f};
     fill->fillAmount = 0;
-    auto* time = Text(btn->transform(), "Time", sx, sy + 52, 110, 28, 20, Color::white(), true, 6);
+    auto* time = Text(btn->transform(), "Time", sx, sy + 28, 84, 24, 18, Color::white(), true, 6);
     time->multiLine = false;
     Object* mark = ObjAt("New", btn->transform(), sx + 30, sy - 30);
     Sprite(mark->transform(), "Mark", "UI/Icon/New", sx + 30, sy - 30, 30, 30, false, 7);
