@@ -3,6 +3,7 @@
 // headless backend draws on demand), and drawing one such frame is measured on its own.
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <memory>
 
 #include "battle/PlayerObject.h"
@@ -12,6 +13,7 @@
 #include "engine/Platform.h"
 #include "engine/Prefs.h"
 #include "engine/Random.h"
+#include "engine/Render.h"
 #include "engine/WallClock.h"
 #include "engine/World.h"
 #include "player/GameResourceManager.h"
@@ -75,6 +77,12 @@ void BM_FullFieldSortWalkFrame(benchmark::State& state) {
 
 void BM_FullFieldDrawnFrame(benchmark::State& state) {
     Home home(true);
+    // Pages are decoded and text laid out on the first draws; the loop times steady frames only.
+    for (int i = 0; i < 30; ++i) {
+        home.game->Frame();
+        home.game->Redraw();
+    }
+    if (const char* shot = std::getenv("TAVRIN_BENCH_SCREENSHOT")) engine::Render::SaveScreenshot(shot);
     for (auto _ : state) {
         home.game->Frame();
         home.game->Redraw();

@@ -3,9 +3,14 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <condition_variable>
+#include <cstring>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <mutex>
+#include <thread>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -13,9 +18,15 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/Log.h"
+#include "engine/Resources.h"
 
 namespace engine::Atlas {
 namespace {
+
+// Pixels of a page go Pending -> Decoding -> Decoded (surface) -> Uploaded (texture, surface freed).
+// The background decoder and a draw that needs the page may race for it; whoever takes it first
+// decodes it and the other waits.
+enum class PixelState { Pending, Decoding, Decoded };
 
 struct Page {
     std::string path;
@@ -23,13 +34,33 @@ struct Page {
     SDL_Texture* texture = nullptr;
     void* textureOwner = nullptr;  // renderer the texture belongs to
     bool failed = false;
+    PixelState state = PixelState::Pending;
+    std::string error;  // why the decode failed, until the drawing thread has logged it
 };
 
 struct State {
+    State() = default;
+    State(const State&) = delete;
+    State& operator=(const State&) = delete;
+    ~State() { StopDecoder(); }
     std::unordered_map<std::string, Sprite> sprites;  // node-based: pointers stay valid
-    std::vector<Page> pages;
+    std::deque<Page> pages;                            // grows without moving pages (the decoder holds indexes)
     std::unordered_set<std::string> mounted;
     bool imgReady = false;
+    // Guards every page's pixels and state, and the page list while the decoder runs.
+    std::mutex m;
+    std::condition_variable decoded;
+    std::thread decoder;
+    bool stop = false;
+
+    void StopDecoder() {
+        {
+            std::lock_guard lock(m);
+            stop = true;
+        }
+        if (decoder.joinable()) decoder.join();
+        stop = false;
+    }
 };
 
 State& S() {
@@ -44,6 +75,123 @@ void EnsureImg() {
     }
 }
 
+// One pixel format for every page keeps blits and texture uploads on the fast path.
+SDL_Surface* DecodeFile(const std::string& path) {
+    SDL_Surface* raw = IMG_Load(path.c_str());
+    if (raw && raw->format->format != SDL_PIXELFORMAT_ARGB8888) {
+        SDL_Surface* conv = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0);
+        SDL_FreeSurface(raw);
+        raw = conv;
+    }
+    return raw;
+}
+
+// Decodes page i if nobody has taken it yet, or waits for whoever did. Called with the lock held.
+void DecodeLocked(std::unique_lock<std::mutex>& lock, size_t i) {
+    auto& s = S();
+    Page& pg = s.pages[i];
+    if (pg.state == PixelState::Decoding) {
+        s.decoded.wait(lock, [&] { return pg.state != PixelState::Decoding; });
+        return;
+    }
+    if (pg.state != PixelState::Pending) return;
+    pg.state = PixelState::Decoding;
+    const std::string path = pg.path;
+    lock.unlock();
+    SDL_Surface* surf = path.empty() ? nullptr : DecodeFile(path);
+    const std::string why = surf ? std::string() : path.empty() ? std::string("refused path") : IMG_GetError();
+    lock.lock();
+    Page& done = s.pages[i];
+    done.surface = surf;
+    done.failed = surf == nullptr;
+    done.state = PixelState::Decoded;
+    if (!surf) done.error = why;
+    s.decoded.notify_all();
+}
+
+// The log is the drawing thread's: a failure the worker met is reported when the page is wanted.
+void ReportLocked(Page& pg) {
+    if (pg.error.empty()) return;
+    Log::Error("atlas: cannot read page {}: {}", pg.path.empty() ? std::string("(refused)") : pg.path, pg.error);
+    pg.error.clear();
+}
+
+// A page name from a manifest stays inside the manifest's folder: the same check as every resource
+// path (no "..", nothing absolute, no backslash).
+std::string PagePathFor(const std::filesystem::path& dir, const std::string& name, const std::string& manifest) {
+    if (!Resources::IsSafePath(name)) {
+        Log::Error("atlas: {} names a page outside its folder, refused", manifest);
+        return {};
+    }
+    return (dir / name).string();
+}
+
+struct ParsedSprite {
+    std::string name;
+    int page, x, y, w, h, px, py;
+    int border[4];
+    bool opaque = false;
+};
+
+// The compact form artgen writes beside the JSON: "TAVATLS1", then little-endian fields (see docs/art.md).
+class Reader {
+public:
+    explicit Reader(const std::string& data) : d_(data) {}
+    bool U32(uint32_t& v) { return Raw(&v, 4); }
+    bool I32(int& v) {
+        int32_t x = 0;
+        if (!Raw(&x, 4)) return false;
+        v = x;
+        return true;
+    }
+    bool Str(std::string& out) {
+        uint16_t n = 0;
+        if (!Raw(&n, 2) || pos_ + n > d_.size()) return false;
+        out.assign(d_.data() + pos_, n);
+        pos_ += n;
+        return true;
+    }
+    bool U8(uint8_t& v) { return Raw(&v, 1); }
+    bool AtEnd() const { return pos_ == d_.size(); }
+
+private:
+    bool Raw(void* out, size_t n) {
+        if (pos_ + n > d_.size()) return false;
+        std::memcpy(out, d_.data() + pos_, n);
+        pos_ += n;
+        return true;
+    }
+    const std::string& d_;
+    size_t pos_ = 8;
+};
+
+constexpr char kBinaryMagic[] = "TAVATLS1";
+
+bool ParseBinary(const std::string& data, float& ppu, std::vector<std::string>& pages,
+                 std::vector<ParsedSprite>& sprites) {
+    Reader r(data);
+    uint32_t ppuInt = 0, pageCount = 0, spriteCount = 0;
+    if (!r.U32(ppuInt) || !r.U32(pageCount) || pageCount > 4096) return false;
+    ppu = static_cast<float>(ppuInt);
+    pages.resize(pageCount);
+    for (auto& p : pages)
+        if (!r.Str(p)) return false;
+    if (!r.U32(spriteCount) || spriteCount > data.size()) return false;
+    sprites.resize(spriteCount);
+    for (auto& sp : sprites) {
+        uint8_t flags = 0;
+        if (!r.Str(sp.name) || !r.I32(sp.page) || !r.I32(sp.x) || !r.I32(sp.y) || !r.I32(sp.w) || !r.I32(sp.h) ||
+            !r.I32(sp.px) || !r.I32(sp.py) || !r.U8(flags) || flags > 3)
+            return false;
+        for (int& b : sp.border) b = 0;
+        sp.opaque = (flags & 2) != 0;
+        if (flags & 1)
+            for (int& b : sp.border)
+                if (!r.I32(b)) return false;
+    }
+    return r.AtEnd();
+}
+
 }  // namespace
 
 bool IsMounted(const std::string& manifestPath) { return S().mounted.count(manifestPath) != 0; }
@@ -56,66 +204,88 @@ bool Mount(const std::string& manifestPath) {
         Log::Warning("atlas: no manifest at {}", manifestPath);
         return false;
     }
-    nlohmann::json j;
-    try {
-        j = nlohmann::json::parse(in);
-    } catch (const std::exception& e) {
-        Log::Error("atlas: {} is not valid JSON: {}", manifestPath, e.what());
-        return false;
-    }
-    if (!j.is_object() || !j.contains("pages") || !j.contains("sprites") || !j["pages"].is_array() ||
-        !j["sprites"].is_object()) {
-        Log::Error("atlas: {} lacks pages or sprites", manifestPath);
-        return false;
-    }
-    const int format = j.value("format", 1);
-    if (format != 1) Log::Warning("atlas: {} has format {}, reading it as format 1", manifestPath, format);
-    const float ppu = j.value("ppu", 100.f);
-    const std::filesystem::path dir = std::filesystem::path(manifestPath).parent_path();
-    const int base = static_cast<int>(s.pages.size());
-    const int pageCount = static_cast<int>(j["pages"].size());
-    for (const auto& p : j["pages"]) {
-        Page pg;
-        pg.path = p.is_string() ? (dir / p.get<std::string>()).string() : std::string();
-        s.pages.push_back(std::move(pg));
-    }
+    std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    float ppu = 100.f;
+    std::vector<std::string> pageNames;
+    std::vector<ParsedSprite> parsed;
+    std::vector<float> pivots;  // JSON pivots may be fractional
     int bad = 0;
-    for (auto it = j["sprites"].begin(); it != j["sprites"].end(); ++it) {
-        const auto& a = it.value();
-        if (!a.is_array() || a.size() < 7) {
+    if (data.compare(0, 8, kBinaryMagic) == 0) {
+        if (!ParseBinary(data, ppu, pageNames, parsed)) {
+            Log::Error("atlas: {} is cut short or damaged", manifestPath);
+            return false;
+        }
+    } else {
+        nlohmann::json j;
+        try {
+            j = nlohmann::json::parse(data);
+        } catch (const std::exception& e) {
+            Log::Error("atlas: {} is not valid JSON: {}", manifestPath, e.what());
+            return false;
+        }
+        if (!j.is_object() || !j.contains("pages") || !j.contains("sprites") || !j["pages"].is_array() ||
+            !j["sprites"].is_object()) {
+            Log::Error("atlas: {} lacks pages or sprites", manifestPath);
+            return false;
+        }
+        const int format = j.value("format", 1);
+        if (format != 1) Log::Warning("atlas: {} has format {}, reading it as format 1", manifestPath, format);
+        ppu = j.value("ppu", 100.f);
+        for (const auto& p : j["pages"]) pageNames.push_back(p.is_string() ? p.get<std::string>() : std::string());
+        for (auto it = j["sprites"].begin(); it != j["sprites"].end(); ++it) {
+            const auto& a = it.value();
+            if (!a.is_array() || a.size() < 7) {
+                ++bad;
+                continue;
+            }
+            try {
+                ParsedSprite sp{it.key(), a[0].get<int>(), a[1].get<int>(), a[2].get<int>(), a[3].get<int>(),
+                                a[4].get<int>(), 0, 0, {0, 0, 0, 0}};
+                if (a.size() >= 11)
+                    for (int i = 0; i < 4; ++i) sp.border[i] = a[7 + static_cast<size_t>(i)].get<int>();
+                pivots.push_back(a[5].get<float>());
+                pivots.push_back(a[6].get<float>());
+                parsed.push_back(std::move(sp));
+            } catch (const std::exception&) {
+                ++bad;
+            }
+        }
+    }
+    const std::filesystem::path dir = std::filesystem::path(manifestPath).parent_path();
+    const int pageCount = static_cast<int>(pageNames.size());
+    int base = 0;
+    {
+        std::lock_guard lock(s.m);
+        base = static_cast<int>(s.pages.size());
+        for (const auto& name : pageNames) {
+            Page pg;
+            pg.path = name.empty() ? std::string() : PagePathFor(dir, name, manifestPath);
+            s.pages.push_back(std::move(pg));
+        }
+    }
+    for (size_t k = 0; k < parsed.size(); ++k) {
+        ParsedSprite& p = parsed[k];
+        if (p.page < 0 || p.page >= pageCount || p.w <= 0 || p.h <= 0) {
             ++bad;
             continue;
         }
-        try {
-            Sprite sp;
-            sp.name = it.key();
-            const int page = a[0].get<int>();
-            if (page < 0 || page >= pageCount) {
-                ++bad;
-                continue;
-            }
-            sp.page = base + page;
-            sp.x = a[1].get<int>();
-            sp.y = a[2].get<int>();
-            sp.w = a[3].get<int>();
-            sp.h = a[4].get<int>();
-            sp.pivotX = a[5].get<float>();
-            sp.pivotY = a[6].get<float>();
-            sp.ppu = ppu;
-            if (a.size() >= 11)
-                for (int i = 0; i < 4; ++i) sp.border[i] = a[7 + static_cast<size_t>(i)].get<int>();
-            if (sp.w <= 0 || sp.h <= 0) {
-                ++bad;
-                continue;
-            }
-            s.sprites.try_emplace(sp.name, std::move(sp));
-        } catch (const std::exception&) {
-            ++bad;
-        }
+        Sprite sp;
+        sp.name = std::move(p.name);
+        sp.page = base + p.page;
+        sp.x = p.x;
+        sp.y = p.y;
+        sp.w = p.w;
+        sp.h = p.h;
+        sp.pivotX = pivots.empty() ? static_cast<float>(p.px) : pivots[2 * k];
+        sp.pivotY = pivots.empty() ? static_cast<float>(p.py) : pivots[2 * k + 1];
+        sp.ppu = ppu;
+        for (int i = 0; i < 4; ++i) sp.border[i] = p.border[i];
+        sp.opaque = p.opaque;
+        s.sprites.try_emplace(sp.name, std::move(sp));
     }
     if (bad) Log::Warning("atlas: {} has {} unreadable sprite entries, skipped", manifestPath, bad);
     s.mounted.insert(manifestPath);
-    Log::Info("atlas: mounted {} ({} pages, {} sprites)", manifestPath, pageCount, j["sprites"].size());
+    Log::Info("atlas: mounted {} ({} pages, {} sprites)", manifestPath, pageCount, parsed.size());
     return true;
 }
 
@@ -131,10 +301,16 @@ const Sprite* AddImage(const std::string& name, const std::string& pngPath) {
     Page pg;
     pg.path = pngPath;
     pg.surface = surf;
-    s.pages.push_back(std::move(pg));
+    pg.state = PixelState::Decoded;
+    int page = 0;
+    {
+        std::lock_guard lock(s.m);
+        s.pages.push_back(std::move(pg));
+        page = static_cast<int>(s.pages.size()) - 1;
+    }
     Sprite sp;
     sp.name = name;
-    sp.page = static_cast<int>(s.pages.size()) - 1;
+    sp.page = page;
     sp.w = surf->w;
     sp.h = surf->h;
     sp.pivotX = surf->w * 0.5f;
@@ -153,43 +329,49 @@ void ForEachSprite(const std::function<void(const Sprite&)>& fn) {
 }
 
 size_t SpriteCount() { return S().sprites.size(); }
-int PageCount() { return static_cast<int>(S().pages.size()); }
-const std::string& PagePath(int page) { return S().pages.at(static_cast<size_t>(page)).path; }
+int PageCount() {
+    std::lock_guard lock(S().m);
+    return static_cast<int>(S().pages.size());
+}
+const std::string& PagePath(int page) {
+    std::lock_guard lock(S().m);
+    return S().pages.at(static_cast<size_t>(page)).path;
+}
 
 SDL_Surface* PageSurface(int page) {
     auto& s = S();
+    std::unique_lock lock(s.m);
     if (page < 0 || page >= static_cast<int>(s.pages.size())) return nullptr;
     Page& pg = s.pages[static_cast<size_t>(page)];
-    if (pg.surface || pg.failed) return pg.surface;
+    // A page uploaded and then released decodes again from its file.
+    if (pg.state == PixelState::Decoded && !pg.surface && !pg.failed) pg.state = PixelState::Pending;
     EnsureImg();
-    SDL_Surface* raw = IMG_Load(pg.path.c_str());
-    if (!raw) {
-        pg.failed = true;
-        Log::Error("atlas: cannot read page {}: {}", pg.path, IMG_GetError());
-        return nullptr;
-    }
-    // One pixel format for every page keeps blits and texture uploads on the fast path.
-    if (raw->format->format != SDL_PIXELFORMAT_ARGB8888) {
-        SDL_Surface* conv = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0);
-        SDL_FreeSurface(raw);
-        raw = conv;
-    }
-    pg.surface = raw;
+    DecodeLocked(lock, static_cast<size_t>(page));
+    ReportLocked(pg);
     return pg.surface;
 }
 
 SDL_Texture* PageTexture(int page) {
     auto& s = S();
-    if (page < 0 || page >= static_cast<int>(s.pages.size())) return nullptr;
-    Page& pg = s.pages[static_cast<size_t>(page)];
     void* owner = Render::NativeRenderer();
-    if (!owner) return nullptr;
-    if (pg.texture && pg.textureOwner == owner) return pg.texture;
-    if (pg.texture) {
-        SDL_DestroyTexture(pg.texture);
-        pg.texture = nullptr;
+    if (!owner || page < 0) return nullptr;
+    {
+        std::lock_guard lock(s.m);
+        if (page >= static_cast<int>(s.pages.size())) return nullptr;
+        Page& pg = s.pages[static_cast<size_t>(page)];
+        if (pg.texture && pg.textureOwner == owner) return pg.texture;
+        if (pg.failed) {
+            ReportLocked(pg);
+            return nullptr;
+        }
+        if (pg.texture) {
+            SDL_DestroyTexture(pg.texture);
+            pg.texture = nullptr;
+        }
     }
     SDL_Surface* surf = PageSurface(page);
+    std::lock_guard lock(s.m);
+    Page& pg = s.pages[static_cast<size_t>(page)];
     if (!surf) return nullptr;
     auto* r = static_cast<SDL_Renderer*>(owner);
     pg.texture = SDL_CreateTextureFromSurface(r, surf);
@@ -215,7 +397,48 @@ int LoadAllPages() {
     return n;
 }
 
+void DecodeInBackground() {
+    auto& s = S();
+    if (s.decoder.joinable()) return;
+    EnsureImg();
+    s.decoder = std::thread([] {
+        auto& st = S();
+        std::unique_lock lock(st.m);
+        for (size_t i = 0; i < st.pages.size() && !st.stop; ++i) DecodeLocked(lock, i);
+    });
+}
+
+int UploadDecoded(int most) {
+    auto& s = S();
+    if (!Render::NativeRenderer()) return 0;
+    std::vector<int> ready;
+    {
+        std::lock_guard lock(s.m);
+        for (size_t i = 0; i < s.pages.size() && static_cast<int>(ready.size()) < most; ++i) {
+            const Page& pg = s.pages[i];
+            if (pg.state == PixelState::Decoded && pg.surface && !pg.texture) ready.push_back(static_cast<int>(i));
+        }
+    }
+    for (int i : ready) PageTexture(i);
+    return static_cast<int>(ready.size());
+}
+
+size_t ResidentPages() {
+    std::lock_guard lock(S().m);
+    size_t n = 0;
+    for (const auto& pg : S().pages) n += (pg.surface || pg.texture) ? 1 : 0;
+    return n;
+}
+
+bool IsPageResident(int page) {
+    std::lock_guard lock(S().m);
+    if (page < 0 || page >= static_cast<int>(S().pages.size())) return false;
+    const Page& pg = S().pages[static_cast<size_t>(page)];
+    return pg.surface || pg.texture;
+}
+
 void ReleaseTextures() {
+    std::lock_guard lock(S().m);
     for (auto& pg : S().pages) {
         if (pg.texture) SDL_DestroyTexture(pg.texture);
         pg.texture = nullptr;
@@ -224,7 +447,9 @@ void ReleaseTextures() {
 }
 
 void Clear() {
+    S().StopDecoder();
     ReleaseTextures();
+    std::lock_guard lock(S().m);
     for (auto& pg : S().pages)
         if (pg.surface) SDL_FreeSurface(pg.surface);
     S().pages.clear();

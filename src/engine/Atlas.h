@@ -11,8 +11,9 @@ struct SDL_Surface;
 
 namespace engine::Atlas {
 
-// Reads a manifest ({"format":1,"ppu":..,"pages":[..],"sprites":{path:[page,x,y,w,h,px,py(,l,t,r,b)]}}).
-// Page files are resolved beside the manifest and read only when first drawn. A sprite name already
+// Reads a manifest: the JSON form ({"format":1,"ppu":..,"pages":[..],"sprites":{path:[page,x,y,w,h,px,py
+// (,l,t,r,b)]}}) or the compact binary form artgen writes beside it (docs/art.md). Page files are
+// resolved beside the manifest (a page name leaving that folder is refused) and read only when needed. A sprite name already
 // known keeps its first definition. Returns false (logged) when the file is missing or malformed.
 bool Mount(const std::string& manifestPath);
 bool IsMounted(const std::string& manifestPath);
@@ -32,8 +33,16 @@ const std::string& PagePath(int page);
 SDL_Surface* PageSurface(int page);
 // Texture for the current renderer; nullptr (logged once per page) when the page cannot be read.
 SDL_Texture* PageTexture(int page);
-// Decodes every page now (start-up preload and benchmarks). Returns the number of pages loaded.
+// Decodes every page now (benchmarks). Returns the number of pages loaded.
 int LoadAllPages();
+// Starts decoding every page on a worker thread, in page order; a draw that needs a page first takes it
+// (or waits for the worker's decode in progress). The window starts this while the intro plays.
+void DecodeInBackground();
+// Makes textures of at most `most` pages the worker has decoded (on the drawing thread); the number made.
+int UploadDecoded(int most);
+// Pages whose pixels are in memory (decoded or uploaded).
+size_t ResidentPages();
+bool IsPageResident(int page);
 // Drops every texture (the renderer is going away); surfaces reload from file when needed.
 void ReleaseTextures();
 // Forgets everything (tests).

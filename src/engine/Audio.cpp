@@ -7,7 +7,9 @@
 #include <cstring>
 #include <fstream>
 #include <map>
+#include <atomic>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "engine/Log.h"
@@ -48,6 +50,57 @@ float WavLength(const std::string& path) {
 }
 }  // namespace
 
+namespace {
+// The device opened off the main thread: probing for one can take a tenth of a second (longer when
+// there is none), which the first frame must not wait for.
+struct Opening {
+    std::thread worker;
+    std::atomic<bool> done{false};
+    bool ok = false;
+    std::string why;
+};
+Opening& Pending() {
+    static Opening o;
+    return o;
+}
+}  // namespace
+
+void Audio::OpenDeviceInBackground() {
+    auto& o = Pending();
+    if (g_mixer || o.worker.joinable()) return;
+    o.done = false;
+    o.worker = std::thread([&o] {
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+            o.why = std::string("no audio device (") + SDL_GetError() + ")";
+        } else if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
+            o.why = std::string("cannot open the audio device (") + Mix_GetError() + ")";
+            SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        } else {
+            Mix_AllocateChannels(64);
+            o.ok = true;
+        }
+        o.done = true;
+    });
+}
+
+bool Audio::PollDevice() {
+    auto& o = Pending();
+    if (!o.worker.joinable() || !o.done) return false;
+    o.worker.join();
+    if (!o.ok) {
+        Log::Warning("{}; the game runs silent", o.why);
+        return true;
+    }
+    g_mixer = true;
+    // Clips loaded while the device was opening get their samples now.
+    for (auto& [path, c] : Clips())
+        if (c && !c->chunk) {
+            c->chunk = Mix_LoadWAV(path.c_str());
+            if (!c->chunk) Log::Warning("mixer cannot load {}: {}", path, Mix_GetError());
+        }
+    return true;
+}
+
 bool Audio::OpenDevice() {
     if (g_mixer) return true;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
@@ -65,6 +118,11 @@ bool Audio::OpenDevice() {
 }
 
 void Audio::CloseDevice() {
+    if (Pending().worker.joinable()) {
+        Pending().worker.join();
+        Pending().done = true;
+        PollDevice();
+    }
     if (!g_mixer) return;
     Mix_HaltChannel(-1);
     for (auto& [k, c] : Clips())

@@ -56,6 +56,10 @@ public:
     // Opens the mixer device; false (and silent device) when it cannot. Headless never calls this.
     static bool OpenDevice();
     static void CloseDevice();
+    // Opens the device on a worker; the game is silent until PollDevice (once a frame) sees it open.
+    static void OpenDeviceInBackground();
+    // True once the opening started in the background has finished (either way).
+    static bool PollDevice();
     static bool UsingMixer();
     // Loads a WAV file; the clip length comes from its header on both devices.
     static const AudioClip* LoadClip(const std::string& filePath, const std::string& name);

@@ -14,12 +14,15 @@ namespace {
 SDL_Renderer* R() { return static_cast<SDL_Renderer*>(Render::NativeRenderer()); }
 uint8_t To8(float v) { return static_cast<uint8_t>(std::clamp(v, 0.f, 1.f) * 255.f + 0.5f); }
 
+// An opaque sprite drawn untransparent needs no blending: a plain copy, several times cheaper per
+// pixel on the software renderer (a full-screen background most of all).
 SDL_Texture* Prepare(const Sprite* sp, Color tint) {
     if (!sp || !R() || tint.a <= 0.f) return nullptr;
     SDL_Texture* tex = Atlas::PageTexture(sp->page);
     if (!tex) return nullptr;
     SDL_SetTextureColorMod(tex, To8(tint.r), To8(tint.g), To8(tint.b));
     SDL_SetTextureAlphaMod(tex, To8(tint.a));
+    SDL_SetTextureBlendMode(tex, sp->opaque && To8(tint.a) == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     return tex;
 }
 

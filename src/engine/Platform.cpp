@@ -83,7 +83,7 @@ public:
         int ow = 0, oh = 0;
         SDL_GetWindowSize(window_, &ow, &oh);
         Render::OnWindowResized(ow, oh);
-        if (!Audio::OpenDevice()) Log::Warning("no audio device; the game runs silent");
+        Audio::OpenDeviceInBackground();
         audioOpen_ = true;
         frameRate_ = config.frameRate;
         const Uint32 flags = SDL_GetWindowFlags(window_);
@@ -104,6 +104,7 @@ public:
     }
 
     void PollEvents() override {
+        if (audioOpen_) Audio::PollDevice();
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
             switch (e.type) {

@@ -188,6 +188,8 @@ void Present() {
         SDL_RenderCopy(s.renderer, s.target, nullptr, &s.letterbox);
     }
     SDL_RenderPresent(s.renderer);
+    // Pages the background decoder finished become textures one a frame, after the frame is shown.
+    if (s.window) Atlas::UploadDecoded(1);
 }
 
 bool SaveScreenshot(const std::string& pngPath) {

@@ -29,6 +29,7 @@ struct Sprite {
     float pivotX = 0, pivotY = 0;
     float ppu = 100;
     int border[4] = {0, 0, 0, 0};  // l,t,r,b nine-slice, 0 = none
+    bool opaque = false;           // every pixel fully opaque: drawn untinted without blending
 };
 
 struct TextRun {

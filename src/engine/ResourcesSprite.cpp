@@ -17,10 +17,17 @@ void MountRootsNow() {
     const std::string& asset = Resources::AssetRoot();
     if (gen != mountedGen) {
         mountedGen = gen;
+        // The compact manifest loads in a few milliseconds; the JSON one is for people and tools.
+        const auto bin = std::filesystem::path(gen) / "atlas" / "manifest.bin";
         const auto m = std::filesystem::path(gen) / "atlas" / "manifest.json";
         std::error_code ec;
-        if (!gen.empty() && std::filesystem::exists(m, ec)) Atlas::Mount(m.string());
-        else if (!gen.empty()) Log::Warning("sprites: no generated atlas at {} (build the gen_art target)", m.string());
+        const bool binMounted = !gen.empty() && std::filesystem::exists(bin, ec) && Atlas::Mount(bin.string());
+        if (!binMounted && !gen.empty()) {
+            if (std::filesystem::exists(m, ec))
+                Atlas::Mount(m.string());
+            else
+                Log::Warning("sprites: no generated atlas at {} (build the gen_art target)", m.string());
+        }
     }
     if (asset != mountedAsset) {
         mountedAsset = asset;

@@ -4,6 +4,8 @@
 #include <SDL_ttf.h>
 #include <fontconfig/fontconfig.h>
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <array>
 #include <map>
@@ -55,6 +57,7 @@ struct FontFile {
 struct OpenFace {
     TTF_Font* font = nullptr;
     int size = 0, outline = 0, style = TTF_STYLE_NORMAL;
+    int64_t lastUsed = 0;  // frame
 };
 
 struct State {
@@ -179,9 +182,10 @@ TTF_Font* GetFont(Face face, int size, bool bold, int outline) {
         }
         TTF_SetFontHinting(f, TTF_HINTING_LIGHT);
         TTF_SetFontDirection(f, TTF_DIRECTION_LTR);
-        it = s.fonts.emplace(key, OpenFace{f, size, 0, TTF_STYLE_NORMAL}).first;
+        it = s.fonts.emplace(key, OpenFace{f, size, 0, TTF_STYLE_NORMAL, s.frame}).first;
     }
     OpenFace& of = it->second;
+    of.lastUsed = s.frame;
     // Each change empties the face's glyph cache, so only real changes are made.
     if (of.size != size && TTF_SetFontSize(of.font, size) == 0) of.size = size;
     if (of.outline != outline) {
@@ -715,12 +719,35 @@ SDL_Texture* Texture(const TextImage* img) {
 void EndFrame() {
     auto& s = S();
     ++s.frame;
-    // Countdowns and damage numbers make many short-lived blocks: release their pixels after ~10 s unused.
-    constexpr int64_t kIdleFrames = 600;
-    if (s.frame % 120 != 0) return;
-    // Whole entries go, so that a long session of ever-new numbers does not grow the cache; callers
-    // lay text out every frame they draw it and never keep the pointer.
-    std::erase_if(s.cache, [&](const auto& entry) { return s.frame - entry.second->impl->lastUsed >= kIdleFrames; });
+    // Pixels of blocks not drawn for ~2 s are released (a closed popup's captions, yesterday's
+    // countdown digits) and rebuilt if drawn again; whole entries go after ~10 s, so that a long
+    // session of ever-new numbers does not grow the cache. Callers lay text out every frame they draw
+    // it and never keep the pointer.
+    constexpr int64_t kPixelIdleFrames = 120, kEntryIdleFrames = 600;
+    if (s.frame % 60 != 0) return;
+    size_t released = 0;
+    for (auto& [key, img] : s.cache) {
+        auto* im = img->impl;
+        if (s.frame - im->lastUsed < kPixelIdleFrames || (!im->texture && !im->surface)) continue;
+        if (im->texture && im->owner == Render::NativeRenderer()) SDL_DestroyTexture(im->texture);
+        if (im->surface) SDL_FreeSurface(im->surface);
+        im->texture = nullptr;
+        im->owner = nullptr;
+        im->surface = nullptr;
+        ++released;
+    }
+    released += std::erase_if(s.cache, [&](const auto& entry) { return s.frame - entry.second->impl->lastUsed >= kEntryIdleFrames; });
+    // A face holds megabytes (CJK most): one no new text has needed for a while (another language's
+    // after a switch) is closed, and opened again if its script comes back.
+    released += std::erase_if(s.fonts, [&](auto& entry) {
+        if (s.frame - entry.second.lastUsed < kEntryIdleFrames) return false;
+        TTF_CloseFont(entry.second.font);
+        return true;
+    });
+#ifdef __GLIBC__
+    // The released pixels are many small blocks inside the heap; hand the free pages back.
+    if (released > 0) malloc_trim(0);
+#endif
 }
 
 void ReleaseTextures() {

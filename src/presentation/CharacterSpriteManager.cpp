@@ -185,8 +185,9 @@ void CharacterSpriteManager::PreLoadResources() {
     std::set<int32_t> taken;
     for (int32_t id : arr_preload_id)
         if (taken.insert(id).second) load(res->ReturnCharacterResourceInfoByResID(id), "res_id", id);
-    // With a window, upload the atlas pages now so the first battle does not stall on them.
-    if (engine::Render::IsInitialised() && !engine::Render::IsHeadless()) engine::Atlas::LoadAllPages();
+    // With a window, decode the atlas pages while the intro plays (the renderer uploads them a page a
+    // frame), so the first battle does not stall on them and the first frame does not wait for them.
+    if (engine::Render::IsInitialised() && !engine::Render::IsHeadless()) engine::Atlas::DecodeInBackground();
 }
 
 }  // namespace Tavrin

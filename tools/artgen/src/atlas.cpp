@@ -158,6 +158,47 @@ bool Atlas::write(const std::string& dir, std::string& err, int pageSize) {
             return false;
         }
     }
+    // The same manifest in the compact form the game loads (docs/art.md): little-endian, strings as a
+    // 16-bit length and bytes.
+    {
+        std::string bin = "TAVATLS1";
+        auto u32 = [&](uint32_t v) {
+            for (int i = 0; i < 4; ++i) bin += char((v >> (8 * i)) & 0xFF);
+        };
+        auto str = [&](const std::string& t) {
+            bin += char(t.size() & 0xFF);
+            bin += char((t.size() >> 8) & 0xFF);
+            bin += t;
+        };
+        u32(100);
+        u32(uint32_t(page));
+        for (int p = 0; p < page; ++p) str("page" + std::to_string(p) + ".png");
+        u32(uint32_t(entries_.size()));
+        for (auto& [path, e] : entries_) {
+            const Place& pl = place[e.image];
+            const Image& im = images_[e.image];
+            str(path);
+            for (int v : {pl.page, pl.x, pl.y, im.w, im.h, e.px, e.py}) u32(uint32_t(v));
+            // Flags: 1 nine-slice border follows, 2 every pixel opaque (drawn without blending).
+            const bool opaque = std::all_of(im.px.begin(), im.px.end(), [](const Col& c) { return c.a == 255; });
+            bin += char((e.sliced ? 1 : 0) | (opaque ? 2 : 0));
+            if (e.sliced)
+                for (int v : {e.slice.l, e.slice.t, e.slice.r, e.slice.b}) u32(uint32_t(v));
+        }
+        const std::string binTmp = dir + "/manifest.bin.tmp";
+        std::ofstream b(binTmp, std::ios::binary);
+        b.write(bin.data(), std::streamsize(bin.size()));
+        b.close();
+        if (!b) {
+            err = "cannot write the compact manifest";
+            return false;
+        }
+        fs::rename(binTmp, dir + "/manifest.bin", ec);
+        if (ec) {
+            err = "cannot move the compact manifest into place: " + ec.message();
+            return false;
+        }
+    }
     // Pages left over from an earlier, larger run would only confuse a reader of the folder.
     for (int p = page;; ++p) {
         std::string old = dir + "/page" + std::to_string(p) + ".png";
