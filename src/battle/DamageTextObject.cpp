@@ -42,7 +42,7 @@ void DamageTextObject::SetUp(StatusDamageType kind, bool is_critical, const std:
         lb_damage->color = c;
         lb_damage->outline = kind == StatusDamageType::Physical || kind == StatusDamageType::Magical ||
                              kind == StatusDamageType::Heal;
-        lb_damage->fontSize = is_critical ? 34 : 26;
+        lb_damage->fontSize = is_critical ? 30 : 22;
         lb_damage->SetText(text);
     }
     auto& recent = Recent();

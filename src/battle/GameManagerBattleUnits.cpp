@@ -15,10 +15,15 @@
 namespace Tavrin {
 
 namespace {
-float Distance(const CharacterObjectBase* a, const CharacterObjectBase* b) {
-    const engine::Vector3 p = a->transform()->position(), q = b->transform()->position();
+// Squared distance. Units under one parent compare local positions: the battle parent's scale is
+// uniform, so the order of distances is the same and the hierarchy is not walked for every pair.
+float Distance2(const CharacterObjectBase* a, engine::Vector3 a_local, engine::Vector3 a_world,
+                const CharacterObjectBase* b) {
+    const bool local = a->transform()->parent() == b->transform()->parent();
+    const engine::Vector3 p = local ? a_local : a_world;
+    const engine::Vector3 q = local ? b->transform()->localPosition() : b->transform()->position();
     const float dx = p.x - q.x, dy = p.y - q.y, dz = p.z - q.z;
-    return std::sqrt(dx * dx + dy * dy + dz * dz);
+    return dx * dx + dy * dy + dz * dz;
 }
 }  // namespace
 
@@ -27,9 +32,11 @@ CharacterObjectBase* GameManager::ReturnNearestMonster(const CharacterObjectBase
     if (!unit) return nullptr;
     CharacterObjectBase* best = nullptr;
     float best_d = std::numeric_limits<float>::max();
+    const engine::Vector3 local = unit->transform()->localPosition();
+    const engine::Vector3 world = unit->transform()->position();
     auto consider = [&](CharacterObjectBase* c) {
         if (!c || c == unit || c->e_StatusBattle == StatusBattle::Dead || c->Is_pooled()) return;
-        const float d = Distance(unit, c);
+        const float d = Distance2(unit, local, world, c);
         if (d < best_d) {
             best_d = d;
             best = c;

@@ -51,6 +51,7 @@ bool MonsterObject::Dead() {
     }
     if (e_StatusCharacterType == StatusCharacterType::Monster) {
         roster::ReportQuest(StatusQuestType::KillMonster);
+        roster::PlaySound(SoundType::Dead);
         if (auto* psm = PlayerStatusManager::Instance()) psm->AddKillMonster(1);
     }
     return CharacterObjectBase::Dead();

@@ -54,16 +54,13 @@ void Transform::SetParent(Transform* p, bool worldPositionStays) {
     Quaternion wr = rotation();
     World* w = owner_->world();
     if (parent_) {
-        // Searched from the back: the newest children are the ones that move most (pooling).
-        auto& list = parent_->children_;
-        auto it = std::find(list.rbegin(), list.rend(), this);
-        if (it != list.rend()) list.erase(std::next(it).base());
+        parent_->DropChild(this);
     } else if (w) {
         w->RemoveRoot(owner_);
     }
     parent_ = p;
     if (p)
-        p->children_.push_back(this);
+        p->AddChild(this);
     else if (w)
         w->roots_.push_back(owner_);
     if (worldPositionStays) {
@@ -74,30 +71,52 @@ void Transform::SetParent(Transform* p, bool worldPositionStays) {
     owner_->RefreshActive();
 }
 
+void Transform::Tidy() const {
+    std::erase(children_, nullptr);
+    for (size_t i = 0; i < children_.size(); ++i) children_[i]->slot_ = static_cast<uint32_t>(i);
+    staleChildren_ = 0;
+}
+
+void Transform::AddChild(Transform* c) {
+    c->slot_ = static_cast<uint32_t>(children_.size());
+    children_.push_back(c);
+}
+
+void Transform::DropChild(Transform* c) {
+    if (c->slot_ < children_.size() && children_[c->slot_] == c) {
+        children_[c->slot_] = nullptr;
+        ++staleChildren_;
+        return;
+    }
+    std::erase(children_, c);  // not where it was last filed: close up the slow way
+    Tidy();
+}
+
 int Transform::GetSiblingIndex() const {
-    const auto& list = parent_ ? parent_->children_ : std::vector<Transform*>{};
     if (!parent_) {
         World* w = owner_->world();
         if (!w) return 0;
         auto it = std::find(w->roots_.begin(), w->roots_.end(), owner_);
         return static_cast<int>(it - w->roots_.begin());
     }
-    auto it = std::find(list.begin(), list.end(), this);
-    return static_cast<int>(it - list.begin());
+    parent_->Kids();
+    return static_cast<int>(slot_);
 }
 
 void Transform::SetSiblingIndex(int index) {
     if (!parent_) return;
+    parent_->Kids();
     auto& list = parent_->children_;
-    std::erase(list, this);
+    list.erase(list.begin() + slot_);
     index = std::clamp(index, 0, static_cast<int>(list.size()));
     list.insert(list.begin() + index, this);
+    parent_->Tidy();
 }
 
 void Transform::SetAsLastSibling() {
     if (!parent_) return;
-    std::erase(parent_->children_, this);
-    parent_->children_.push_back(this);
+    parent_->DropChild(this);
+    parent_->AddChild(this);
 }
 
 Transform* Transform::Find(std::string_view path) const {
@@ -106,7 +125,7 @@ Transform* Transform::Find(std::string_view path) const {
         size_t slash = path.find('/');
         std::string_view part = path.substr(0, slash);
         const Transform* next = nullptr;
-        for (Transform* c : cur->children_)
+        for (Transform* c : cur->Kids())
             if (!c->owner_->IsDestroyed() && c->owner_->name == part) {
                 next = c;
                 break;
@@ -302,7 +321,7 @@ void Object::CollectActiveChange(std::vector<Ref<Object>>& changed) {
     if (now == activeInHierarchy_) return;
     activeInHierarchy_ = now;
     changed.emplace_back(this);
-    for (Transform* c : transform_.children_) c->owner_->CollectActiveChange(changed);
+    for (Transform* c : transform_.Kids()) c->owner_->CollectActiveChange(changed);
 }
 
 void Object::PropagateActivation(bool nowActive, std::vector<Ref<Object>>& changed) {
@@ -359,7 +378,7 @@ bool Object::BroadcastAny(const std::string& msg, const std::any* value, bool in
     if (!includeInactive && !activeInHierarchy()) return false;
     bool any = value ? SendMessage(msg, *value) : SendMessage(msg);
     std::vector<Ref<Object>> kids;
-    for (Transform* t : transform_.children_) kids.emplace_back(t->owner_);
+    for (Transform* t : transform_.Kids()) kids.emplace_back(t->owner_);
     for (auto& k : kids)
         if (k) any |= k->BroadcastAny(msg, value, includeInactive);
     return any;
@@ -368,7 +387,7 @@ bool Object::BroadcastAny(const std::string& msg, const std::any* value, bool in
 void Object::NextGeneration() {
     token_.NextGeneration();
     for (auto& c : components_) c->token_.NextGeneration();
-    for (Transform* t : transform_.children_) t->owner_->NextGeneration();
+    for (Transform* t : transform_.Kids()) t->owner_->NextGeneration();
 }
 
 Object* Object::Instantiate(const Object& tmpl, Transform* parent) {

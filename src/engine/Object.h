@@ -110,9 +110,9 @@ public:
     Transform* parent() const { return parent_; }
     // Re-parents; with worldPositionStays the world position, rotation and scale are kept.
     void SetParent(Transform* p, bool worldPositionStays = true);
-    int childCount() const { return static_cast<int>(children_.size()); }
-    Transform* GetChild(int i) const { return children_.at(static_cast<size_t>(i)); }
-    const std::vector<Transform*>& children() const { return children_; }
+    int childCount() const { return static_cast<int>(Kids().size()); }
+    Transform* GetChild(int i) const { return Kids().at(static_cast<size_t>(i)); }
+    const std::vector<Transform*>& children() const { return Kids(); }
     int GetSiblingIndex() const;
     void SetSiblingIndex(int index);
     void SetAsLastSibling();
@@ -125,9 +125,20 @@ public:
 private:
     friend class Object;
     friend class World;
+    // Children in order. A child that leaves only clears its slot; the list closes up on the next
+    // read, so many children leaving one parent in a frame (pooling, destruction) cost one pass.
+    const std::vector<Transform*>& Kids() const {
+        if (staleChildren_) Tidy();
+        return children_;
+    }
+    void Tidy() const;
+    void AddChild(Transform* c);
+    void DropChild(Transform* c);
     Object* owner_;
     Transform* parent_ = nullptr;
-    std::vector<Transform*> children_;
+    mutable std::vector<Transform*> children_;
+    mutable uint32_t staleChildren_ = 0;
+    uint32_t slot_ = 0;  // index in the parent's list
     Vector3 localPosition_{};
     Vector3 localScale_{1, 1, 1};
     Quaternion localRotation_{};
@@ -385,7 +396,7 @@ template <class T>
 T* Object::GetComponentInChildren(bool includeInactive) const {
     if (!includeInactive && !activeInHierarchy()) return nullptr;
     if (auto* t = GetComponent<T>()) return t;
-    for (Transform* ch : transform_.children_)
+    for (Transform* ch : transform_.Kids())
         if (auto* t = ch->owner_->GetComponentInChildren<T>(includeInactive)) return t;
     return nullptr;
 }
@@ -396,7 +407,7 @@ std::vector<T*> Object::GetComponentsInChildren(bool includeInactive) const {
     std::function<void(const Object*)> walk = [&](const Object* o) {
         if (!includeInactive && !o->activeInHierarchy()) return;
         for (T* t : o->GetComponents<T>()) out.push_back(t);
-        for (Transform* ch : o->transform_.children_) walk(ch->owner_);
+        for (Transform* ch : o->transform_.Kids()) walk(ch->owner_);
     };
     walk(this);
     return out;

@@ -72,7 +72,7 @@ Object* World::NewObject(std::string name, Transform* parent) {
     }
     if (parent) {
         o->transform_.parent_ = parent;
-        parent->children_.push_back(&o->transform_);
+        parent->AddChild(&o->transform_);
         o->activeInHierarchy_ = parent->owner_->activeInHierarchy_;
     } else {
         roots_.push_back(o);
@@ -143,7 +143,7 @@ void World::QueueDestroy(Component* c) { componentDestroyQueue_.emplace_back(c);
 void World::MarkDying(Object* o) {
     o->dying_ = true;
     for (auto& c : o->components_) c->dying_ = true;
-    for (Transform* t : o->transform_.children_) MarkDying(t->owner_);
+    for (Transform* t : o->transform_.Kids()) MarkDying(t->owner_);
 }
 
 void World::ProcessDestroy() {
@@ -182,8 +182,8 @@ void World::TearDown(Object* o) {
     if (!o->dying_) MarkDying(o);
     // Children first, so that a parent's destroy hook still sees a consistent (empty) subtree.
     std::vector<Ref<Object>> kids;
-    kids.reserve(o->transform_.children_.size());
-    for (Transform* t : o->transform_.children_) kids.emplace_back(t->owner_);
+    kids.reserve(o->transform_.Kids().size());
+    for (Transform* t : o->transform_.Kids()) kids.emplace_back(t->owner_);
     for (auto& k : kids)
         if (k) TearDown(k.get());
     const bool active = o->activeInHierarchy_;
@@ -201,8 +201,8 @@ void World::TearDown(Object* o) {
         c->token_.Kill();
     }
     // Something made under it by those hooks goes with it.
-    for (size_t i = 0; i < o->transform_.children_.size(); ++i)
-        if (!o->transform_.children_[i]->owner_->destroyed_) TearDown(o->transform_.children_[i]->owner_);
+    for (size_t i = 0; i < o->transform_.Kids().size(); ++i)
+        if (Object* k = o->transform_.Kids()[i]->owner_; !k->destroyed_) TearDown(k);
     o->destroyed_ = true;
     o->token_.Kill();
     doomedObjects_.push_back(o);
@@ -256,20 +256,15 @@ void World::Compact() {
         hooksDirty_ = false;
     }
 
-    // Detach the torn-down subtrees from what survives: one pass per surviving parent.
+    // Detach the torn-down subtrees from what survives (each parent closes up once, on its next read).
     bool rootsDirty = false;
-    std::vector<Transform*> parents;
     for (Object* o : doomedObjects_) {
         Transform* p = o->transform_.parent_;
         if (!p)
             rootsDirty = true;
         else if (!p->owner_->destroyed_)
-            parents.push_back(p);
+            p->DropChild(&o->transform_);
     }
-    std::sort(parents.begin(), parents.end());
-    parents.erase(std::unique(parents.begin(), parents.end()), parents.end());
-    for (Transform* p : parents)
-        std::erase_if(p->children_, [](const Transform* t) { return t->owner_->destroyed_; });
     if (rootsDirty) std::erase_if(roots_, [](const Object* o) { return o->destroyed_; });
     for (Object* o : doomedObjects_) o->transform_.parent_ = nullptr;
 

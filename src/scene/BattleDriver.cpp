@@ -156,7 +156,7 @@ void RegisterBattleAutomation() {
             if (!gm || !gm->IsBattlePhase()) return "not in battle";
             double idx = 0, frac = 0;
             if (!Number(a[1], idx) || idx < 0 || idx > 1e6 || idx != std::floor(idx)) return "bad index " + a[1];
-            if (!Number(a[2], frac)) return "bad fraction " + a[2];
+            if (!Number(a[2], frac) || std::fabs(frac) > 1000) return "bad fraction " + a[2] + " (at most 1000 either way)";
             CharacterObjectBase* u = nullptr;
             const auto i = static_cast<size_t>(idx);
             if (a[0] == "hero") {

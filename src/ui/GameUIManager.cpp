@@ -1,8 +1,10 @@
 #include "ui/GameUIManager.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "engine/Log.h"
+#include "engine/Ref.h"
 #include "player/PurchaseInfo.h"
 #include "roster/GameManager.h"
 #include "roster/GameRayManager.h"
@@ -47,8 +49,24 @@ void GameUIManager::SetDefenceModeRemainTime(const std::string& text) {
 }
 
 void GameUIManager::SetBaseUI(bool active) {
-    for (auto* p : arr_panel_base_ui)
-        if (p) p->alpha = active ? 1.f : 0.f;
+    // Faded out is also out of reach: the home controls must not answer taps during a battle. Only the
+    // touch areas switched off here are switched on again (a control may refuse touches of its own).
+    static std::vector<engine::Ref<widgets::BoxCollider>> s_switched_off;
+    if (active) {
+        for (auto& c : s_switched_off)
+            if (c) c->SetEnabled(true);
+        s_switched_off.clear();
+    }
+    for (auto* p : arr_panel_base_ui) {
+        if (!p) continue;
+        p->alpha = active ? 1.f : 0.f;
+        if (active) continue;
+        for (auto* c : p->gameObject()->GetComponentsInChildren<widgets::BoxCollider>(true))
+            if (c->enabled()) {
+                c->SetEnabled(false);
+                s_switched_off.emplace_back(c);
+            }
+    }
     CancelInvoke(toggle_method_name);
     if (active) StartBlink();
 }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/Event.h"
 #include "engine/Log.h"
 #include "engine/Object.h"
 #include "engine/Time.h"
@@ -103,6 +104,35 @@ TEST(Lifetime, DestroyingManyChildrenKeepsTheSurvivorsInOrder) {
     EXPECT_EQ(w.ObjectCount(), 7u);
 }
 
+TEST(Lifetime, ChildrenLeavingInBulkKeepTheOrderOfTheRest) {
+    World w;
+    Object* p = Object::Create("P");
+    Object* q = Object::Create("Q");
+    std::vector<Object*> kids;
+    for (int i = 0; i < 10; ++i) kids.push_back(Object::Create(std::to_string(i), p->transform()));
+    auto names = [](Object* o) {
+        std::string out;
+        for (int i = 0; i < o->transform()->childCount(); ++i) out += o->transform()->GetChild(i)->gameObject()->name;
+        return out;
+    };
+    kids[2]->transform()->SetParent(q->transform());
+    kids[5]->transform()->SetParent(q->transform());
+    Object::Destroy(kids[7]);
+    w.Tick(kFrame);
+    EXPECT_EQ(names(p), "0134689");
+    EXPECT_EQ(names(q), "25");
+    EXPECT_EQ(kids[8]->transform()->GetSiblingIndex(), 5);
+    kids[9]->transform()->SetParent(q->transform());
+    kids[8]->transform()->SetSiblingIndex(0);
+    EXPECT_EQ(names(p), "801346");
+    kids[0]->transform()->SetAsLastSibling();
+    kids[1]->transform()->SetParent(nullptr);
+    EXPECT_EQ(names(p), "83460");
+    EXPECT_EQ(p->transform()->Find("6"), kids[6]->transform());
+    EXPECT_EQ(kids[0]->transform()->GetSiblingIndex(), 4);
+    EXPECT_EQ(w.Find("P/4"), kids[4]);
+}
+
 TEST(Lifetime, WhatTeardownHooksMakeUnderTheDyingObjectGoesWithIt) {
     struct Spawner : Component {
         void OnDestroy() override { Object::Create("Effect", transform()); }
@@ -135,6 +165,23 @@ TEST(Lifetime, HooksMayRemoveThemselvesOrAddOthersWhileTheyRun) {
     w.Tick(kFrame);
     ASSERT_EQ(ran.size(), 65u);  // the removed one is gone, the added ones run from this pass
     EXPECT_EQ(ran.front(), "next");
+}
+
+TEST(Lifetime, AnEventKeepsItsHandlersThroughANestedInvoke) {
+    Event<int> e;
+    std::vector<std::string> ran;
+    Event<int>::Id first = 0;
+    first = e.Add([&](int depth) {
+        ran.push_back("first");
+        e.Remove(first);
+        if (depth == 0) e.Invoke(1);  // the nested call drops nothing the outer call has still to run
+    });
+    e.Add([&](int depth) { ran.push_back("second@" + std::to_string(depth)); });
+    e.Invoke(0);
+    EXPECT_EQ(ran, (std::vector<std::string>{"first", "second@1", "second@0"}));
+    ran.clear();
+    e.Invoke(0);
+    EXPECT_EQ(ran, std::vector<std::string>{"second@0"});
 }
 
 TEST(Lifetime, AHookWithAnOwnerEndsWithIt) {

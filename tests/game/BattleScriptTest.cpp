@@ -97,22 +97,31 @@ TEST_F(BattleScript, TheSameSeedAndScriptGiveTheSameBattle) {
         EXPECT_EQ(first[key], second[key]) << key;
 }
 
-TEST_F(BattleScript, LeavingAskesFirstAndNoKeepsTheFight) {
+TEST_F(BattleScript, LeavingAsksFirstAndNoKeepsTheFight) {
+    // Done within the first seconds of the fight, before the first floor can be cleared (its fade would
+    // cover the question).
     ASSERT_EQ(Run(std::string(kToHome) +
-                  "press DungeonButton\nwait 0.5\npress DungeonRow_0/EnterButton\nwait 2\n"
-                  "press BattleExitButton\nwait 0.5\ndump asked.json\n"
-                  "press BattleExitPopup/Window/NoButton\nwait 0.5\ndump kept.json\n"
-                  "press BattleExitButton\nwait 0.5\npress BattleExitPopup/Window/YesButton\nwait 0.5\ndump left.json\n"),
+                  "press DungeonButton\nwait 0.5\npress DungeonRow_0/EnterButton\nwait 1.1\n"
+                  "press BattleExitButton\nwait 0.2\ndump asked.json\n"
+                  "press BattleExitPopup/Window/NoButton\nwait 0.2\n"
+                  // The faded home controls do not answer: the dungeon button and a bottom tab.
+                  "tap 660 940\nwait 0.1\ntap 74 1208\nwait 0.2\ndump kept.json\n"
+                  "press BattleExitButton\nwait 0.2\npress BattleExitPopup/Window/YesButton\nwait 0.5\ndump left.json\n"
+                  "tap 74 1208\nwait 0.5\ndump tab.json\n"),
               0)
         << Err();
     EXPECT_TRUE(HasPopup(Dump("asked.json"), "BattleExitPopup"));
     const json kept = Dump("kept.json");
     EXPECT_EQ(kept["phase"], "Battle");
     EXPECT_FALSE(HasPopup(kept, "BattleExitPopup"));
+    EXPECT_FALSE(HasPopup(kept, "DungeonInfoPopup"));
+    EXPECT_EQ(kept["panel"], -1);
     const json left = Dump("left.json");
     EXPECT_EQ(left["phase"], "Home");
     EXPECT_FALSE(HasPopup(left, "GameResultPopup"));
     EXPECT_TRUE(left["units"].empty());
+    // Home again, the controls answer again.
+    EXPECT_EQ(Dump("tab.json")["panel"], 0);
 }
 
 TEST_F(BattleScript, FallingShowsTheResultAndItsExitButtonGoesHome) {

@@ -13,7 +13,10 @@
 #include "tables/CSVArtifactTable.h"
 #include "tables/CSVCharacterTable.h"
 #include "tables/CSVShopTable.h"
+#include "lang/GlobalLanguageManager.h"
 #include "ui/EconomyPanels.h"
+#include "ui/PopupManager.h"
+#include "widgets/Label.h"
 #include "ui/GameUIManager.h"
 
 namespace {
@@ -342,6 +345,49 @@ TEST_F(Spending, TheFirstPlayGiftIsTakenOnceAlsoAcrossARestartInMidFlight) {
     EXPECT_EQ(Res()->ShownCash(), cash + 100);
     ASSERT_EQ(Press("SideButton_1"), "");
     EXPECT_EQ(Dump("mailbox")["gift_shown"], false);
+}
+
+}  // namespace
+
+namespace {
+
+// Every text of the spending rows and windows stays readable in every language: shrunk, if at all, to no
+// less than 13 px.
+TEST_F(Spending, EveryRowAndWindowTextFitsInEveryLanguage) {
+    Gain(0);
+    Record().list_special_player_gain_count[0] = 1;
+    auto* lang = Tavrin::GlobalLanguageManager::Instance();
+    ASSERT_NE(lang, nullptr);
+    // Every equipment, artifact and shop row (their texts differ row by row), a few hero rows (their
+    // texts differ only by name), and the three windows.
+    std::vector<engine::Object*> roots;
+    auto* ui = Tavrin::GameUIManager::Instance();
+    auto rows = [&](int panel, size_t most) {
+        engine::Transform* grid = ui->arr_UIPanelBase[static_cast<size_t>(panel)]->transform()->Find("View/Grid");
+        ASSERT_NE(grid, nullptr);
+        size_t n = 0;
+        for (engine::Transform* r : grid->children())
+            if (r->gameObject()->activeSelf() && n++ < most) roots.push_back(r->gameObject());
+    };
+    rows(0, 4);
+    rows(1, 2);
+    rows(2, 100);
+    rows(3, 100);
+    rows(4, 100);
+    auto* pm = ZuvFramework::UI::PopupManager::Instance();
+    for (auto s : {ZuvFramework::UI::StatusPopup::ArtifactGachaPopup, ZuvFramework::UI::StatusPopup::MailBoxPopup,
+                   ZuvFramework::UI::StatusPopup::GetArtifactAtFirstPopup})
+        roots.push_back(pm->ReturnNowPopup(s));
+    ASSERT_GT(roots.size(), 60u);
+    for (int l = 0; l < Tavrin::kLanguageCount; ++l) {
+        lang->ChangeLanguage(l);
+        for (engine::Object* root : roots)
+            for (widgets::Label* label : root->GetComponentsInChildren<widgets::Label>(true)) {
+                if (label->text().empty() || !label->gameObject()->activeSelf()) continue;
+                EXPECT_GE(label->FitFontSize(), std::min(13, label->fontSize))
+                    << "language " << l << ": " << label->gameObject()->Path() << " [" << label->text() << "]";
+            }
+    }
 }
 
 }  // namespace

@@ -57,7 +57,8 @@ std::set<std::string> InstanceCallsInSource() {
         std::istringstream in(ReadText(e.path()));
         for (std::string line; std::getline(in, line);) {
             if (auto c = line.find("//"); c != std::string::npos) line.resize(c);
-            for (std::sregex_iterator m(line.begin(), line.end(), call), end; m != end; ++m) names.insert((*m)[1]);
+            for (std::sregex_iterator m(line.begin(), line.end(), call), end; m != end; ++m)
+                names.insert((*m)[1]);
         }
     }
     return names;
@@ -79,9 +80,11 @@ std::set<std::string> DocumentedHomeKeys() {
             inKeyTable = false;
             continue;
         }
-        if (!inKeyTable || line.rfind("|---", 0) == 0 || line.find("*battle only*") != std::string::npos) continue;
+        if (!inKeyTable || line.rfind("|---", 0) == 0 || line.find("*battle only*") != std::string::npos)
+            continue;
         const std::string first = line.substr(1, line.find('|', 1) - 1);
-        for (std::sregex_iterator m(first.begin(), first.end(), tick), end; m != end; ++m) keys.insert((*m)[1]);
+        for (std::sregex_iterator m(first.begin(), first.end(), tick), end; m != end; ++m)
+            keys.insert((*m)[1]);
     }
     return keys;
 }
@@ -108,7 +111,8 @@ TEST_F(WholeScene, EveryManagerTheCodeAsksForIsBuilt) {
         {"CSVDataManager", [] { return ZuvFramework::CSVDataManager::Instance() != nullptr; }},
         {"CSVCharacterTable", [] { return Tavrin::CSVCharacterTable::Instance() != nullptr; }},
         {"CSVSpecialCharacterTable", [] { return Tavrin::CSVSpecialCharacterTable::Instance() != nullptr; }},
-        {"CSVCharacterResourcesTable", [] { return Tavrin::CSVCharacterResourcesTable::Instance() != nullptr; }},
+        {"CSVCharacterResourcesTable",
+         [] { return Tavrin::CSVCharacterResourcesTable::Instance() != nullptr; }},
         {"CSVCharacterNameTable", [] { return Tavrin::CSVCharacterNameTable::Instance() != nullptr; }},
         {"CSVGameTextTable", [] { return Tavrin::CSVGameTextTable::Instance() != nullptr; }},
         {"CSVTipTextTable", [] { return Tavrin::CSVTipTextTable::Instance() != nullptr; }},
@@ -170,13 +174,15 @@ TEST(WholeGame, EveryDocumentedDumpKeyIsPresentAtHome) {
     std::ofstream(dir / "record.json") << R"({"is_tutorial":true})";
     std::ofstream(dir / "script.txt") << "wait 5\ntap 360 640\nwait 4\ntap 360 640\nwait 1\ndump home.json\n";
     const std::string cmd = "cd '" + dir.string() + "' && '" + std::string(TAVRIN_BINARY_DIR) +
-                            "/tavrin' --headless --prefs :memory: --record record.json --script script.txt >out.txt 2>err.txt </dev/null";
+                            "/tavrin' --headless --prefs :memory: --record record.json --script script.txt "
+                            ">out.txt 2>err.txt </dev/null";
     ASSERT_EQ(std::system(cmd.c_str()), 0) << ReadText(dir / "err.txt");
     const auto dump = nlohmann::json::parse(ReadText(dir / "home.json"), nullptr, false);
     fs::remove_all(dir);
     ASSERT_TRUE(dump.is_object());
     EXPECT_EQ(dump["phase"], "Home");
-    for (const std::string& k : keys) EXPECT_TRUE(dump.contains(k)) << "dump key " << k << " is documented but missing";
+    for (const std::string& k : keys)
+        EXPECT_TRUE(dump.contains(k)) << "dump key " << k << " is documented but missing";
 }
 
 TEST_F(WholeScene, TheTitleTapStartsTheHomeMusicAndAMergeAndAButtonRequestTheirEffects) {

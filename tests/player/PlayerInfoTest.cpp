@@ -76,7 +76,11 @@ TEST(PlayerInfo, UnreadableTextsAreRefusedAndLeaveTheTargetAlone) {
     const std::string good = PlayerInfoToText(grown);
     for (const std::string& text : {std::string(""), std::string("{\"gold\":"), good.substr(0, good.size() / 2),
                                     good.substr(0, good.size() - 1), std::string("[]"), std::string("42"),
-                                    std::string("null"), good + "x", std::string("\x01\x02garbage")}) {
+                                    std::string("null"), good + "x", std::string("\x01\x02garbage"),
+                                    // nested past the limit, even under a key that is skipped
+                                    "{\"unknown\":" + std::string(kMaxRecordDepth, '[') + std::string(kMaxRecordDepth, ']') + "}",
+                                    // a readable record padded past the size limit
+                                    good.substr(0, good.size() - 1) + std::string(kMaxRecordText, ' ') + "}"}) {
         PlayerInfo out;
         out.gold = 1;
         EXPECT_FALSE(PlayerInfoFromText(text, nullptr, out)) << text;
@@ -155,6 +159,41 @@ TEST(PlayerInfo, FieldHeroesOutsideTheTablesAreDropped) {
     // index 3 is past the three normal kinds; the last hero had no flag and reads as normal.
     EXPECT_EQ(out.list_possesion_player_idx, (std::vector<int32_t>{0, 2, 1, 1}));
     EXPECT_EQ(out.list_possesion_player_is_special, (std::vector<bool>{false, false, true, false}));
+}
+
+TEST(PlayerInfo, AmountsOutside32BitsAreReportedAsRepaired) {
+    struct Case {
+        const char* text;
+        const char* repaired;  // the key the report names, or null for none
+    };
+    const Case cases[] = {
+        {R"({"gold":2147483647})", nullptr},
+        {R"({"gold":2147483648})", "gold"},
+        {R"({"gold":1e12})", "gold"},
+        {R"({"gold":-5})", "gold"},
+        {R"({"list_player_level_info":[1,4294967296]})", "list_player_level_info"},
+    };
+    for (const Case& c : cases) {
+        PlayerInfo out;
+        PlayerInfoReadReport report;
+        ASSERT_TRUE(PlayerInfoFromText(c.text, nullptr, out, &report)) << c.text;
+        if (c.repaired) EXPECT_EQ(report.repaired, std::vector<std::string>{c.repaired}) << c.text;
+        else EXPECT_TRUE(report.repaired.empty()) << c.text;
+    }
+}
+
+TEST(PlayerInfo, ADamagedTableDoesNotCutWhatIsRead) {
+    PlayerRecordShape shape = SmallShape();
+    shape.character_count = 1;  // the character table stopped after its first row
+    shape.character_whole = false;
+    PlayerInfo out;
+    ASSERT_TRUE(PlayerInfoFromText(
+        R"({"list_player_level_info":[1,2,3,4,5,6],"list_special_player_level_info":[1,2,3],)"
+        R"("list_possesion_player_idx":[0,5,1],"list_possesion_player_is_special":[false,false,true]})",
+        &shape, out));
+    EXPECT_EQ(out.list_player_level_info, (std::vector<int32_t>{1, 2, 3, 4, 5, 6}));
+    EXPECT_EQ(out.list_special_player_level_info, (std::vector<int32_t>{1, 2})) << "the whole table still cuts";
+    EXPECT_EQ(out.list_possesion_player_idx, (std::vector<int32_t>{0, 5, 1})) << "heroes are kept, not dropped";
 }
 
 TEST(QuestGetRewardInfo, ListByIndexFallsBackToTheFirst) {

@@ -294,3 +294,47 @@ TEST(PlayerStatusManager, ARefusedWriteLosesNothing) {
     // The previous good record is the last one that actually landed.
     EXPECT_EQ(store->GetString(PlayerRecordStore::PreviousKey()), stored);
 }
+
+TEST(PlayerStatusManager, EntriesBeyondADamagedTableAreKeptAsideAndWrittenBack) {
+    RecordingStore* store = player_test::UseRecordingStore();
+    PlayerInfo grown;
+    grown.is_tutorial = true;
+    grown.list_player_level_info = {1, 2, 3, 4};
+    grown.list_player_gain_count = {5, 6, 7, 8};
+    grown.list_artifact_amount = {1, 1, 1, 1, 1};
+    grown.list_possesion_player_idx = {0, 3, 1, 3, 1};
+    grown.list_possesion_player_is_special = {false, false, true, false, false};
+    {
+        Start whole;  // sizes the record to the whole small tables
+        whole.rec() = grown;
+        whole.psm->SavePlayerStatus();
+    }
+    { Start sized; }  // a normal start: every list at its table's length
+    const std::string before = Stored(store);
+    const std::string previousBefore = store->GetString(PlayerRecordStore::PreviousKey());
+
+    PlayerRecordShape damaged = player_test::SmallShape();
+    damaged.character_count = 2;  // stopped at its third row
+    damaged.character_whole = false;
+    damaged.damaged = {"CSVCharacterTable: stops at row 3"};
+    {
+        Start g(damaged);
+        EXPECT_EQ(g.rec().list_player_level_info, (std::vector<int32_t>{1, 2}));
+        // Hero kind 3 cannot be placed; kind 1 and the special hero can.
+        EXPECT_EQ(g.rec().list_possesion_player_idx, (std::vector<int32_t>{0, 1, 1}));
+        EXPECT_EQ(g.psm->HeldBackCount(), 6u * 2u + 2u) << "two entries of six hero lists, two field heroes";
+        EXPECT_EQ(Stored(store), before) << "the start writes back exactly what it read";
+        EXPECT_FALSE(g.psm->TakeStartupNotices().empty());
+
+        g.psm->AddPlayerCharacterLevel(0);
+        PlayerInfo after = StoredRecord(store);
+        EXPECT_EQ(after.list_player_level_info, (std::vector<int32_t>{2, 2, 3, 4}));
+        EXPECT_EQ(after.list_possesion_player_idx, grown.list_possesion_player_idx);
+        EXPECT_EQ(store->GetString(PlayerRecordStore::PreviousKey()), previousBefore)
+            << "the previous good copy is never replaced while a table is damaged";
+    }
+    Start repaired;
+    EXPECT_EQ(repaired.rec().list_player_level_info, (std::vector<int32_t>{2, 2, 3, 4}));
+    EXPECT_EQ(repaired.rec().list_possesion_player_idx, grown.list_possesion_player_idx);
+    EXPECT_EQ(repaired.psm->HeldBackCount(), 0u);
+}

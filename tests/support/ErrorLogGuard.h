@@ -11,7 +11,7 @@
 namespace testsupport {
 
 class ErrorLogGuard {
-public:
+  public:
     ErrorLogGuard() {
         previous_ = engine::Log::SetSink([this](engine::Log::Level l, const std::string& m) {
             if (l == engine::Log::Level::Error) errors_.push_back(m);
@@ -33,7 +33,7 @@ public:
         EXPECT_TRUE(errors_.empty()) << "errors were logged:" << all;
     }
 
-private:
+  private:
     engine::Log::Sink previous_;
     std::vector<std::string> errors_;
     bool expected_ = false;
