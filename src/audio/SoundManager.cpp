@@ -140,6 +140,10 @@ void SoundManager::SetMuteSound(bool mute) { m_MuteSound = mute; }
 // ---------------- music switch ----------------
 
 int ReadSoundChk() { return engine::Prefs::HasStore() ? engine::Prefs::Store().GetInt("SoundChk", 0) : 0; }
+int ReadEffectChk() { return engine::Prefs::HasStore() ? engine::Prefs::Store().GetInt("EffectChk", 0) : 0; }
+
+// The switch as last stored in this run: SounOnOff follows a change made while it is shown.
+static int g_sound_chk = -1;
 
 static void Show(engine::Object* o, bool on) {
     if (o) o->SetActive(on);
@@ -156,6 +160,7 @@ void Sound_Off::Awake() {
 
 void Sound_Off::OnClick() {
     engine::Prefs::Store().SetInt("SoundChk", 1);
+    g_sound_chk = 1;
     Show(BGM, false);
     Show(SSoundOn, true);
     Show(SSoundOff, false);
@@ -172,13 +177,17 @@ void Sound_On::Awake() {
 
 void Sound_On::OnClick() {
     engine::Prefs::Store().SetInt("SoundChk", 0);
+    g_sound_chk = 0;
     Show(BGM, true);
     Show(ESoundOn, false);
     Show(ESoundOff, true);
 }
 
-void SounOnOff::Awake() { value_ = ReadSoundChk(); }
+void SounOnOff::Awake() { value_ = g_sound_chk = ReadSoundChk(); }
 
-void SounOnOff::Update() { Show(BGM, value_ == 0); }
+void SounOnOff::Update() {
+    if (g_sound_chk >= 0) value_ = g_sound_chk;
+    Show(BGM, value_ == 0);
+}
 
 }  // namespace Tavrin

@@ -71,6 +71,8 @@ private:
 
 // The music switch ("SoundChk": 0 or absent = music on, 1 = off).
 int ReadSoundChk();
+// The effect switch ("EffectChk": 0 or absent = effects on, 1 = off).
+int ReadEffectChk();
 
 class Sound_Off : public engine::Component {
 public:

@@ -20,9 +20,12 @@ using ZuvFramework::Status_PoolingObjectType;
 
 StatusPriceType PriceTypeOf(StatusDropItemType kind) {
     switch (kind) {
-        case StatusDropItemType::Cash: return StatusPriceType::Jewel;
-        case StatusDropItemType::ManaStone: return StatusPriceType::ManaStone;
-        default: return StatusPriceType::Gold;
+        case StatusDropItemType::Cash:
+            return StatusPriceType::Jewel;
+        case StatusDropItemType::ManaStone:
+            return StatusPriceType::ManaStone;
+        default:
+            return StatusPriceType::Gold;
     }
 }
 
@@ -44,7 +47,9 @@ void DropItemObject::OnEnable() {
     }
 }
 
-void DropItemObject::OnDisable() { Release(); }
+void DropItemObject::OnDisable() {
+    Release();
+}
 
 void DropItemObject::SetUp(StatusDropItemType kind, int32_t value, engine::Vector3 target) {
     Created(is_ui ? Status_PoolingObjectType::DropItemObjectUI : Status_PoolingObjectType::DropItemObject,
@@ -81,16 +86,23 @@ void DropItemObject::Update() {
 void DropItemObject::Release() {
     if (!carrying_) return;
     carrying_ = false;
-    if (auto* res = GameResourceManager::Instance()) res->LandInFlight(PriceTypeOf(e_StatusDropItemType), amount);
+    if (auto* res = GameResourceManager::Instance())
+        res->LandInFlight(PriceTypeOf(e_StatusDropItemType), amount);
 }
 
 void DropItemObject::Arrive() {
     Release();
     if (auto* ui = GameUIManager::Instance()) {
         switch (e_StatusDropItemType) {
-            case StatusDropItemType::Cash: ui->TwinCashIcon(); break;
-            case StatusDropItemType::ManaStone: ui->TwinManaStoneIcon(); break;
-            default: ui->TwinGoldIcon(); break;
+            case StatusDropItemType::Cash:
+                ui->TwinCashIcon();
+                break;
+            case StatusDropItemType::ManaStone:
+                ui->TwinManaStoneIcon();
+                break;
+            default:
+                ui->TwinGoldIcon();
+                break;
         }
     }
     is_moving = false;
@@ -133,7 +145,8 @@ int32_t Total(const Split& s) {
 engine::Vector3 Scatter(engine::Vector3 at, float radius, bool on_screen) {
     engine::Vector2 c = engine::Random::insideUnitCircle() * radius;
     // The battlefield lies on the x-z plane; the screen layer on x-y.
-    return on_screen ? engine::Vector3{at.x + c.x, at.y + c.y, at.z} : engine::Vector3{at.x + c.x, at.y, at.z + c.y};
+    return on_screen ? engine::Vector3{at.x + c.x, at.y + c.y, at.z}
+                     : engine::Vector3{at.x + c.x, at.y, at.z + c.y};
 }
 
 // The screen layer's spread: a twentieth of half the screen height.
@@ -144,13 +157,15 @@ DropItemObject* Spawn(bool on_screen, StatusDropItemType kind, engine::Vector3 a
     GameManager* gm = GameManager::Instance();
     GamePrefabManager* prefabs = GamePrefabManager::Instance();
     if (!gm || !prefabs) return nullptr;
-    DropItemObject* d = on_screen ? prefabs->ReturnDropItemObjectUI("DropItemObjectUI", gm->t_parents_common_ui_object)
-                                  : prefabs->ReturnDropItemObject("DropItemObject", gm->t_parents_common_object);
+    DropItemObject* d =
+        on_screen ? prefabs->ReturnDropItemObjectUI("DropItemObjectUI", gm->t_parents_common_ui_object)
+                  : prefabs->ReturnDropItemObject("DropItemObject", gm->t_parents_common_object);
     if (!d) return nullptr;
     d->transform()->SetLocalScale({1, 1, 1});
     d->transform()->SetPosition(Scatter(at, on_screen ? kScreenSpread : kFieldSpread, on_screen));
     GameUIManager* ui = GameUIManager::Instance();
-    const engine::Vector3 target = ui ? ui->ReturnDropObjectTarget(on_screen, kind) : d->transform()->position();
+    const engine::Vector3 target =
+        ui ? ui->ReturnDropObjectTarget(on_screen, kind) : d->transform()->position();
     d->SetUp(kind, value, target);
     return d;
 }
@@ -168,17 +183,18 @@ void Pay(bool on_screen, StatusDropItemType kind, engine::Vector3 position, int3
 
 }  // namespace
 
-void GameManager::CreateDropItem(StatusDropItemType kind, engine::Vector3 position, int32_t origin, int32_t count,
-                                 int32_t per_object) {
+void GameManager::CreateDropItem(StatusDropItemType kind, engine::Vector3 position, int32_t origin,
+                                 int32_t count, int32_t per_object) {
     Pay(false, kind, position, origin, count, per_object);
 }
 
-void GameManager::CreateDropItemUI(StatusDropItemType kind, engine::Vector3 position, int32_t origin, int32_t count,
-                                   int32_t per_object) {
+void GameManager::CreateDropItemUI(StatusDropItemType kind, engine::Vector3 position, int32_t origin,
+                                   int32_t count, int32_t per_object) {
     Pay(true, kind, position, origin, count, per_object);
 }
 
-void PayAsPickupsUI(StatusDropItemType kind, engine::Vector2 screen_point, int32_t total, int32_t per_object) {
+void PayAsPickupsUI(StatusDropItemType kind, engine::Vector2 screen_point, int32_t total,
+                    int32_t per_object) {
     GameManager* gm = GameManager::Instance();
     if (!gm || total <= 0) return;
     const int32_t per = per_object > 0 ? per_object : 10;

@@ -28,18 +28,18 @@ class UISprite;
 namespace Tavrin {
 
 class DropItemObject : public ZuvFramework::PooledObjectBase {
-public:
+  public:
     const engine::Sprite* spr_gold = nullptr;        // scene
     const engine::Sprite* spr_cash = nullptr;        // scene
     const engine::Sprite* spr_mana_stone = nullptr;  // scene
-    float move_spd = 10;                              // units per second of its layer (scene)
+    float move_spd = 10;                             // units per second of its layer (scene)
     StatusDropItemType e_StatusDropItemType = StatusDropItemType::Gold;
     engine::Vector3 v3_target_pos{};
     engine::Vector2 v2_wait_time{0.75f, 1.25f};
     bool is_moving = false;
     int32_t amount = 0;
     // Which template it came from: the screen layer's ("DropItemObjectUI") or the battlefield's.
-    bool is_ui = false;                  // scene
+    bool is_ui = false;                       // scene
     widgets::UISprite* uispr_this = nullptr;  // the screen layer's picture (scene)
 
     widgets::TweenScale* Twsca_this();
@@ -50,12 +50,12 @@ public:
     bool IsCarrying() const { return carrying_; }
     const char* StateName() const { return is_moving ? "flying" : "resting"; }
 
-protected:
+  protected:
     void OnEnable() override;
     void OnDisable() override;
     void Update() override;
 
-private:
+  private:
     engine::Routine WaitRest(float seconds);
     void Arrive();
     // The counter gets the held share: on arrival, or when the pickup is taken away before it.
@@ -71,6 +71,7 @@ StatusPriceType PriceTypeOf(StatusDropItemType kind);
 
 // Pays `total` of `kind` as screen-layer pickups from a screen point (reference pixels), `per_object`
 // each (10 when not positive), capped as CreateDropItemUI caps them.
-void PayAsPickupsUI(StatusDropItemType kind, engine::Vector2 screen_point, int32_t total, int32_t per_object = 10);
+void PayAsPickupsUI(StatusDropItemType kind, engine::Vector2 screen_point, int32_t total,
+                    int32_t per_object = 10);
 
 }  // namespace Tavrin

@@ -126,7 +126,7 @@ float MaxScaleXZ(const Transform* t) {
 // holes, the mesh is rebuilt per touched tile, the crowd walks the agents.
 class NavWorld {
   public:
-    explicit NavWorld(World& w) : world_(w) {
+    explicit NavWorld(World& w) {
         // Physics steps first in a fixed step; the agents move last, so what is drawn is where they are.
         Physics::Attach(w);
         w.AddFixedStepHook([this](float dt) { Step(dt); });
@@ -607,7 +607,6 @@ class NavWorld {
         return d;
     }
 
-    World& world_;
     NavMeshBuildSettings settings_;
     dtTileCacheAlloc alloc_;
     PlainCompressor compressor_;

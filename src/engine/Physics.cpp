@@ -55,7 +55,7 @@ bool InMask(const Collider* c, int mask) {
 // their stay message and nothing else.
 class PhysicsWorld {
   public:
-    explicit PhysicsWorld(World& w) : world_(w), ignoreVersion_(g_ignoreVersion) {
+    explicit PhysicsWorld(World& w) : ignoreVersion_(g_ignoreVersion) {
         w.AddFixedStepHook([this](float dt) { Step(dt); });
     }
 
@@ -373,7 +373,6 @@ class PhysicsWorld {
     }
 
   private:
-    World& world_;
     b2DynamicTree tree_;
     uint64_t ignoreVersion_;
     uint64_t steps_ = 0, syncedStep_ = ~0ull;

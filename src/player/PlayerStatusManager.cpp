@@ -425,6 +425,13 @@ void PlayerStatusManager::AddQuestProgressCount(int32_t idx, int32_t amount) {
     }
 }
 
+void PlayerStatusManager::AddQuestProgressCountUncapped(int32_t idx, int32_t amount) {
+    if (int32_t* v = At(com_PlayerInfo.list_progress_of_quest, idx, "quest")) {
+        *v = std::max(0, SatAdd(*v, amount));
+        SavePlayerStatus();
+    }
+}
+
 void PlayerStatusManager::GetQuestReward(int32_t quest, int32_t step) {
     std::vector<bool>& list = com_PlayerInfo.com_QuestGetRewardInfo.ReturnListByQuestIDX(quest);
     if (step < 0 || step >= static_cast<int32_t>(list.size())) {

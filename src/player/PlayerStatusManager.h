@@ -67,6 +67,8 @@ public:
     void GetAllArtifactByType(StatusArtifactItemType item_type);
     void AddQuestProgressCount(int32_t idx);
     void AddQuestProgressCount(int32_t idx, int32_t amount);
+    // Loop and accrue missions: the progress is kept whole (only kept at or above 0).
+    void AddQuestProgressCountUncapped(int32_t idx, int32_t amount);
     void GetQuestReward(int32_t quest, int32_t step);
     void ResetQuestRewardInfo(int32_t quest);
     void ClearMission(StatusQuestType type);

@@ -55,6 +55,7 @@ void GameManager::CheckLeavingStatus() {
 engine::Routine GameManager::WaitRetouchTime() {
     co_await engine::WaitForSeconds(10.f);
     is_leaving = true;
+    if (GameUIManager* ui = GameUIManager::Instance()) ui->CheckLeavingUI(true);
 }
 
 // ---- Interim bodies: the owning subsystem replaces each with its own definition (and deletes it

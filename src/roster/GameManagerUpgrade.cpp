@@ -21,7 +21,8 @@ bool GameManager::UpgradeHero(int32_t grade) {
     if (!chars || !player || !resources) return false;
     const auto& rows = chars->List_CharacterTable();
     const PlayerInfo& r = player->Com_PlayerInfo();
-    if (grade < 0 || grade >= chars->ReturnLength() || static_cast<size_t>(grade) >= rows.size()) return false;
+    if (grade < 0 || grade >= chars->ReturnLength() || static_cast<size_t>(grade) >= rows.size())
+        return false;
     if (rows[static_cast<size_t>(grade)].e_StatusPlayerCharacterType != StatusPlayerCharacterType::Upgradable)
         return false;
     if (static_cast<size_t>(grade) >= r.list_player_upgraded_level_info.size() ||
@@ -30,7 +31,8 @@ bool GameManager::UpgradeHero(int32_t grade) {
 
     player->AddUpgradeHero(grade);
     const CharacterTable* evolved = chars->ReturnNormalCharacter(grade);
-    const CharacterResourceInfo* row = evolved ? resources->ReturnCharacterResourceInfoByCharID(evolved->char_id) : nullptr;
+    const CharacterResourceInfo* row =
+        evolved ? resources->ReturnCharacterResourceInfoByCharID(evolved->char_id) : nullptr;
     if (!row) return true;
     if (auto* pm = PopupManager::Instance(); pm && pm->HasPopup(StatusPopup::GetHeroAtFirstPopup))
         pm->OpenPopup(StatusPopup::GetHeroAtFirstPopup, row->res_id);
@@ -45,7 +47,8 @@ bool GameManager::UpgradeHero(int32_t grade) {
         hero->res_name = row->res_name;
         hero->SetAnimation(row->res_name);
         if (hero->com_SpriteAnimation)
-            hero->com_SpriteAnimation->Play(StatusDirection::Front, StatusBehaviour::Idle, true, false, false, true);
+            hero->com_SpriteAnimation->Play(StatusDirection::Front, StatusBehaviour::Idle, true, false, false,
+                                            true);
     }
     PlaySound(SoundType::CreateTranscendenceCharacter);
     return true;

@@ -19,7 +19,9 @@ int32_t At(const std::vector<int32_t>& list, int32_t i) {
     return i >= 0 && static_cast<size_t>(i) < list.size() ? list[static_cast<size_t>(i)] : 0;
 }
 
-float Rate(StatusArtifactType kind) { return GameArtifactsStatusManager::Instance()->ReturnArtifactRate(kind); }
+float Rate(StatusArtifactType kind) {
+    return GameArtifactsStatusManager::Instance()->ReturnArtifactRate(kind);
+}
 
 StatusJob JobOf(int32_t char_id) {
     auto* res = CSVCharacterResourcesTable::Instance();
@@ -34,10 +36,12 @@ int32_t ReturnHeroBattleLevel(int32_t grade, bool is_special) {
     if (!p) return 0;
     const PlayerInfo& r = p->Com_PlayerInfo();
     if (is_special)
-        return At(r.list_special_player_level_info, grade) + At(r.list_special_player_transcendence_level_info, grade);
-    const int64_t l = int64_t(At(r.list_player_level_info, grade)) +
-                      int64_t(At(r.list_player_upgraded_level_info, grade)) * GameValueData().upgrade_added_level +
-                      At(r.list_player_transcendence_level_info, grade);
+        return At(r.list_special_player_level_info, grade) +
+               At(r.list_special_player_transcendence_level_info, grade);
+    const int64_t l =
+        int64_t(At(r.list_player_level_info, grade)) +
+        int64_t(At(r.list_player_upgraded_level_info, grade)) * GameValueData().upgrade_added_level +
+        At(r.list_player_transcendence_level_info, grade);
     return static_cast<int32_t>(std::clamp<int64_t>(l, 0, INT32_MAX));
 }
 
@@ -81,16 +85,20 @@ HeroStats ReturnHeroStats(int32_t grade, bool is_special, int32_t level, int32_t
                 GameArtifactsStatusManager::Instance()->ReturnArtifactValueByJob(job) +
                 (reborn ? Rate(StatusArtifactType::Player_Attack_Grade_1) : 0.f) +
                 k * Rate(StatusArtifactType::Attack_Special_Character_Per_Count));
-    s.attack_speed = status->ReturnAspdByLevel(grade, level) * (1 - Rate(StatusArtifactType::Normal_AttackSpeed));
+    s.attack_speed =
+        status->ReturnAspdByLevel(grade, level) * (1 - Rate(StatusArtifactType::Normal_AttackSpeed));
     s.health = status->ReturnHPByLevel(grade, level) *
                (1 + Rate(StatusArtifactType::Normal_Health) +
                 (reborn ? Rate(StatusArtifactType::Player_Health_Grade_1) : 0.f));
-    s.critical = 5 + GameArtifactsStatusManager::Instance()->ReturnArtifactValue(StatusArtifactType::Normal_Critical_Prob);
+    s.critical = 5 + GameArtifactsStatusManager::Instance()->ReturnArtifactValue(
+                         StatusArtifactType::Normal_Critical_Prob);
     s.critical_damage_rate = 2 + 2 * Rate(StatusArtifactType::Normal_Critical_Damage_Rate);
     return s;
 }
 
-float ReturnHealerRecovery(float attack) { return attack * (1 - GameValueData().heal_multiply_value); }
+float ReturnHealerRecovery(float attack) {
+    return attack * (1 - GameValueData().heal_multiply_value);
+}
 
 int32_t ApplyEnchantDiscount(int64_t base, float discount_percent) {
     const double f = std::clamp(1.0 - static_cast<double>(discount_percent) / 100.0, 0.0, 1.0);
@@ -101,7 +109,8 @@ int32_t ApplyEnchantDiscount(int64_t base, float discount_percent) {
 
 namespace {
 float Discount() {
-    return GameArtifactsStatusManager::Instance()->ReturnArtifactValue(StatusArtifactType::Decrease_Enchant_Price);
+    return GameArtifactsStatusManager::Instance()->ReturnArtifactValue(
+        StatusArtifactType::Decrease_Enchant_Price);
 }
 }  // namespace
 
@@ -116,7 +125,8 @@ int32_t ReturnHeroLevelPrice(int32_t grade, bool is_special, int32_t level) {
         const PlayerStatusManager* p = PlayerStatusManager::Instance();
         if (!t || !p || grade < 0 || grade >= static_cast<int32_t>(t->List_CharacterTable().size())) return 0;
         const CharacterTable& row = t->List_CharacterTable()[static_cast<size_t>(grade)];
-        base = At(p->Com_PlayerInfo().list_player_upgraded_level_info, grade) != 0 ? row.after_upgrade_price : row.price;
+        base = At(p->Com_PlayerInfo().list_player_upgraded_level_info, grade) != 0 ? row.after_upgrade_price
+                                                                                   : row.price;
     }
     return ApplyEnchantDiscount(base * (int64_t(level) + 1), Discount());
 }
@@ -132,8 +142,9 @@ int32_t ReturnHeroTranscendencePrice(int32_t grade, bool is_special, int32_t tra
         const PlayerStatusManager* p = PlayerStatusManager::Instance();
         if (!t || !p || grade < 0 || grade >= static_cast<int32_t>(t->List_CharacterTable().size())) return 0;
         const CharacterTable& row = t->List_CharacterTable()[static_cast<size_t>(grade)];
-        base = At(p->Com_PlayerInfo().list_player_upgraded_level_info, grade) != 0 ? row.after_upgrade_trans_price
-                                                                                   : row.trans_price;
+        base = At(p->Com_PlayerInfo().list_player_upgraded_level_info, grade) != 0
+                   ? row.after_upgrade_trans_price
+                   : row.trans_price;
     }
     return ApplyEnchantDiscount(base * (int64_t(transcendence_level) + 1), Discount());
 }

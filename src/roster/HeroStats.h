@@ -18,7 +18,7 @@ struct HeroStats {
     float attack = 0;
     float attack_speed = 0;  // seconds between attacks
     float health = 0;
-    float critical = 0;      // percent chance
+    float critical = 0;  // percent chance
     float critical_damage_rate = 0;
     bool is_healer = false;
 };

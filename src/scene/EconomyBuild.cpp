@@ -53,16 +53,18 @@ const Part kHeroRow[] = {
     {Kind::Text, "StatusName", "", -106, 16, 138, 84, "", 3, 17, kInk, {}, A::Left},
     {Kind::Text, "StatusAmount", "", 56, 16, 176, 84, "", 3, 17, kWhite, {}, A::Left},
     {Kind::Button, "UpgradeButton", "", 228, -18, 150, 80, "UI/Skin/button_green", 3},
-    {Kind::Text, "Caption", "UpgradeButton", 0, -16, 140, 28, "", 5, 19, kWhite, T::CHAR_NORMAL_UPGRADE, A::Center, true},
+    {Kind::Text, "Caption", "UpgradeButton", 0, -16, 140, 28, "", 5, 19, kWhite, T::CHAR_NORMAL_UPGRADE,
+     A::Center, true},
     {Kind::Sprite, "PriceIcon", "UpgradeButton", -50, 16, 28, 28, "UI/Icon/Gold", 5},
     {Kind::Text, "Price", "UpgradeButton", 12, 16, 104, 28, "", 5, 20, kWhite, {}, A::Center, true},
     {Kind::Button, "TranscendenceButton", "", 228, -18, 150, 80, "UI/Skin/button_purple", 3},
-    {Kind::Text, "Caption", "TranscendenceButton", 0, -16, 140, 28, "", 5, 19, kWhite, T::CHAR_TRANSCENDENCE_UPGRADE,
-     A::Center, true},
+    {Kind::Text, "Caption", "TranscendenceButton", 0, -16, 140, 28, "", 5, 19, kWhite,
+     T::CHAR_TRANSCENDENCE_UPGRADE, A::Center, true},
     {Kind::Sprite, "PriceIcon", "TranscendenceButton", -50, 16, 28, 28, "UI/Icon/ManaStone", 5},
     {Kind::Text, "Price", "TranscendenceButton", 12, 16, 104, 28, "", 5, 20, kWhite, {}, A::Center, true},
     {Kind::Button, "EvolveButton", "", 228, 46, 150, 46, "UI/Skin/button_yellow", 3},
-    {Kind::Text, "Caption", "EvolveButton", 0, 0, 140, 30, "", 5, 20, kWhite, T::CHAR_CHANGE_UPGRADE, A::Center, true},
+    {Kind::Text, "Caption", "EvolveButton", 0, 0, 140, 30, "", 5, 20, kWhite, T::CHAR_CHANGE_UPGRADE,
+     A::Center, true},
     {Kind::Text, "Max", "", 228, -18, 150, 60, "", 4, 36, kGoldText, {}, A::Center, true},
     {Kind::Blocker, "Closed", "", 0, 0, 632, 144, "", 10, 0, kLock},
     {Kind::Sprite, "Lock", "Closed", 100, 0, 64, 64, "UI/Icon/Lock", 11},
@@ -78,7 +80,8 @@ const Part kArtifactRow[] = {
     {Kind::Text, "Description", "", -8, -10, 320, 48, "", 3, 16, {0.35f, 0.27f, 0.2f, 1}, {}, A::Left},
     {Kind::Text, "Status", "", -8, 40, 320, 30, "", 3, 19, kWhite, {}, A::Left},
     {Kind::Button, "UpgradeButton", "", 228, 0, 150, 96, "UI/Skin/button_green", 3},
-    {Kind::Text, "Caption", "UpgradeButton", 0, -20, 140, 30, "", 5, 20, kWhite, T::CONFIRM_ITEM_UPGRADE, A::Center, true},
+    {Kind::Text, "Caption", "UpgradeButton", 0, -20, 140, 30, "", 5, 20, kWhite, T::CONFIRM_ITEM_UPGRADE,
+     A::Center, true},
     {Kind::Sprite, "PriceIcon", "UpgradeButton", -50, 18, 28, 28, "UI/Icon/Gold01", 5},
     {Kind::Text, "Price", "UpgradeButton", 12, 18, 104, 28, "", 5, 20, kWhite, {}, A::Center, true},
     {Kind::Node, "MaxLevel", "", 228, 0},
@@ -136,9 +139,8 @@ Object* BuildHeroRow(Transform* parent) {
     r->btn_upgrade = b.Get<NGUIButtonExtension>("UpgradeButton");
     r->btn_transcendence_upgrade = b.Get<NGUIButtonExtension>("TranscendenceButton");
     r->btn_evolve = b.Get<NGUIButtonExtension>("EvolveButton");
-    r->lb_price = r->btn_upgrade->transform()->Find("Price")->gameObject()->GetComponent<widgets::Label>();
-    r->lb_transcendence_price =
-        r->btn_transcendence_upgrade->transform()->Find("Price")->gameObject()->GetComponent<widgets::Label>();
+    r->lb_price = b.Get<widgets::Label>("UpgradeButton/Price");
+    r->lb_transcendence_price = b.Get<widgets::Label>("TranscendenceButton/Price");
     r->lb_max = b.Get<widgets::Label>("Max");
     r->lb_max->SetText("Max");
     r->obj_closed = b["Closed"];
@@ -163,13 +165,11 @@ Object* BuildSpecialRow(Transform* parent) {
     r->btn_upgrade = b.Get<NGUIButtonExtension>("UpgradeButton");
     r->btn_transcendence_upgrade = b.Get<NGUIButtonExtension>("TranscendenceButton");
     // Special levels are bought with mana stones; there is no evolution.
-    r->btn_upgrade->transform()->Find("PriceIcon")->gameObject()->GetComponent<widgets::UISprite>()->SetSpriteName(
-        "UI/Icon/ManaStone");
+    b.Get<widgets::UISprite>("UpgradeButton/PriceIcon")->SetSpriteName("UI/Icon/ManaStone");
     b["EvolveButton"]->SetActive(false);
     b["EvolveButton"]->name = "NoEvolution";
-    r->lb_price = r->btn_upgrade->transform()->Find("Price")->gameObject()->GetComponent<widgets::Label>();
-    r->lb_transcendence_price =
-        r->btn_transcendence_upgrade->transform()->Find("Price")->gameObject()->GetComponent<widgets::Label>();
+    r->lb_price = b.Get<widgets::Label>("UpgradeButton/Price");
+    r->lb_transcendence_price = b.Get<widgets::Label>("TranscendenceButton/Price");
     r->lb_max = b.Get<widgets::Label>("Max");
     r->lb_max->SetText("Max");
     r->com_NGUISpriteExtension = b["Closed"];
@@ -231,7 +231,8 @@ struct ListArea {
 ListArea MakeList(Transform* panel, float cell, float bottom = 1096) {
     const float top = 424, h = bottom - top, cy = (top + bottom) / 2;
     if (Transform* old = panel->Find("ListArea")) old->gameObject()->SetActive(false);
-    hud::Sprite(panel, "ListBack", "UI/Skin/panel_dark", 360, cy, 664, h + 8, true, 1)->color = {1, 1, 1, 0.55f};
+    hud::Sprite(panel, "ListBack", "UI/Skin/panel_dark", 360, cy, 664, h + 8, true, 1)->color = {1, 1, 1,
+                                                                                                 0.55f};
     Object* view = hud::ObjAt("View", panel, 360, cy);
     auto* clip = hud::AddPanel(view, 14);
     clip->clipping = true;
@@ -291,10 +292,12 @@ void BuildPanels(GameUIManager* ui, GamePrefabManager* prefabs) {
         p->grid = l.grid;
         p->scroll_view = l.view;
         // Its rows come from the same template as the equipment's; each list keeps its own copies.
-        auto* draw = hud::Button(p->transform(), "ArtifactDrawButton", 360, 1058, 300, 72, "UI/Skin/button_yellow",
-                                 "UI/Icon/ArtifactGacha", 48, 3);
+        auto* draw = hud::Button(p->transform(), "ArtifactDrawButton", 360, 1058, 300, 72,
+                                 "UI/Skin/button_yellow", "UI/Icon/ArtifactGacha", 48, 3);
         draw->transform()->Find("Icon")->SetPosition(widgets::ScreenToUI({250, 1058}));
-        hud::Caption(draw, T::ARTIFACT_GACHA, 200, 40, 0, 26)->transform()->SetPosition(widgets::ScreenToUI({385, 1058}));
+        hud::Caption(draw, T::ARTIFACT_GACHA, 200, 40, 0, 26)
+            ->transform()
+            ->SetPosition(widgets::ScreenToUI({385, 1058}));
         draw->AddEvent([ui] { ui->OnClickArtifactGacha(); });
     }
     if (auto* p = ReplacePanel<Panel_Shop>(ui, 4, "ShopPanel")) {
@@ -334,7 +337,8 @@ const Part kGachaWindow[] = {
     {Kind::Sprite, "PriceIcon", "", -60, 100, 40, 40, "UI/Icon/Jewel01", 3},
     {Kind::Text, "Price", "", 25, 100, 110, 40, "", 3, 28, kWhite, {}, A::Center, true},
     {Kind::Button, "ConfirmButton", "", 0, 180, 240, 80, "UI/Skin/button_yellow", 2},
-    {Kind::Text, "Caption", "ConfirmButton", 0, 0, 210, 44, "", 4, 28, kWhite, T::ARTIFACT_GACHA, A::Center, true},
+    {Kind::Text, "Caption", "ConfirmButton", 0, 0, 210, 44, "", 4, 28, kWhite, T::ARTIFACT_GACHA, A::Center,
+     true},
 };
 
 void BuildArtifactGacha(Transform* root, PopupManager* pm) {
@@ -356,7 +360,8 @@ void BuildArtifactAnnouncement(Transform* root, PopupManager* pm) {
     Object* o = hud::Obj("GetArtifactAtFirstPopup", root, false);
     hud::AddPanel(o, 65);
     auto* popup = o->AddComponent<GetArtifactAtFirstPopup>();
-    auto* back = hud::Rect(o->transform(), "BackGround", 360, 640, 720, 1280, {0.02f, 0.02f, 0.08f, 0.78f}, -10);
+    auto* back =
+        hud::Rect(o->transform(), "BackGround", 360, 640, 720, 1280, {0.02f, 0.02f, 0.08f, 0.78f}, -10);
     back->gameObject()->AddComponent<widgets::BoxCollider>();
     auto* touch = back->gameObject()->AddComponent<NGUIButtonExtension>();
     touch->AddEvent([popup] { popup->OnClickBackGround(); });
@@ -367,7 +372,20 @@ void BuildArtifactAnnouncement(Transform* root, PopupManager* pm) {
         {Kind::Sprite, "Picture", "", 0, 0, 168, 168, "", 2},
         {Kind::Sliced, "Ribbon", "", 0, 190, 480, 72, "UI/Skin/ribbon", 3},
         {Kind::Text, "Name", "", 0, 188, 440, 48, "", 4, 30, kWhite, {}, A::Center, true},
-        {Kind::Text, "Hint", "", 0, 290, 500, 36, "", 4, 22, {1, 0.96f, 0.86f, 0.9f}, T::TOUCH_TO_CLOSE, A::Center, true},
+        {Kind::Text,
+         "Hint",
+         "",
+         0,
+         290,
+         500,
+         36,
+         "",
+         4,
+         22,
+         {1, 0.96f, 0.86f, 0.9f},
+         T::TOUCH_TO_CLOSE,
+         A::Center,
+         true},
     };
     layout::Built b = layout::Build(show->transform(), kShow);
     popup->arr_spr_artifact.push_back(b.Get<widgets::UISprite>("Picture"));
@@ -375,8 +393,9 @@ void BuildArtifactAnnouncement(Transform* root, PopupManager* pm) {
     auto* an = o->AddComponent<engine::Animator>();
     an->unscaledTime = true;
     an->AddClip("GetArtifact", 0.7f)
-        .LocalScale(show->transform(), {{0, {0.2f, 0.2f, 1}}, {0.35f, {1.15f, 1.15f, 1}}, {0.55f, {0.95f, 0.95f, 1}},
-                                        {0.7f, {1, 1, 1}}})
+        .LocalScale(
+            show->transform(),
+            {{0, {0.2f, 0.2f, 1}}, {0.35f, {1.15f, 1.15f, 1}}, {0.55f, {0.95f, 0.95f, 1}}, {0.7f, {1, 1, 1}}})
         .Event(0.7f, "OnAnimEndGetArtifact");
     pm->SetPopup(StatusPopup::GetArtifactAtFirstPopup, popup);
 }
@@ -388,7 +407,8 @@ const Part kGiftRow[] = {
     {Kind::Sprite, "RewardIcon", "", -120, 22, 34, 34, "UI/Icon/Jewel", 3},
     {Kind::Text, "Amount", "", -50, 22, 100, 34, "", 3, 24, kInk, {}, A::Left},
     {Kind::Button, "RewardButton", "", 180, 0, 150, 76, "UI/Skin/button_green", 3},
-    {Kind::Text, "Caption", "RewardButton", 0, 0, 130, 40, "", 5, 24, kWhite, T::GIFT_BOX_GET_REWARD, A::Center, true},
+    {Kind::Text, "Caption", "RewardButton", 0, 0, 130, 40, "", 5, 24, kWhite, T::GIFT_BOX_GET_REWARD,
+     A::Center, true},
 };
 
 void BuildMailBox(Transform* root, PopupManager* pm) {
@@ -425,7 +445,9 @@ Panel* Find(int index) {
     return dynamic_cast<Panel*>(ui->arr_UIPanelBase[static_cast<size_t>(index)]);
 }
 
-std::string Text(const widgets::Label* l) { return l ? l->text() : std::string(); }
+std::string Text(const widgets::Label* l) {
+    return l ? l->text() : std::string();
+}
 
 void RegisterDump() {
     engine::Automation::RegisterDumpSection("hero_upgrade", [] {
@@ -433,16 +455,17 @@ void RegisterDump() {
         if (auto* p = Find<Panel_HeroUpgrade>(0))
             for (UIHeroPanel* r : p->list_UIHeroPanel) {
                 const bool locked = r->IsLocked();
-                j.push_back({{"grade", r->my_idx},
-                             {"level_label", Text(r->lb_level)},
-                             {"price", Text(r->lb_price)},
-                             {"trans_price", Text(r->lb_transcendence_price)},
-                             {"upgrade", Button(r->btn_upgrade, locked)},
-                             {"transcendence", Button(r->btn_transcendence_upgrade, locked)},
-                             {"evolve", Button(r->btn_evolve, locked)},
-                             {"locked", locked},
-                             {"preview", r->PreviewText()},
-                             {"res_name", r->my_CharacterResourceInfo ? r->my_CharacterResourceInfo->res_name : ""}});
+                j.push_back(
+                    {{"grade", r->my_idx},
+                     {"level_label", Text(r->lb_level)},
+                     {"price", Text(r->lb_price)},
+                     {"trans_price", Text(r->lb_transcendence_price)},
+                     {"upgrade", Button(r->btn_upgrade, locked)},
+                     {"transcendence", Button(r->btn_transcendence_upgrade, locked)},
+                     {"evolve", Button(r->btn_evolve, locked)},
+                     {"locked", locked},
+                     {"preview", r->PreviewText()},
+                     {"res_name", r->my_CharacterResourceInfo ? r->my_CharacterResourceInfo->res_name : ""}});
             }
         return j;
     });
@@ -470,7 +493,8 @@ void RegisterDump() {
                 j.push_back({{"index", r->my_idx},
                              {"level_label", Text(r->lb_level)},
                              {"price", r->now_price},
-                             {"currency", r->my_ArtifactInfo ? std::string(ZuvFramework::EnumName(r->my_ArtifactInfo->e_StatusPriceType))
+                             {"currency", r->my_ArtifactInfo ? std::string(ZuvFramework::EnumName(
+                                                                   r->my_ArtifactInfo->e_StatusPriceType))
                                                              : std::string()},
                              {"status_label", Text(r->lb_status)},
                              {"clickable", StateOf(r->btn_upgrade).clickable}});
@@ -482,7 +506,8 @@ void RegisterDump() {
         nlohmann::ordered_json j = nlohmann::ordered_json::array();
         if (auto* p = Find<Panel_Shop>(4))
             for (UIShopPanel* r : p->list_UIShopPanel)
-                j.push_back({{"price_label", Text(r->lb_price)}, {"clickable", StateOf(r->btn_purchase).clickable}});
+                j.push_back(
+                    {{"price_label", Text(r->lb_price)}, {"clickable", StateOf(r->btn_purchase).clickable}});
         return j;
     });
     engine::Automation::RegisterDumpSection("mailbox", [] {

@@ -13,6 +13,7 @@
 #include "framework/pool/ObjectPoolingManager.h"
 #include "roster/GameManager.h"
 #include "scene/Battle.h"
+#include "scene/Comeback.h"
 #include "scene/Economy.h"
 #include "scene/Field.h"
 #include "scene/Hud.h"
@@ -95,11 +96,13 @@ void BuildScene(engine::World& world, const SceneOptions& options) {
     BuildSound(nullptr);
 
     // Each subsystem adds its one build call below.
+    BuildComebackManagers();
     BuildHudAndPopups(game);
     BuildPresentation(game);
     BuildField(game);
     BuildEconomy(game);
     BuildBattle(game);
+    if (engine::Transform* popups = (game->parent() ? game->parent() : game)->Find("Popups")) BuildComebackPopups(popups);
     BuildPlayerManagers();
 }
 

@@ -3,6 +3,7 @@
 #include "engine/Automation.h"
 #include "engine/Log.h"
 #include "lang/GlobalLanguageManager.h"
+#include "scene/Comeback.h"
 #include "scene/Hud.h"
 #include "scene/HudWidgets.h"
 #include "ui/GameUIManager.h"
@@ -138,8 +139,7 @@ void BuildHudAndPopups(Transform* gameRoot) {
                             {"SortButton", "UI/Icon/Sort", 520, 1000},
                             {"LockerButton", "UI/Icon/Locker", 60, 1000},
                             {"DungeonButton", "UI/Icon/Dungeon", 660, 940},
-                            {"RaidButton", "UI/Icon/Raid", 660, 860},
-                            {"LeavingCoin", "UI/Icon/Gold", 360, 180}};
+                            {"RaidButton", "UI/Icon/Raid", 660, 860}};
     for (const Place& p : places) {
         auto* b = Button(roster->transform(), p.name, p.x, p.y, 96, 96, "UI/Skin/round_button_gold", p.icon, 56);
         b->gameObject()->SetActive(false);
@@ -150,15 +150,11 @@ void BuildHudAndPopups(Transform* gameRoot) {
         [ui] { ui->OnClickEnterDungeon(); });
     roster->transform()->Find("RaidButton")->gameObject()->GetComponent<ZuvFramework::NGUI::NGUIButtonExtension>()->AddEvent(
         [ui] { ui->OnClickEnterBossDungeon(); });
-    Object* leftBottom = ObjAt("LeftBottomGrid", roster->transform(), 60, 900);
+    Object* leftBottom = ObjAt("LeftBottomGrid", roster->transform(), 60, 800);
     ui->grid_leftbottom_ui = leftBottom->AddComponent<widgets::Grid>();
     ui->grid_leftbottom_ui->arrangement = widgets::Grid::Arrangement::Vertical;
-    ui->grid_leftbottom_ui->cellHeight = 90;
-    for (const char* n : {"NormalGacha", "PremiumGacha"}) {
-        auto* b = Button(leftBottom->transform(), n, 60, 900, 80, 80, "UI/Skin/round_button", "UI/Icon/HeroGacha", 48);
-        b->gameObject()->SetActive(false);
-        if (std::string(n) == "PremiumGacha") ui->obj_premium_gacha = b->gameObject();
-    }
+    ui->grid_leftbottom_ui->cellHeight = 96;
+    BuildComebackHud(hudT, leftBottom->transform(), ui);
     ui->obj_test_get_hero = nullptr;
 
     // ---- drop targets in the world (top of the field) ----

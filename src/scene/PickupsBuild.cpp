@@ -66,7 +66,8 @@ Object* BuildFieldPickup(Transform* parent) {
     return o;
 }
 
-ZuvFramework::PrefabComponent* Template(const std::string& name, Transform* parent, Object* (*build)(Transform*)) {
+ZuvFramework::PrefabComponent* Template(const std::string& name, Transform* parent,
+                                        Object* (*build)(Transform*)) {
     Object* tmpl = build(parent);
     tmpl->name = name + "Template";
     tmpl->SetActive(false);
@@ -81,7 +82,8 @@ void BuildPickups() {
     GamePrefabManager* prefabs = GamePrefabManager::Instance();
     if (!gm || !prefabs) return;
     // Pickups fly over the HUD, its panels and the popups they pay from.
-    if (gm->t_parents_common_ui_object && !gm->t_parents_common_ui_object->gameObject()->GetComponent<widgets::Panel>())
+    if (gm->t_parents_common_ui_object &&
+        !gm->t_parents_common_ui_object->gameObject()->GetComponent<widgets::Panel>())
         gm->t_parents_common_ui_object->gameObject()->AddComponent<widgets::Panel>()->depth = 90;
     Object* templates = Object::Create("PickupTemplates");
     prefabs->SetDropItemObjectUI(Template("DropItemObjectUI", templates->transform(), BuildScreenPickup));

@@ -6,6 +6,7 @@
 #include "player/GameResourceManager.h"
 #include "player/PlayerStatusManager.h"
 #include "presentation/CharacterSpriteManager.h"
+#include "progression/GameAchievementManager.h"
 #include "roster/GameManager.h"
 #include "scene/Screens.h"
 #include "ui/GameUIManager.h"
@@ -65,7 +66,11 @@ void ApplicationManager::Awake() {
         resources->LoadGameResources();
     else
         engine::Log::Warning("Start-up: no GameResourceManager in the scene");
-    // 4. GameAchievementManager::Instance()->LoadAchievementData();  quest and mission state
+    // 4. Quest and mission state.
+    if (GameAchievementManager* quests = GameAchievementManager::Instance())
+        quests->LoadAchievementData();
+    else
+        engine::Log::Warning("Start-up: no GameAchievementManager in the scene");
     // 5. Hero, special hero and raid boss frame sets.
     if (CharacterSpriteManager* sprites = CharacterSpriteManager::Instance())
         sprites->PreLoadResources();

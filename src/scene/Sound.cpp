@@ -12,7 +12,7 @@ namespace Tavrin::scene {
 void BuildSound(engine::Transform* parent) {
     engine::Object* root = engine::Object::Create("SoundManager", parent);
     auto* mgr = root->AddComponent<SoundManager>();
-    mgr->m_MuteSound = false;
+    mgr->m_MuteSound = ReadEffectChk() == 1;  // the settings' effect switch, stored
     mgr->m_MuteBGM = false;
     // Effect clips by type; the generated sound set names each file after its type.
     for (const auto& e : ZuvFramework::EnumNames<SoundType>::Entries()) {

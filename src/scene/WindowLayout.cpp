@@ -33,14 +33,18 @@ Built Build(engine::Transform* root, std::span<const Part> parts) {
         }
         Object* o = Object::Create(p.name, parent);
         o->transform()->SetLocalPosition({p.x, -p.y, 0});
-        b.objects[p.name] = o;
+        // A name repeated under different parents ("Caption" of each button) is also kept as "Parent/Name".
+        if (*p.parent) b.objects[std::string(p.parent) + "/" + p.name] = o;
+        b.objects.try_emplace(p.name, o);
         switch (p.kind) {
-            case Kind::Node: break;
+            case Kind::Node:
+                break;
             case Kind::Sprite:
             case Kind::Sliced: {
                 auto* s = o->AddComponent<widgets::UISprite>();
                 if (*p.look) s->SetSpriteName(p.look);
-                s->type = p.kind == Kind::Sliced ? widgets::UISprite::Type::Sliced : widgets::UISprite::Type::Simple;
+                s->type = p.kind == Kind::Sliced ? widgets::UISprite::Type::Sliced
+                                                 : widgets::UISprite::Type::Simple;
                 s->SetSize(p.w, p.h);
                 s->depth = p.depth;
                 s->color = p.color;
@@ -80,7 +84,8 @@ Built Build(engine::Transform* root, std::span<const Part> parts) {
                 btn->normalSprite = p.look;
                 const std::string pressed = std::string(p.look) + "_pressed";
                 if (engine::Resources::LoadSprite(pressed)) btn->pressedSprite = pressed;
-                if (std::string(p.look).find("button_") != std::string::npos) btn->disabledSprite = "UI/Skin/button_disabled";
+                if (std::string(p.look).find("button_") != std::string::npos)
+                    btn->disabledSprite = "UI/Skin/button_disabled";
                 btn->disabledColor = {0.8f, 0.8f, 0.8f, 1};
                 break;
             }

@@ -26,13 +26,13 @@
 namespace Tavrin::scene::layout {
 
 enum class Kind {
-    Node,    // an empty placement node
-    Sprite,  // a simple sprite
-    Sliced,  // a nine-sliced sprite
-    Rect,    // a flat colour rectangle
-    Text,    // a label
-    Button,  // a skinned button (collider, pressed look, click sound)
-    Blocker, // a rectangle that takes the touches over what lies below
+    Node,     // an empty placement node
+    Sprite,   // a simple sprite
+    Sliced,   // a nine-sliced sprite
+    Rect,     // a flat colour rectangle
+    Text,     // a label
+    Button,   // a skinned button (collider, pressed look, click sound)
+    Blocker,  // a rectangle that takes the touches over what lies below
 };
 
 struct Part {
@@ -49,6 +49,7 @@ struct Part {
     bool outline = false;
 };
 
+// Parts by name; a name used under several parents is found as "Parent/Name" (the bare name finds the first).
 struct Built {
     std::map<std::string, engine::Object*> objects;
     engine::Object* operator[](const std::string& name) const;

@@ -74,6 +74,8 @@ void ForEachField(ValueData& v, F&& f) {
     f("prob_appearance_box", v.prob_appearance_box);
     f("prob_chest_cash", v.prob_chest_cash);
     f("prob_chest_manastone", v.prob_chest_manastone);
+    f("contact_mail", v.contact_mail);
+    f("help_url", v.help_url);
 }
 
 // One object for the whole run, so pointers to it (the data manager keeps one) stay valid.

@@ -34,9 +34,14 @@ struct ValueData {
     float prob_appearance_box = 10;
     float prob_chest_cash = 5;
     float prob_chest_manastone = 10;
+    // Where the settings' contact mail goes and the help page the settings open.
+    std::string contact_mail = kDefaultContactMail;
+    std::string help_url = kDefaultHelpUrl;
 
     // The store page opened from the exit popup when the asset names none.
     static constexpr const char* kDefaultLink = "https://tavrin.example/store";
+    static constexpr const char* kDefaultContactMail = "support@tavrin.example";
+    static constexpr const char* kDefaultHelpUrl = "https://tavrin.example/help";
     static constexpr const char* kResourcePath = "_Data/Json/ValueData";
 
     // Reads a JSON object. Missing fields keep their defaults; a field of the wrong kind (or a number

@@ -120,7 +120,9 @@ std::string Plain(const widgets::Label* l) {
     return out;
 }
 
-void Refused() { PlaySound(SoundType::ButtonCancel); }
+void Refused() {
+    PlaySound(SoundType::ButtonCancel);
+}
 
 }  // namespace
 
@@ -166,7 +168,8 @@ void UIHeroPanel::CheckCharacterStatus() {
     char_id = my_CharacterTable->char_id;
     my_CharacterResourceInfo = ResourceOf(char_id);
     is_upgraded = At(r->list_player_upgraded_level_info, my_idx) != 0;
-    if (spr_back) spr_back->color = is_upgraded ? engine::Color{1, 0.8235294f, 0.29411766f, 1} : engine::Color::white();
+    if (spr_back)
+        spr_back->color = is_upgraded ? engine::Color{1, 0.8235294f, 0.29411766f, 1} : engine::Color::white();
     if (ex_ui2ds_character) ex_ui2ds_character->SetSprite(Portrait(my_CharacterResourceInfo));
 }
 
@@ -194,9 +197,11 @@ void UIHeroPanel::CheckStatus() {
 
     SetText(lb_level, FormatText("Lv.{0}", {is_max_level ? C::format_max : std::to_string(v + 1)}));
     SetText(lb_name, FormatText("[000000]{0}[-] [ff3300]+{1}[-]", {FullName(char_id), std::to_string(w)}));
-    const bool healer = my_CharacterResourceInfo && my_CharacterResourceInfo->e_StatusJob == StatusJob::Healer;
-    SetText(lb_status_name, FormatText("{0}\n{1}\n{2}", {GameText(healer ? T::RECOVERY : T::ATTACK), GameText(T::HEALTH),
-                                                         GameText(healer ? T::RECOVERY_SPEED : T::ATTACKSPEED)}));
+    const bool healer =
+        my_CharacterResourceInfo && my_CharacterResourceInfo->e_StatusJob == StatusJob::Healer;
+    SetText(lb_status_name,
+            FormatText("{0}\n{1}\n{2}", {GameText(healer ? T::RECOVERY : T::ATTACK), GameText(T::HEALTH),
+                                         GameText(healer ? T::RECOVERY_SPEED : T::ATTACKSPEED)}));
     GameManager* gm = GameManager::Instance();
     const int32_t k = gm ? gm->Special_hero_count() : 0;
     const int32_t level = ReturnHeroBattleLevel(my_idx, false);
@@ -212,7 +217,8 @@ void UIHeroPanel::CheckStatus() {
     SetText(lb_transcendence_price, std::to_string(tprice));
 
     const bool locked = IsLocked();
-    if (ex_ui2ds_character) ex_ui2ds_character->color = locked ? engine::Color::black() : engine::Color::white();
+    if (ex_ui2ds_character)
+        ex_ui2ds_character->color = locked ? engine::Color::black() : engine::Color::white();
     Show(obj_closed, locked);
     // Under the lock only the face and name show: no purchase is offered for a grade never gained.
     if (locked) {
@@ -223,8 +229,8 @@ void UIHeroPanel::CheckStatus() {
         Show(btn_upgrade, !is_max_level);
         Accept(btn_upgrade, !is_max_level && res->IsEnoughGold(price));
         Show(btn_transcendence_upgrade, is_max_level && !is_transcendence_max_level);
-        Accept(btn_transcendence_upgrade, is_max_level && !is_transcendence_max_level && !waiting_for_evolution &&
-                                              res->IsEnoughManaStone(tprice));
+        Accept(btn_transcendence_upgrade, is_max_level && !is_transcendence_max_level &&
+                                              !waiting_for_evolution && res->IsEnoughManaStone(tprice));
         Show(btn_evolve, is_upgradable);
         Accept(btn_evolve, is_upgradable);
     }
@@ -275,7 +281,9 @@ void UIHeroPanel::OnClickEvolveButton() {
     if (com_Panel_HeroUpgrade) com_Panel_HeroUpgrade->RefreshRows();
 }
 
-std::string UIHeroPanel::PreviewText() const { return Plain(lb_status_0_amount); }
+std::string UIHeroPanel::PreviewText() const {
+    return Plain(lb_status_0_amount);
+}
 
 // ---- special hero rows ----
 
@@ -309,14 +317,17 @@ void UISpecialHeroPanel::CheckStatus() {
     is_max_level = now_level > kMaxHeroLevel;
     is_transcendence_max_level = now_transcendence_level > kMaxHeroLevel;
     SetText(lb_level, FormatText("Lv.{0}", {is_max_level ? "Max" : std::to_string(now_level + 1)}));
-    SetText(lb_name, FormatText("[000000]{0}[-] [ff3300]+{1}[-]",
-                                {FullName(my_SpecialCharacterTable->char_id), std::to_string(now_transcendence_level)}));
-    SetText(lb_status_name, FormatText("{0}\n{1}\n{2}", {GameText(T::ATTACK), GameText(T::HEALTH), GameText(T::ATTACKSPEED)}));
+    SetText(lb_name,
+            FormatText("[000000]{0}[-] [ff3300]+{1}[-]", {FullName(my_SpecialCharacterTable->char_id),
+                                                          std::to_string(now_transcendence_level)}));
+    SetText(lb_status_name, FormatText("{0}\n{1}\n{2}",
+                                       {GameText(T::ATTACK), GameText(T::HEALTH), GameText(T::ATTACKSPEED)}));
     GameManager* gm = GameManager::Instance();
     const int32_t k = gm ? gm->Special_hero_count() : 0;
     const int32_t level = ReturnHeroBattleLevel(my_idx, true);
     const bool both_max = is_max_level && is_transcendence_max_level;
-    HeroStats now = ReturnHeroStats(my_idx, true, level, k), next = ReturnHeroStats(my_idx, true, level + 1, k);
+    HeroStats now = ReturnHeroStats(my_idx, true, level, k),
+              next = ReturnHeroStats(my_idx, true, level + 1, k);
     now.is_healer = next.is_healer = false;  // a special row always shows attack
     SetText(lb_status_0_amount, Preview(now, next, both_max, false));
 
@@ -328,7 +339,8 @@ void UISpecialHeroPanel::CheckStatus() {
     SetText(lb_transcendence_price, std::to_string(tprice));
 
     const bool locked = IsLocked();
-    if (ex_ui2ds_character) ex_ui2ds_character->color = locked ? engine::Color::black() : engine::Color::white();
+    if (ex_ui2ds_character)
+        ex_ui2ds_character->color = locked ? engine::Color::black() : engine::Color::white();
     Show(com_NGUISpriteExtension, locked);
     if (locked) {
         Show(btn_upgrade, false);
@@ -366,14 +378,17 @@ void UISpecialHeroPanel::OnClickTranscendenceUpgradeButton() {
     const int32_t v = At(r->list_special_player_level_info, my_idx);
     const int32_t w = At(r->list_special_player_transcendence_level_info, my_idx);
     const int32_t tprice = ReturnHeroTranscendencePrice(my_idx, true, w);
-    if (IsLocked() || v <= kMaxHeroLevel || w > kMaxHeroLevel || !res->IsEnoughManaStone(tprice)) return Refused();
+    if (IsLocked() || v <= kMaxHeroLevel || w > kMaxHeroLevel || !res->IsEnoughManaStone(tprice))
+        return Refused();
     res->AddManaStone(-tprice);
     p->AddSpecialPlayerTranscendenceLevel(my_idx);
     PlaySound(SoundType::Reinforce);
     if (com_Panel_SpecialHeroUpgrade) com_Panel_SpecialHeroUpgrade->RefreshRows();
 }
 
-std::string UISpecialHeroPanel::PreviewText() const { return Plain(lb_status_0_amount); }
+std::string UISpecialHeroPanel::PreviewText() const {
+    return Plain(lb_status_0_amount);
+}
 
 // ---- the two hero panels ----
 
@@ -426,17 +441,23 @@ int32_t Held(StatusPriceType t) {
     const GameResourceManager* res = Resources();
     if (!res) return 0;
     switch (t) {
-        case StatusPriceType::Jewel: return res->Cash();
-        case StatusPriceType::ManaStone: return res->Mana_Stone();
-        default: return res->Gold();
+        case StatusPriceType::Jewel:
+            return res->Cash();
+        case StatusPriceType::ManaStone:
+            return res->Mana_Stone();
+        default:
+            return res->Gold();
     }
 }
 
 std::string UnitText(StatusArtifactStatusType t) {
     switch (t) {
-        case StatusArtifactStatusType::Percent: return "%";
-        case StatusArtifactStatusType::Second: return GameText(T::STATUS_SECONDS);
-        default: return GameText(T::STATUS_COUNT);
+        case StatusArtifactStatusType::Percent:
+            return "%";
+        case StatusArtifactStatusType::Second:
+            return GameText(T::STATUS_SECONDS);
+        default:
+            return GameText(T::STATUS_COUNT);
     }
 }
 
@@ -459,20 +480,26 @@ void UIArtifactPanel::SetUp(int32_t index) {
         const auto& rows = table->List_ArtifactInfo();
         if (index < 0 || index >= static_cast<int32_t>(rows.size())) return;
         my_ArtifactInfo = &rows[static_cast<size_t>(index)];
-        if (names && index < names->ReturnLength()) my_ArtifactNameInfo = &names->List_ArtifactNameInfo()[static_cast<size_t>(index)];
-        gameObject()->name = (my_ArtifactInfo->e_StatusItemType == StatusArtifactItemType::Item ? "EquipmentRow_" : "ArtifactRow_") +
-                             std::to_string(index);
+        if (names && index < names->ReturnLength())
+            my_ArtifactNameInfo = &names->List_ArtifactNameInfo()[static_cast<size_t>(index)];
+        gameObject()->name =
+            (my_ArtifactInfo->e_StatusItemType == StatusArtifactItemType::Item ? "EquipmentRow_"
+                                                                               : "ArtifactRow_") +
+            std::to_string(index);
         if (spr_item) {
             auto* cat = CharacterSpriteManager::Instance();
             spr_item->SetSprite(cat ? cat->ReturnArtifact(my_ArtifactInfo->res_name) : nullptr);
         }
-        if (spr_price_icon) spr_price_icon->SetSpriteName("UI/Icon/" + C::ReturnSpriteResourcesName(my_ArtifactInfo->e_StatusPriceType));
+        if (spr_price_icon)
+            spr_price_icon->SetSpriteName("UI/Icon/" +
+                                          C::ReturnSpriteResourcesName(my_ArtifactInfo->e_StatusPriceType));
     }
     if (!my_ArtifactInfo) return;
     const PlayerStatusManager* p = Player();
     now_level = p ? p->ReturnArtifactLevel(my_idx) : 0;
     is_max_level = now_level >= my_ArtifactInfo->max_grade;
-    SetText(lb_level, is_max_level ? std::string("Max Level") : FormatText("Lv.{0}", {std::to_string(now_level)}));
+    SetText(lb_level,
+            is_max_level ? std::string("Max Level") : FormatText("Lv.{0}", {std::to_string(now_level)}));
     if (names) {
         SetText(lb_name, names->ReturnArtifactName(my_idx));
         SetText(lb_description, names->ReturnArtifactDescription(my_idx));
@@ -485,22 +512,29 @@ void UIArtifactPanel::SetUp(int32_t index) {
     const auto kind = my_ArtifactInfo->e_StatusArtifactType;
     const float value = table->ReturnArtifactValue(kind);
     if (is_max_level) {
-        SetText(lb_status, FormatText("[000000]{0}{1}", {FloatText(value), UnitText(my_ArtifactInfo->e_StatusArtifactStatusType)}));
+        SetText(lb_status,
+                FormatText("[000000]{0}{1}",
+                           {FloatText(value), UnitText(my_ArtifactInfo->e_StatusArtifactStatusType)}));
     } else if (kind == StatusArtifactType::God_bless) {
         const ValueData& vd = GameValueData();
         const float next = table->ReturnArtifactValueNextLevel(kind);
         SetText(lb_status, FormatText(C::format_upgrade_item_range_status,
-                                      {FloatText(vd.min_battle_buff_count + value), FloatText(vd.max_battle_buff_count + value),
-                                       FloatText(vd.min_battle_buff_count + next), FloatText(vd.max_battle_buff_count + next)}));
+                                      {FloatText(vd.min_battle_buff_count + value),
+                                       FloatText(vd.max_battle_buff_count + value),
+                                       FloatText(vd.min_battle_buff_count + next),
+                                       FloatText(vd.max_battle_buff_count + next)}));
     } else {
-        SetText(lb_status, FormatText(C::format_upgrade_item_status,
-                                      {FloatText(value), FloatText(table->ReturnArtifactValueNextLevel(kind))}));
+        SetText(lb_status,
+                FormatText(C::format_upgrade_item_status,
+                           {FloatText(value), FloatText(table->ReturnArtifactValueNextLevel(kind))}));
     }
     Accept(btn_upgrade, !is_max_level && IsAffordable());
     Show(obj_front_cover, false);
 }
 
-bool UIArtifactPanel::IsAffordable() const { return my_ArtifactInfo && Held(my_ArtifactInfo->e_StatusPriceType) >= now_price; }
+bool UIArtifactPanel::IsAffordable() const {
+    return my_ArtifactInfo && Held(my_ArtifactInfo->e_StatusPriceType) >= now_price;
+}
 
 void UIArtifactPanel::OnClickUpgradeButton() {
     auto* table = CSVArtifactTable::Instance();
@@ -510,14 +544,17 @@ void UIArtifactPanel::OnClickUpgradeButton() {
     const int32_t level = p->ReturnArtifactLevel(my_idx);
     const int32_t price = table->ReturnPriceByLevel(my_idx, level);
     // At the maximum, or short of the price: refused. Paid before the level rises.
-    if (level >= my_ArtifactInfo->max_grade || Held(my_ArtifactInfo->e_StatusPriceType) < price) return Refused();
+    if (level >= my_ArtifactInfo->max_grade || Held(my_ArtifactInfo->e_StatusPriceType) < price)
+        return Refused();
     res->AddResource(my_ArtifactInfo->e_StatusPriceType, -price);
     p->LevelUpArtifact(my_idx);
     if (level + 1 >= my_ArtifactInfo->max_grade)
-        for (StatusQuestType q : {StatusQuestType::FirstMaxLevelArtifact, StatusQuestType::MaxLevelByArtifactCount_10,
-                                  StatusQuestType::MaxLevelByArtifactCount_20, StatusQuestType::MaxLevelByArtifactCount_30})
+        for (StatusQuestType q :
+             {StatusQuestType::FirstMaxLevelArtifact, StatusQuestType::MaxLevelByArtifactCount_10,
+              StatusQuestType::MaxLevelByArtifactCount_20, StatusQuestType::MaxLevelByArtifactCount_30})
             ReportQuest(q);
-    if (my_ArtifactInfo->e_StatusArtifactType == StatusArtifactType::Hero_Max_Count) res->UpdateMaxPlayerCharacterCount();
+    if (my_ArtifactInfo->e_StatusArtifactType == StatusArtifactType::Hero_Max_Count)
+        res->UpdateMaxPlayerCharacterCount();
     if (my_ArtifactInfo->e_StatusArtifactType == StatusArtifactType::Hero_Keep_Count)
         res->UpdateMaxCreatablePlayerCharacterCount();
     PlaySound(SoundType::Reinforce);
@@ -547,14 +584,19 @@ void Panel_ArtifactList::RefreshRows() {
 
 // ---- artifact draw ----
 
-void ArtifactGachaPopup::SetPopup(PurchaseInfo info) { my_PurchaseInfo = info; }
+void ArtifactGachaPopup::SetPopup(PurchaseInfo info) {
+    my_PurchaseInfo = info;
+}
 
 void ArtifactGachaPopup::OnOpenPopup() {
     UIPopupBaseWith<PurchaseInfo>::OnOpenPopup();
     SetText(lb_price, std::to_string(my_PurchaseInfo.price));
-    if (spr_price) spr_price->SetSpriteName("UI/Icon/" + C::ReturnSpriteResourcesName(my_PurchaseInfo.e_StatusPriceType));
+    if (spr_price)
+        spr_price->SetSpriteName("UI/Icon/" +
+                                 C::ReturnSpriteResourcesName(my_PurchaseInfo.e_StatusPriceType));
     const GameResourceManager* res = Resources();
-    Accept(btn_confirm, res && res->IsEnoughResource(my_PurchaseInfo.e_StatusPriceType, my_PurchaseInfo.price));
+    Accept(btn_confirm,
+           res && res->IsEnoughResource(my_PurchaseInfo.e_StatusPriceType, my_PurchaseInfo.price));
 }
 
 void ArtifactGachaPopup::OnClickConfirm() {
@@ -571,7 +613,8 @@ void ArtifactGachaPopup::OnClickConfirm() {
             gm->CreateAlertTextObjectUI(StatusAlertType::Normal, GameText(T::ALL_ARTIFACTS_GAINED));
         return;
     }
-    const ArtifactInfo* row = GameArtifactsStatusManager::Instance()->GetRandomArtifact(StatusArtifactItemType::Artifact);
+    const ArtifactInfo* row =
+        GameArtifactsStatusManager::Instance()->GetRandomArtifact(StatusArtifactItemType::Artifact);
     if (!row) return;
     res->AddResource(my_PurchaseInfo.e_StatusPriceType, -my_PurchaseInfo.price);
     ClosePopup();
@@ -588,8 +631,10 @@ void GetArtifactAtFirstPopup::SetPopup(const ArtifactInfo* row) {
     const int32_t idx = static_cast<int32_t>(row->e_StatusArtifactType);
     if (PlayerStatusManager* p = Player()) p->GetArtifact(idx);
     if (GameResourceManager* res = Resources()) {
-        if (row->e_StatusArtifactType == StatusArtifactType::Hero_Max_Count) res->UpdateMaxPlayerCharacterCount();
-        if (row->e_StatusArtifactType == StatusArtifactType::Hero_Keep_Count) res->UpdateMaxCreatablePlayerCharacterCount();
+        if (row->e_StatusArtifactType == StatusArtifactType::Hero_Max_Count)
+            res->UpdateMaxPlayerCharacterCount();
+        if (row->e_StatusArtifactType == StatusArtifactType::Hero_Keep_Count)
+            res->UpdateMaxCreatablePlayerCharacterCount();
     }
     RefreshArtifactTabs();
     auto* cat = CharacterSpriteManager::Instance();
@@ -603,8 +648,10 @@ void GetArtifactAtFirstPopup::SetPopup(const ArtifactInfo* row) {
 void GetArtifactAtFirstPopup::OnOpenPopup() {
     UIPopupBaseWith<const ArtifactInfo*>::OnOpenPopup();
     is_end_tween = false;
-    if (auto* an = GetComponent<engine::Animator>()) an->Play("GetArtifact", 0);
-    else is_end_tween = true;
+    if (auto* an = GetComponent<engine::Animator>())
+        an->Play("GetArtifact", 0);
+    else
+        is_end_tween = true;
     PlaySound(SoundType::CreateTranscendenceCharacter);
 }
 
@@ -618,16 +665,22 @@ void GetArtifactAtFirstPopup::OnClickBackGround() {
 namespace {
 std::string CurrencyName(StatusShopItem item) {
     switch (item) {
-        case StatusShopItem::Jewel: return GameText(T::CASH);
-        case StatusShopItem::ManaStone: return GameText(T::MANA_STONE);
-        default: return GameText(T::GOLD);
+        case StatusShopItem::Jewel:
+            return GameText(T::CASH);
+        case StatusShopItem::ManaStone:
+            return GameText(T::MANA_STONE);
+        default:
+            return GameText(T::GOLD);
     }
 }
 StatusDropItemType DropKind(StatusShopItem item) {
     switch (item) {
-        case StatusShopItem::Jewel: return StatusDropItemType::Cash;
-        case StatusShopItem::ManaStone: return StatusDropItemType::ManaStone;
-        default: return StatusDropItemType::Gold;
+        case StatusShopItem::Jewel:
+            return StatusDropItemType::Cash;
+        case StatusShopItem::ManaStone:
+            return StatusDropItemType::ManaStone;
+        default:
+            return StatusDropItemType::Gold;
     }
 }
 }  // namespace
@@ -640,14 +693,15 @@ void UIShopPanel::SetUp(Panel_Shop* tab, int32_t row) {
     if (!shop || row < 0 || row >= shop->ReturnLength()) return;
     my_ShopInfo = &shop->List_ShopInfo()[static_cast<size_t>(row)];
     if (uispr_shop_icon && static_cast<size_t>(row) < C::arr_spr_name_shop_item.size())
-        uispr_shop_icon->SetSpriteName("UI/Shop/" + std::string(C::arr_spr_name_shop_item[static_cast<size_t>(row)]));
+        uispr_shop_icon->SetSpriteName("UI/Shop/" +
+                                       std::string(C::arr_spr_name_shop_item[static_cast<size_t>(row)]));
     CheckStatus();
 }
 
 void UIShopPanel::CheckStatus() {
     if (!my_ShopInfo) return;
     SetText(lb_purchase_item, GameText(T::FORMAT_PURCHASE_0, {std::to_string(my_ShopInfo->purchase_amount),
-                                                             CurrencyName(my_ShopInfo->e_StatusShopItem)}));
+                                                              CurrencyName(my_ShopInfo->e_StatusShopItem)}));
     if (my_ShopInfo->e_StatusPriceType == StatusPriceType::Money) {
         Accept(btn_purchase, true);
         Show(uispr_price_icon, false);
@@ -657,7 +711,9 @@ void UIShopPanel::CheckStatus() {
     const GameResourceManager* res = Resources();
     Accept(btn_purchase, res && res->IsEnoughResource(my_ShopInfo->e_StatusPriceType, my_ShopInfo->price));
     Show(uispr_price_icon, true);
-    if (uispr_price_icon) uispr_price_icon->SetSpriteName("UI/Icon/" + C::ReturnSpriteResourcesName(my_ShopInfo->e_StatusPriceType));
+    if (uispr_price_icon)
+        uispr_price_icon->SetSpriteName("UI/Icon/" +
+                                        C::ReturnSpriteResourcesName(my_ShopInfo->e_StatusPriceType));
     SetText(lb_price, std::to_string(my_ShopInfo->price));
 }
 
@@ -676,7 +732,8 @@ void UIShopPanel::OnClickUpgrade() {
     info.ua_confirm = [this] { ConfirmPurchase(); };
     info.e_StatusPriceType = my_ShopInfo->e_StatusPriceType;
     info.name_text = GameText(T::FORMAT_PURCHASE_1, {currency});
-    info.confirm_text = GameText(T::FORMAT_ASK_PURCHASE, {std::to_string(my_ShopInfo->purchase_amount), currency});
+    info.confirm_text =
+        GameText(T::FORMAT_ASK_PURCHASE, {std::to_string(my_ShopInfo->purchase_amount), currency});
     info.my_price = my_ShopInfo->price;
     pm->OpenPopup(StatusPopup::ConfirmPurchasePopup, info);
 }
@@ -689,7 +746,8 @@ void UIShopPanel::ConfirmPurchase() {
         res->IsEnoughResource(my_ShopInfo->e_StatusPriceType, my_ShopInfo->price) && my_ShopInfo->price > 0) {
         res->AddResource(my_ShopInfo->e_StatusPriceType, -my_ShopInfo->price);
         const int32_t per = shop_amount_value > 0 ? shop_amount_value : 100;
-        const engine::Vector3 from = uispr_shop_icon ? uispr_shop_icon->transform()->position() : transform()->position();
+        const engine::Vector3 from =
+            uispr_shop_icon ? uispr_shop_icon->transform()->position() : transform()->position();
         gm->CreateDropItemUI(DropKind(my_ShopInfo->e_StatusShopItem), from, my_ShopInfo->purchase_amount,
                              my_ShopInfo->purchase_amount / per, per);
         PlaySound(SoundType::Buy);

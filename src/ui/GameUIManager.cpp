@@ -12,6 +12,7 @@
 #include "roster/RosterTimers.h"
 #include "ui/PopupManager.h"
 #include "ui/UIAlerts.h"
+#include "ui/UILeavingCoin.h"
 #include "ui/UIPanels.h"
 #include "widgets/Label.h"
 #include "widgets/Layout.h"
@@ -109,9 +110,9 @@ void GameUIManager::SetPremiumGachaNotify(bool on) {
     if (premium_gacha_UINewObject) premium_gacha_UINewObject->ActiveNotify(on);
 }
 
-// The offline-income display and the creation countdown come with their own features; until then
-// there is nothing to update.
-void GameUIManager::CheckLeavingUI(bool is_leaving) { (void)is_leaving; }
+void GameUIManager::CheckLeavingUI(bool is_leaving) {
+    if (com_UILeavingCoin) com_UILeavingCoin->LeavingGoldRate(is_leaving);
+}
 void GameUIManager::CheckCreatePlayerCharacter() {
     UICreatePlayerTimeChecker* t = com_UICreatePlayerTimeChecker;
     if (t && t->is_wait_decrease) {
@@ -127,9 +128,7 @@ void GameUIManager::PreLoadPanelDatas() {
 }
 
 void GameUIManager::OnPremiumGachaUI() {
-    // The draw button appears with the hero draw popup.
-    auto* pm = PopupManager::Instance();
-    if (obj_premium_gacha) obj_premium_gacha->SetActive(pm && pm->HasPopup(StatusPopup::HeroGachaPopup));
+    if (obj_premium_gacha) obj_premium_gacha->SetActive(true);
     if (grid_leftbottom_ui) grid_leftbottom_ui->Reposition();
 }
 

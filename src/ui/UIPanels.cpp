@@ -1,5 +1,9 @@
 #include "ui/UIPanels.h"
 
+#include "player/PlayerInfo.h"
+#include "roster/RosterCommon.h"
+#include "services/GPGSManager.h"
+
 #include "audio/SoundManager.h"
 #include "engine/Log.h"
 #include "framework/core/EnumReflection.h"
@@ -96,8 +100,9 @@ int SidePopup(int idx) {
 }  // namespace
 
 bool ButtonSideContents::HasAction() const {
+    if (now_idx == 0 || now_idx == 3) return GPGSManager::Instance() != nullptr;  // leaderboards, achievements
     int p = SidePopup(now_idx);
-    if (p < 0) return false;  // 0 (the leaderboard) needs the game-services sign-in, which this build lacks
+    if (p < 0) return false;
     auto* pm = PopupManager::Instance();
     return pm && pm->HasPopup(static_cast<StatusPopup>(p));
 }
@@ -112,9 +117,28 @@ void ButtonSideContents::OnClick() {
     auto* pm = PopupManager::Instance();
     if (!pm) return;
     switch (now_idx) {
-        case 0:
-            report_board = LEAD_HERO_HIGHEST_SCORE;
-            engine::Log::Info("leaderboard report is not available in this build");
+        case 0: {
+            GPGSManager* g = GPGSManager::Instance();
+            if (!g) break;
+            // On this computer signing in is one tap, so the board button signs the local profile in
+            // rather than doing nothing.
+            if (!g->IsLogined()) g->SignIn();
+            const PlayerInfo* rec = roster::Record();
+            if (!rec) break;
+            g->ReportScore(GPGSIdBoardType::LEAD_COMBINE_SCORE, rec->combine_score, nullptr);
+            g->ReportScore(GPGSIdBoardType::LEAD_DUNGEON_FLOOR, rec->cleared_dungeon_level, nullptr);
+            report_board = GPGSIdBoardType::LEAD_HERO_HIGHEST_SCORE;
+            engine::Ref<ButtonSideContents> self(this);
+            g->ReportScore(GPGSIdBoardType::LEAD_HERO_HIGHEST_SCORE, rec->total_score, [self](bool ok) {
+                if (self) self->OnLeaderboardCallback(ok);
+            });
+            break;
+        }
+        case 3:
+            if (GPGSManager* g = GPGSManager::Instance()) {
+                if (!g->IsLogined()) g->SignIn();
+                g->ShowAchievement();
+            }
             break;
         case 7: pm->OpenPopup(StatusPopup::ArtifactGachaPopup, PurchaseInfo(StatusPriceType::ManaStone, 200)); break;
         default:
@@ -124,13 +148,15 @@ void ButtonSideContents::OnClick() {
 }
 
 void ButtonSideContents::OnLeaderboardCallback(bool success) {
-    if (report_board == 0)
-        UIAlerts::ShowAlertLine(StatusAlertType::Error,
-                                fmt::format("첫 콜백- {0} 결과:{1}", report_board, success ? "True" : "False"));
+    const int board = static_cast<int>(report_board);
+    if (board == 0)
+        UIAlerts::ShowAlertLine(StatusAlertType::Error, fmt::format("첫 콜백- {0} 결과:{1}", board, success ? "True" : "False"));
     else
         UIAlerts::ShowAlertLine(StatusAlertType::Warning,
-                                fmt::format("두번째 콜백- {0} 결과:{1}", report_board, success ? "True" : "False"));
-    report_board = 0;
+                                fmt::format("두번째 콜백- {0} 결과:{1}", board, success ? "True" : "False"));
+    report_board = GPGSIdBoardType::LEAD_HERO_HIGHEST_SCORE;
+    if (success)
+        if (GPGSManager* g = GPGSManager::Instance()) g->ShowLeaderboard();
 }
 
 }  // namespace Tavrin

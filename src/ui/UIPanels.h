@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "engine/Object.h"
+#include "services/LocalGameServices.h"
 #include "ui/NGUIExtensions.h"
 #include "widgets/Events.h"
 
@@ -55,15 +56,12 @@ protected:
     void Update() override;
 };
 
-// Which board the last leaderboard report went to.
-using GPGSIdBoardType = int32_t;
-constexpr GPGSIdBoardType LEAD_HERO_HIGHEST_SCORE = 1;
 
 class ButtonSideContents : public ZuvFramework::NGUI::NGUIButtonExtension {
 public:
     int32_t now_idx = 0;
     int32_t score = 100;
-    static inline GPGSIdBoardType report_board = 0;
+    static inline GPGSIdBoardType report_board = GPGSIdBoardType::LEAD_HERO_HIGHEST_SCORE;
 
     void OnClick() override;
     void OnLeaderboardCallback(bool success);

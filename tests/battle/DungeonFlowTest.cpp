@@ -7,6 +7,7 @@
 #include "player/GameResourceManager.h"
 #include "tables/CSVDungeonTable.h"
 #include "ui/GameUIManager.h"
+#include "ui/SettingPopups.h"
 #include "widgets/Label.h"
 
 namespace {
@@ -135,10 +136,22 @@ TEST_F(DungeonFlow, ClearingTheLastFloorEndsClearedWithoutRewardAndKeepsTheCredi
     EXPECT_TRUE(GM()->my_GameResultInfo->is_clear);
     EXPECT_FALSE(GM()->my_GameResultInfo->is_get_reward);
     Result()->OnClickExitButton();
+    auto* pm = ZuvFramework::UI::PopupManager::Instance();
+    const bool credits = pm->HasPopup(StatusPopup::CreditPopup);
+    // With the credits in the build they show once and the record marks the first clear; closing
+    // them after their scroll takes the player home. Without them the game goes home at once and the
+    // showing stays armed.
+    if (credits) {
+        ASSERT_TRUE(Shown(StatusPopup::CreditPopup));
+        auto* roll = dynamic_cast<CreditPopup*>(pm->ReturnPopupBase(StatusPopup::CreditPopup));
+        ASSERT_NE(roll, nullptr);
+        roll->OnClickBackGround();
+        EXPECT_TRUE(Shown(StatusPopup::CreditPopup)) << "the credits close only after their scroll";
+        Seconds(9.f);
+        roll->OnClickBackGround();
+        EXPECT_FALSE(Shown(StatusPopup::CreditPopup));
+    }
     EXPECT_EQ(GM()->e_StatusPhase, StatusPhase::Home);
-    const bool credits = ZuvFramework::UI::PopupManager::Instance()->HasPopup(StatusPopup::CreditPopup);
-    // With the credits in the build they show once and the record marks the first clear; without
-    // them the game goes home and the showing stays armed.
     EXPECT_EQ(Record().is_first_clear, credits);
 }
 

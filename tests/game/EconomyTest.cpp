@@ -5,6 +5,7 @@
 #include "RosterTestSupport.h"
 #include "engine/Resources.h"
 #include "framework/data/ReadCSVData.h"
+#include "lang/GlobalLanguageManager.h"
 #include "player/GameResourceManager.h"
 #include "progression/GameArtifactsStatusManager.h"
 #include "progression/HeroStats.h"
@@ -13,11 +14,10 @@
 #include "tables/CSVArtifactTable.h"
 #include "tables/CSVCharacterTable.h"
 #include "tables/CSVShopTable.h"
-#include "lang/GlobalLanguageManager.h"
 #include "ui/EconomyPanels.h"
+#include "ui/GameUIManager.h"
 #include "ui/PopupManager.h"
 #include "widgets/Label.h"
-#include "ui/GameUIManager.h"
 
 namespace {
 
@@ -36,7 +36,7 @@ void ReloadWith(const char* asset, const std::string& line, const std::string& w
 }
 
 class Spending : public HomeField {
-protected:
+  protected:
     GameResourceManager* Res() { return GameResourceManager::Instance(); }
     void Save() { Tavrin::PlayerStatusManager::Instance()->SavePlayerStatus(); }
     void SetGold(int v) { Res()->AddGoldDirectely(v - Res()->Gold()); }
@@ -78,7 +78,8 @@ TEST_F(Spending, AHeroLevelCostsItsPriceLessTheDiscountAndIsReCheckedOnTheClick)
     SetGold(539);
     Open(0);
     EXPECT_EQ(Row("hero_upgrade", 0)["upgrade"], json({{"shown", true}, {"clickable", false}}));
-    auto* panel = dynamic_cast<Tavrin::Panel_HeroUpgrade*>(Tavrin::GameUIManager::Instance()->arr_UIPanelBase[0]);
+    auto* panel =
+        dynamic_cast<Tavrin::Panel_HeroUpgrade*>(Tavrin::GameUIManager::Instance()->arr_UIPanelBase[0]);
     ASSERT_NE(panel, nullptr);
     panel->list_UIHeroPanel[0]->OnClickUpgradeButton();
     EXPECT_EQ(Res()->Gold(), 539);
@@ -118,7 +119,8 @@ TEST_F(Spending, LevelNinetyNineThenMaxOpensTranscendenceOrEvolution) {
     EXPECT_EQ(r["transcendence"]["shown"], false);
     const std::string preview = r["preview"];
     size_t maxes = 0;
-    for (size_t at = preview.find("-> Max\n"); at != std::string::npos; at = preview.find("-> Max\n", at + 1)) ++maxes;
+    for (size_t at = preview.find("-> Max\n"); at != std::string::npos; at = preview.find("-> Max\n", at + 1))
+        ++maxes;
     EXPECT_EQ(maxes, 3u) << preview;
 }
 
@@ -160,7 +162,8 @@ TEST_F(Spending, SpecialLevelsArePaidInManaStonesAndNeverOverdrawn) {
     SetMana(price - 1);
     Open(1);
     EXPECT_EQ(Row("special_upgrade", 0)["upgrade"], json({{"shown", true}, {"clickable", false}}));
-    auto* panel = dynamic_cast<Tavrin::Panel_SpecialHeroUpgrade*>(Tavrin::GameUIManager::Instance()->arr_UIPanelBase[1]);
+    auto* panel = dynamic_cast<Tavrin::Panel_SpecialHeroUpgrade*>(
+        Tavrin::GameUIManager::Instance()->arr_UIPanelBase[1]);
     ASSERT_NE(panel, nullptr);
     panel->list_UISpecialHeroPanel[0]->OnClickUpgradeButton();  // a stale click
     panel->list_UISpecialHeroPanel[0]->OnClickTranscendenceUpgradeButton();
@@ -187,9 +190,12 @@ TEST_F(Spending, ThePreviewShowsTheBattleValuesOfTheLevelAndTheNext) {
     const auto now = Tavrin::ReturnHeroStats(2, false, level, GM()->Special_hero_count());
     const auto next = Tavrin::ReturnHeroStats(2, false, level + 1, GM()->Special_hero_count());
     const std::string preview = Row("hero_upgrade", 2)["preview"];
-    const std::string first = std::to_string(static_cast<int>(now.is_healer ? Tavrin::ReturnHealerRecovery(now.attack) : now.attack)) +
-                              " -> " +
-                              std::to_string(static_cast<int>(next.is_healer ? Tavrin::ReturnHealerRecovery(next.attack) : next.attack));
+    const std::string first =
+        std::to_string(
+            static_cast<int>(now.is_healer ? Tavrin::ReturnHealerRecovery(now.attack) : now.attack)) +
+        " -> " +
+        std::to_string(
+            static_cast<int>(next.is_healer ? Tavrin::ReturnHealerRecovery(next.attack) : next.attack));
     EXPECT_EQ(preview.substr(0, preview.find('\n')), first);
     EXPECT_GT(next.attack, now.attack);
 }
@@ -203,7 +209,8 @@ TEST_F(Spending, ABattleHeroTakesTheValuesItsSpecialRowPromisesTranscendenceIncl
     ASSERT_NE(hero, nullptr);
     const auto battle = Tavrin::ReturnHeroBattleStats(0, true, hero->e_StatusJob, 0);
     EXPECT_FLOAT_EQ(battle.attack, Tavrin::ReturnHeroStats(0, true, 5, 0).attack);
-    EXPECT_GT(battle.attack, Tavrin::ReturnHeroStats(0, true, 2, 0).attack) << "the three transcendence levels count";
+    EXPECT_GT(battle.attack, Tavrin::ReturnHeroStats(0, true, 2, 0).attack)
+        << "the three transcendence levels count";
     // The row's first preview value is that attack (specials keep decimals).
     const std::string preview = Row("special_upgrade", 0)["preview"];
     const float shown = std::stof(preview.substr(0, preview.find(' ')));
@@ -225,20 +232,23 @@ TEST_F(Spending, ArtifactValuesPricesAndTheMaximum) {
         {"equipment at level 0 is worth nothing", K::Normal_Attack, 1, 0, 0, 500, "Lv.0"},
         {"equipment at level 1", K::Normal_Attack, 1, 1, 2, 1000, "Lv.1"},
         {"an artifact owned once at level 0", K::Add_Coin_At_Monster, 1, 0, 10, 40, "Lv.0"},
-        {"an artifact not owned at level 2 keeps its level part", K::Add_Coin_At_Monster, 0, 2, 4, 120, "Lv.2"},
+        {"an artifact not owned at level 2 keeps its level part", K::Add_Coin_At_Monster, 0, 2, 4, 120,
+         "Lv.2"},
     };
     for (const ArtifactCase& c : cases) {
         SCOPED_TRACE(c.what);
         Record().list_artifact_amount[static_cast<size_t>(c.kind)] = c.amount;
         Record().list_artifact_level[static_cast<size_t>(c.kind)] = c.level;
         EXPECT_FLOAT_EQ(Tavrin::GameArtifactsStatusManager::Instance()->ReturnArtifactValue(c.kind), c.value);
-        EXPECT_EQ(Tavrin::CSVArtifactTable::Instance()->ReturnPriceByLevel(static_cast<int>(c.kind), c.level), c.price);
+        EXPECT_EQ(Tavrin::CSVArtifactTable::Instance()->ReturnPriceByLevel(static_cast<int>(c.kind), c.level),
+                  c.price);
     }
     // The last step to the maximum pays first, levels up, counts for the four quests, then refuses.
     const K pouch = K::Add_Coin_At_Monster;
     const auto& row = Tavrin::CSVArtifactTable::Instance()->List_ArtifactInfo()[static_cast<size_t>(pouch)];
     Record().list_artifact_level[static_cast<size_t>(pouch)] = row.max_grade - 1;
-    const int price = Tavrin::CSVArtifactTable::Instance()->ReturnPriceByLevel(static_cast<int>(pouch), row.max_grade - 1);
+    const int price =
+        Tavrin::CSVArtifactTable::Instance()->ReturnPriceByLevel(static_cast<int>(pouch), row.max_grade - 1);
     SetMana(price + 5);
     Tavrin::roster::ClearReportedQuests();
     Open(3);
@@ -253,10 +263,12 @@ TEST_F(Spending, ArtifactValuesPricesAndTheMaximum) {
     EXPECT_EQ(a["clickable"], false);
     EXPECT_EQ(a["currency"], "ManaStone");
     SetMana(1000000);
-    auto* panel = dynamic_cast<Tavrin::Panel_ArtifactList*>(Tavrin::GameUIManager::Instance()->arr_UIPanelBase[3]);
+    auto* panel =
+        dynamic_cast<Tavrin::Panel_ArtifactList*>(Tavrin::GameUIManager::Instance()->arr_UIPanelBase[3]);
     for (auto* r : panel->list_UIArtifactPanel)
         if (r->my_idx == 6) r->OnClickUpgradeButton();
-    EXPECT_EQ(Record().list_artifact_level[static_cast<size_t>(pouch)], row.max_grade) << "never past max_grade";
+    EXPECT_EQ(Record().list_artifact_level[static_cast<size_t>(pouch)], row.max_grade)
+        << "never past max_grade";
     EXPECT_EQ(Res()->Mana_Stone(), 1000000);
 }
 
@@ -290,7 +302,8 @@ TEST_F(Spending, TheTwoDrawsCostTheirPricesAndEveryArtifactOwnedIsSaid) {
     // Everything owned: the price stays, the popup stays, the player is told.
     const auto& rows = Tavrin::CSVArtifactTable::Instance()->List_ArtifactInfo();
     for (size_t i = 0; i < rows.size(); ++i)
-        if (rows[i].e_StatusItemType == Tavrin::StatusArtifactItemType::Artifact) Record().list_artifact_amount[i] = 1;
+        if (rows[i].e_StatusItemType == Tavrin::StatusArtifactItemType::Artifact)
+            Record().list_artifact_amount[i] = 1;
     SetMana(200);
     ASSERT_EQ(Press("SideButton_7"), "");
     Frames(15);
@@ -318,7 +331,8 @@ TEST_F(Spending, AShopPackIsPaidOnceAndFliesInTwentyPickups) {
 }
 
 TEST_F(Spending, APackPricedInMoneyIsRefusedWithAnAlert) {
-    ReloadWith<Tavrin::CSVShopTable>("_Data/CSV/CSVShopTable", "1,Gold,10000,Jewel,10", "1,Gold,10000,Money,1200");
+    ReloadWith<Tavrin::CSVShopTable>("_Data/CSV/CSVShopTable", "1,Gold,10000,Jewel,10",
+                                     "1,Gold,10000,Money,1200");
     const int gold = Res()->Gold(), cash = Res()->Cash();
     Open(4);
     EXPECT_EQ(Row("shop", 0)["clickable"], true);
@@ -363,7 +377,8 @@ TEST_F(Spending, EveryRowAndWindowTextFitsInEveryLanguage) {
     std::vector<engine::Object*> roots;
     auto* ui = Tavrin::GameUIManager::Instance();
     auto rows = [&](int panel, size_t most) {
-        engine::Transform* grid = ui->arr_UIPanelBase[static_cast<size_t>(panel)]->transform()->Find("View/Grid");
+        engine::Transform* grid =
+            ui->arr_UIPanelBase[static_cast<size_t>(panel)]->transform()->Find("View/Grid");
         ASSERT_NE(grid, nullptr);
         size_t n = 0;
         for (engine::Transform* r : grid->children())
@@ -375,8 +390,9 @@ TEST_F(Spending, EveryRowAndWindowTextFitsInEveryLanguage) {
     rows(3, 100);
     rows(4, 100);
     auto* pm = ZuvFramework::UI::PopupManager::Instance();
-    for (auto s : {ZuvFramework::UI::StatusPopup::ArtifactGachaPopup, ZuvFramework::UI::StatusPopup::MailBoxPopup,
-                   ZuvFramework::UI::StatusPopup::GetArtifactAtFirstPopup})
+    for (auto s :
+         {ZuvFramework::UI::StatusPopup::ArtifactGachaPopup, ZuvFramework::UI::StatusPopup::MailBoxPopup,
+          ZuvFramework::UI::StatusPopup::GetArtifactAtFirstPopup})
         roots.push_back(pm->ReturnNowPopup(s));
     ASSERT_GT(roots.size(), 60u);
     for (int l = 0; l < Tavrin::kLanguageCount; ++l) {
@@ -385,7 +401,8 @@ TEST_F(Spending, EveryRowAndWindowTextFitsInEveryLanguage) {
             for (widgets::Label* label : root->GetComponentsInChildren<widgets::Label>(true)) {
                 if (label->text().empty() || !label->gameObject()->activeSelf()) continue;
                 EXPECT_GE(label->FitFontSize(), std::min(13, label->fontSize))
-                    << "language " << l << ": " << label->gameObject()->Path() << " [" << label->text() << "]";
+                    << "language " << l << ": " << label->gameObject()->Path() << " [" << label->text()
+                    << "]";
             }
     }
 }

@@ -16,7 +16,7 @@ using Tavrin::GameResourceManager;
 using Tavrin::StatusDropItemType;
 
 class Pickups : public HomeField {
-protected:
+  protected:
     void TearDown() override {
         Tavrin::ResetGameValueData();
         HomeField::TearDown();
@@ -45,7 +45,14 @@ TEST_F(Pickups, APayoutSplitsUnderTheCapAndArrivesWhole) {
         {"95 jewels: nine of ten and the rest", true, 95, 9, 10, 20, {{10, 9}, {5, 1}}, {}},
         {"shop pack of 5000 in icons of 100", true, 5000, 50, 100, 20, {{250, 20}}, {}},
         {"chest of five pickups of 30", false, 5, 5, 30, 20, {}, {{30, 5}}},
-        {"monster worth 0 gold: the rest of its origin 1 flies on the screen", false, 1, 1, 0, 20, {{1, 1}}, {{0, 1}}},
+        {"monster worth 0 gold: the rest of its origin 1 flies on the screen",
+         false,
+         1,
+         1,
+         0,
+         20,
+         {{1, 1}},
+         {{0, 1}}},
         {"a cap of 0 sends the whole payout as one pickup", true, 1234, 123, 10, 0, {{1234, 1}}, {}},
         {"nothing to pay makes nothing", true, 0, 0, 10, 20, {}, {}},
     };
@@ -59,7 +66,8 @@ TEST_F(Pickups, APayoutSplitsUnderTheCapAndArrivesWhole) {
         for (auto [a, n] : c.screen) total += a * n;
         for (auto [a, n] : c.field) total += a * n;
         if (c.on_screen)
-            GM()->CreateDropItemUI(StatusDropItemType::Gold, widgets::ScreenToUI({360, 700}), c.origin, c.count, c.per);
+            GM()->CreateDropItemUI(StatusDropItemType::Gold, widgets::ScreenToUI({360, 700}), c.origin,
+                                   c.count, c.per);
         else
             GM()->CreateDropItem(StatusDropItemType::Gold, {0, 0, 0}, c.origin, c.count, c.per);
         EXPECT_EQ(Flying("screen"), c.screen);
@@ -81,11 +89,13 @@ TEST_F(Pickups, EachPickupRestsThenFliesAndCountsOnlyItsOwnShareOnLanding) {
     EXPECT_EQ(Res()->ShownCash(), before);
     // The counter moves in steps of what has landed, never past the owned amount.
     std::vector<int> seen;
-    ASSERT_TRUE(RunUntil([&] {
-        int s = Res()->ShownCash();
-        if (seen.empty() || seen.back() != s) seen.push_back(s);
-        return AllLanded();
-    }, 600));
+    ASSERT_TRUE(RunUntil(
+        [&] {
+            int s = Res()->ShownCash();
+            if (seen.empty() || seen.back() != s) seen.push_back(s);
+            return AllLanded();
+        },
+        600));
     ASSERT_GE(seen.size(), 3u) << "landings arrive one after another";
     EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
     EXPECT_EQ(seen.back(), before + 95);

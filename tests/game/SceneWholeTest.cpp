@@ -10,6 +10,9 @@
 
 #include <unistd.h>
 
+#include "tables/CSVQuestNameTable.h"
+#include "progression/GameAchievementManager.h"
+#include "services/GPGSManager.h"
 #include "RosterTestSupport.h"
 #include "audio/SoundBase.h"
 #include "audio/SoundManager.h"
@@ -121,8 +124,12 @@ TEST_F(WholeScene, EveryManagerTheCodeAsksForIsBuilt) {
         {"CSVCharacterStatusTable", [] { return Tavrin::CSVCharacterStatusTable::Instance() != nullptr; }},
         {"CSVShopTable", [] { return Tavrin::CSVShopTable::Instance() != nullptr; }},
         {"CSVQuestTable", [] { return Tavrin::CSVQuestTable::Instance() != nullptr; }},
+        {"CSVQuestNameTable", [] { return Tavrin::CSVQuestNameTable::Instance() != nullptr; }},
         {"CSVBulletTable", [] { return Tavrin::CSVBulletTable::Instance() != nullptr; }},
         {"CSVBossDungeonTable", [] { return Tavrin::CSVBossDungeonTable::Instance() != nullptr; }},
+        {"GameAchievementManager", [] { return Tavrin::GameAchievementManager::Instance() != nullptr; }},
+        {"GPGSManager", [] { return Tavrin::GPGSManager::Instance() != nullptr; }},
+        {"LocalGameServices", nullptr},
         {"CSVCharacterStatusTable", [] { return Tavrin::CSVCharacterStatusTable::Instance() != nullptr; }},
         {"CSVDungeonTable", [] { return Tavrin::CSVDungeonTable::Instance() != nullptr; }},
         {"CSVMonsterTable", [] { return Tavrin::CSVMonsterTable::Instance() != nullptr; }},

@@ -404,9 +404,9 @@ TEST(ValueDataTest, MissingAndWrongFieldsKeepTheirDefaults) {
     ValueData broken = ValueData::FromJson("{not json", &problems);
     EXPECT_FLOAT_EQ(broken.default_boss_attack_speed, 3);
     EXPECT_EQ(problems.size(), 1u);
-    EXPECT_EQ(ValueData::FieldNames().size(), 26u);
+    EXPECT_EQ(ValueData::FieldNames().size(), 28u);
     EXPECT_EQ(ValueData::FieldNames().front(), "default_monster_attack_speed");
-    EXPECT_EQ(ValueData::FieldNames().back(), "prob_chest_manastone");
+    EXPECT_EQ(ValueData::FieldNames().back(), "help_url");
 }
 
 TEST(AIDataTest, ResetZeroesRunTimeValuesAndReadsNames) {

@@ -597,8 +597,8 @@ class Checker:
         rel, rows = self.load("CSVGameTextTable")
         self.cols(rel, rows, 2 + len(LANGS))
         names = [n for n, _ in gen_texts.texts_game.GAME_TEXTS]
-        if len(rows) != 123:
-            self.bad(rel, 0, 0, "%d rows; 123 expected" % len(rows))
+        if len(rows) != len(gen_texts.texts_game.GAME_TEXTS):
+            self.bad(rel, 0, 0, "%d rows; %d expected" % (len(rows), len(gen_texts.texts_game.GAME_TEXTS)))
         for k, (r, c) in enumerate(rows):
             if len(c) < 2 + len(LANGS):
                 continue
@@ -682,6 +682,10 @@ class Checker:
                 self.bad(rel, 0, 0, "field %s has the wrong type" % k)
         if not str(v.get("link", "")).startswith("https://"):
             self.bad(rel, 0, 0, "link must be an https address")
+        if not str(v.get("help_url", "")).startswith("https://"):
+            self.bad(rel, 0, 0, "help_url must be an https address")
+        if not re.fullmatch(r"[A-Za-z0-9._%+-]+@[A-Za-z0-9.-]+", str(v.get("contact_mail", ""))):
+            self.bad(rel, 0, 0, "contact_mail must be a plain mail address")
         if v.get("prob_chest_manastone", 0) < v.get("prob_chest_cash", 0):
             self.bad(rel, 0, 0, "prob_chest_manastone is a threshold above prob_chest_cash")
 

@@ -164,6 +164,8 @@ VALUE_DATA = {
     "prob_appearance_box": 10.0,
     "prob_chest_cash": 5.0,
     "prob_chest_manastone": 10.0,
+    "contact_mail": "support@tavrin.example",
+    "help_url": "https://tavrin.example/help",
 }
 
 
@@ -235,7 +237,7 @@ def main(g):
     g.write_csv("CSVBossDungeonNameTable", ["id"] + g.LANGS,
                 [[i + 1] + t for i, t in enumerate(texts_misc.RAID_NAMES)])
 
-    assert len(texts_game.GAME_TEXTS) == 123
+    assert len(texts_game.GAME_TEXTS) == 143
     g.write_csv("CSVGameTextTable", ["id", "text_type"] + g.LANGS,
                 [[i, name] + texts for i, (name, texts) in enumerate(texts_game.GAME_TEXTS)])
 

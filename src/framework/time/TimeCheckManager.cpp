@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <exception>
 #include <fmt/format.h>
 
 #include "engine/Log.h"
@@ -21,8 +22,14 @@ bool TimeCheckManager::IsHasKey(StatusLocalDataKey key) {
 }
 
 void TimeCheckManager::SaveRemainDateTime(StatusLocalDataKey key, engine::DateTime end_time) {
-    LocalData::Instance()->SaveStringData(key, end_time.ToString());
     dic_checked_time_[key] = end_time;
+    // A store that refuses the write must not end the game here: the end time holds for this run, and
+    // the player record's own saves report a failing store.
+    try {
+        LocalData::Instance()->SaveStringData(key, end_time.ToString());
+    } catch (const std::exception& e) {
+        engine::Log::Warning("Countdown {}: end time not stored ({}); kept for this run", EnumName(key), e.what());
+    }
 }
 
 engine::DateTime TimeCheckManager::ReturnDateTime(StatusLocalDataKey key) {
