@@ -13,7 +13,15 @@ void NavMover::isStopped(bool v) {
     if (agent) agent->isStopped = v;
 }
 void NavMover::SetDestination(engine::Vector3 p) {
-    if (agent && agent->enabled()) agent->SetDestination(p);
+    if (!agent || !agent->enabled()) return;
+    // Walkers renew their destination every physics step; a target that has not moved keeps the path
+    // already planned instead of asking the crowd for a new one.
+    if (agent->hasPath() || agent->pathPending()) {
+        const engine::Vector3 d = agent->destination();
+        const float dx = d.x - p.x, dz = d.z - p.z;
+        if (dx * dx + dz * dz < 0.02f * 0.02f) return;
+    }
+    agent->SetDestination(p);
 }
 engine::Vector3 NavMover::velocity() const { return agent ? agent->velocity() : engine::Vector3::zero(); }
 void NavMover::velocity(engine::Vector3 v) {

@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <condition_variable>
 #include <cstring>
 #include <deque>
@@ -50,7 +51,7 @@ struct State {
     // Guards every page's pixels and state, and the page list while the decoder runs.
     std::mutex m;
     std::condition_variable decoded;
-    std::thread decoder;
+    std::vector<std::thread> decoders;
     bool stop = false;
 
     void StopDecoder() {
@@ -58,7 +59,8 @@ struct State {
             std::lock_guard lock(m);
             stop = true;
         }
-        if (decoder.joinable()) decoder.join();
+        for (auto& d : decoders) d.join();
+        decoders.clear();
         stop = false;
     }
 };
@@ -346,6 +348,7 @@ SDL_Surface* PageSurface(int page) {
     // A page uploaded and then released decodes again from its file.
     if (pg.state == PixelState::Decoded && !pg.surface && !pg.failed) pg.state = PixelState::Pending;
     EnsureImg();
+
     DecodeLocked(lock, static_cast<size_t>(page));
     ReportLocked(pg);
     return pg.surface;
@@ -399,13 +402,19 @@ int LoadAllPages() {
 
 void DecodeInBackground() {
     auto& s = S();
-    if (s.decoder.joinable()) return;
+    if (!s.decoders.empty()) return;
     EnsureImg();
-    s.decoder = std::thread([] {
-        auto& st = S();
-        std::unique_lock lock(st.m);
-        for (size_t i = 0; i < st.pages.size() && !st.stop; ++i) DecodeLocked(lock, i);
-    });
+    // A few workers, each taking the next page nobody has taken; a page a draw is waiting for is
+    // decoded by whoever took it.
+    const unsigned cores = std::max(2u, std::thread::hardware_concurrency());
+    const unsigned workers = std::min(3u, cores - 1);
+    for (unsigned w = 0; w < workers; ++w)
+        s.decoders.emplace_back([] {
+            auto& st = S();
+            std::unique_lock lock(st.m);
+            for (size_t i = 0; i < st.pages.size() && !st.stop; ++i)
+                if (st.pages[i].state == PixelState::Pending) DecodeLocked(lock, i);
+        });
 }
 
 int UploadDecoded(int most) {
