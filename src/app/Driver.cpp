@@ -18,10 +18,12 @@ namespace Tavrin::app {
 namespace {
 
 constexpr float kScreenW = 720, kScreenH = 1280;
-constexpr long long kMaxFrames = 100'000'000;  // about 19 days of game time: a typo, not a test
+constexpr long long kMaxFrames = 100'000'000;              // about 19 days of game time: a typo, not a test
 constexpr double kMaxClockStep = 100.0 * 366 * 24 * 3600;  // a century: the wall clock stays in range
 
-std::string At(int line, const std::string& msg) { return "script:" + std::to_string(line) + ": " + msg; }
+std::string At(int line, const std::string& msg) {
+    return "script:" + std::to_string(line) + ": " + msg;
+}
 
 std::optional<long long> ParseCount(const std::string& s) {
     long long v = 0;
@@ -67,8 +69,10 @@ const std::vector<BuiltinCommand>& BuiltinCommands() {
         {"down", "down X Y                pointer down at X Y and run one frame"},
         {"move", "move X Y                pointer to X Y and run one frame"},
         {"up", "up X Y                  pointer up at X Y and run one frame"},
-        {"key", "key NAME                key down this frame, up the next (Escape, Q, S, Space, Return, ...)"},
-        {"focus", "focus on|off            the window gains or loses the input focus (the game recounts timers)"},
+        {"key",
+         "key NAME                key down this frame, up the next (Escape, Q, S, Space, Return, ...)"},
+        {"focus",
+         "focus on|off            the window gains or loses the input focus (the game recounts timers)"},
         {"restart", "restart                 close the game and start it again from the stored preferences"},
         {"dump", "dump FILE               write the state JSON to FILE"},
         {"screenshot", "screenshot FILE         write the current frame as PNG to FILE"},
@@ -138,7 +142,8 @@ std::string Driver::Check(const ScriptLine& l) const {
             return e;
         auto s = ParseNumber(l.words[1]);
         if (!s) return cmd + ": SECONDS must be a number";
-        if (cmd == "wait" && (*s < 0 || *s * 60 > kMaxFrames)) return "wait: SECONDS must be from 0 to about 19 days";
+        if (cmd == "wait" && (*s < 0 || *s * 60 > kMaxFrames))
+            return "wait: SECONDS must be from 0 to about 19 days";
         if (cmd == "advance-clock" && std::fabs(*s) > kMaxClockStep)
             return "advance-clock: SECONDS must be within a century either way (3162240000)";
         return {};
@@ -150,7 +155,8 @@ std::string Driver::Check(const ScriptLine& l) const {
     if (cmd == "key") {
         if (auto e = ExpectArgs(l, 1, "key NAME"); !e.empty()) return e;
         if (engine::Input::KeyFromName(l.words[1]) == engine::KeyCode::None)
-            return "unknown key \"" + l.words[1] + "\" (Escape, Q, S, Space, Return, Backspace, Left, Right, Up, Down)";
+            return "unknown key \"" + l.words[1] +
+                   "\" (Escape, Q, S, Space, Return, Backspace, Left, Right, Up, Down)";
         return {};
     }
     if (cmd == "focus") {
@@ -240,10 +246,13 @@ void Driver::RunFrames(long long n) {
     for (long long i = 0; i < n && !engine::Device::QuitRequested(); ++i) engine_.Frame();
 }
 
-bool Driver::QuitSeen() const { return quit_ || engine::Device::QuitRequested(); }
+bool Driver::QuitSeen() const {
+    return quit_ || engine::Device::QuitRequested();
+}
 
 bool Driver::WriteDump(const std::string& path, std::string& error) {
-    std::string text = engine::Automation::Dump().dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+    std::string text =
+        engine::Automation::Dump().dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     if (out) out << text << '\n';
     if (!out) {

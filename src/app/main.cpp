@@ -53,8 +53,9 @@ std::string ScriptCommandsHelp() {
         out += "\nCommands registered by the game:\n";
         for (auto& [name, usage] : declared) out += UsageLine(usage.empty() ? name : usage);
     }
-    out += "\nExit codes: 0 done, 1 bad command line or script line (script:LINE: message), "
-           "2 save folder cannot be created or written.\n";
+    out +=
+        "\nExit codes: 0 done, 1 bad command line or script line (script:LINE: message), "
+        "2 save folder cannot be created or written.\n";
     return out;
 }
 
@@ -95,35 +96,40 @@ int Fail(const std::string& msg, int code) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    CLI::App app{"Tavrin - merge heroes, fight dungeons and raids.\n"
-                 "Without --headless the game opens in a window (mouse = touch, Escape = back).",
-                 "tavrin"};
+    CLI::App app{
+        "Tavrin - merge heroes, fight dungeons and raids.\n"
+        "Without --headless the game opens in a window (mouse = touch, Escape = back).",
+        "tavrin"};
     LaunchOptions o;
     std::string now;
     std::optional<uint64_t> seed;
     bool verbose = false;
     app.add_flag("--headless", o.headless, "Run without a window: fixed 1/60 s frames, scripted input");
-    app.add_option("--assets", o.assetDir, "Folder of the shipped assets (default: the source tree's assets/)")
+    app.add_option("--assets", o.assetDir,
+                   "Folder of the shipped assets (default: the source tree's assets/)")
         ->check(CLI::ExistingDirectory);
     app.add_option("--prefs", o.prefsPath,
                    "Preference store file, or :memory: for one that is thrown away (default: " +
                        engine::DefaultPrefsPath() + ")");
     app.add_option("--seed", seed, "Seed of the random source (headless default: 1)");
     app.add_option("--now", now, "Start the wall clock at \"YYYY-MM-DD HH:MM:SS\" (headless default: now)");
-    app.add_option("--lang", o.lang, "Language number 0-11 (0 Korean, 1 English, ...)")->check(CLI::Range(0, 11));
-    app.add_option("--script", o.scriptPath, "Headless: run this script after start-up")->check(CLI::ExistingFile);
+    app.add_option("--lang", o.lang, "Language number 0-11 (0 Korean, 1 English, ...)")
+        ->check(CLI::Range(0, 11));
+    app.add_option("--script", o.scriptPath, "Headless: run this script after start-up")
+        ->check(CLI::ExistingFile);
     app.add_option("--frames", o.frames, "Headless: run N more frames after the script")
         ->check(CLI::Range(0, 100'000'000));
     app.add_option("--dump-state", o.dumpPath, "Headless: write the state JSON to FILE at the end");
-    app.add_option("--screenshot", o.screenshotPath, "Headless: write the last frame as PNG to FILE at the end");
+    app.add_option("--screenshot", o.screenshotPath,
+                   "Headless: write the last frame as PNG to FILE at the end");
     app.add_option("--record", o.recordPath, "Player record JSON to start from when the store holds none");
     app.add_option("--log", o.logPath, "Also write the log to FILE");
     app.add_flag("--draw-every-frame", o.drawEveryFrame,
                  "Headless: render every frame as the window does (slower); otherwise only for screenshots");
     app.add_option("--fps", o.frameRate,
                    "Window: frames a second while shown and focused (default 60; it drops to " +
-                       std::to_string(engine::kUnfocusedFrameRate) + " without the focus, and nothing is drawn while " +
-                       "minimised)")
+                       std::to_string(engine::kUnfocusedFrameRate) +
+                       " without the focus, and nothing is drawn while " + "minimised)")
         ->check(CLI::Range(10, 240));
     app.add_flag("--verbose", verbose, "Headless: show every log line on the terminal, not only errors");
     app.footer(ScriptCommandsHelp);
@@ -136,7 +142,8 @@ int main(int argc, char** argv) {
 
     if (!now.empty()) {
         if (!engine::DateTime::Parse(now)) {
-            std::cerr << "tavrin: --now \"" << now << "\" is not a time of the form \"YYYY-MM-DD HH:MM:SS\"\n";
+            std::cerr << "tavrin: --now \"" << now
+                      << "\" is not a time of the form \"YYYY-MM-DD HH:MM:SS\"\n";
             return kExitFailure;
         }
         o.now = now;
@@ -214,7 +221,8 @@ int main(int argc, char** argv) {
             if (code == kExitOk && !driver.QuitSeen()) driver.RunFrames(o.frames);
             if (code == kExitOk && !o.dumpPath.empty() && !driver.WriteDump(o.dumpPath, err))
                 code = Fail("tavrin: " + err, kExitFailure);
-            if (code == kExitOk && !o.screenshotPath.empty() && !driver.WriteScreenshot(o.screenshotPath, err))
+            if (code == kExitOk && !o.screenshotPath.empty() &&
+                !driver.WriteScreenshot(o.screenshotPath, err))
                 code = Fail("tavrin: " + err, kExitFailure);
         }
         eng.Shutdown();

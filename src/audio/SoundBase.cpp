@@ -65,16 +65,24 @@ void SoundPlayerCore::Awake() {
     }
 }
 
-engine::AudioSource* SoundPlayerCore::AsThis() { return as_this; }
-float SoundPlayerCore::Volume() { return as_this ? as_this->volume : 0.f; }
+engine::AudioSource* SoundPlayerCore::AsThis() {
+    return as_this;
+}
+float SoundPlayerCore::Volume() {
+    return as_this ? as_this->volume : 0.f;
+}
 void SoundPlayerCore::Volume(float v) {
     if (as_this) as_this->volume = v;
 }
-bool SoundPlayerCore::IsMute() { return as_this && as_this->mute; }
+bool SoundPlayerCore::IsMute() {
+    return as_this && as_this->mute;
+}
 void SoundPlayerCore::IsMute(bool m) {
     if (as_this) as_this->mute = m;
 }
-bool SoundPlayerCore::IsLoop() { return as_this && as_this->loop; }
+bool SoundPlayerCore::IsLoop() {
+    return as_this && as_this->loop;
+}
 void SoundPlayerCore::IsLoop(bool l) {
     if (as_this) as_this->loop = l;
 }

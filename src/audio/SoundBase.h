@@ -82,7 +82,9 @@ class BGMSoundPlayer : public SoundBase<BGMSoundPlayer> {
 public:
     BGMSoundPlayer() { status_sound_type = StatusSoundType::BGM; }
     void Play(StatusBGMKey key) { SoundPlayerCore::Play(static_cast<int>(key)); }
-    void PlayDelayed(StatusBGMKey key, float delay) { SoundPlayerCore::PlayDelayed(static_cast<int>(key), delay); }
+    void PlayDelayed(StatusBGMKey key, float delay) {
+        SoundPlayerCore::PlayDelayed(static_cast<int>(key), delay);
+    }
     void PlayOneShot(StatusBGMKey key) { SoundPlayerCore::PlayOneShot(static_cast<int>(key)); }
     void PlayOneShotDelayed(StatusBGMKey key, float delay) {
         SoundPlayerCore::PlayOneShotDelayed(static_cast<int>(key), delay);
@@ -97,7 +99,9 @@ class SFXSoundPlayer : public SoundBase<SFXSoundPlayer> {
 public:
     SFXSoundPlayer() { status_sound_type = StatusSoundType::SFX; }
     void Play(StatusSFXKey key) { SoundPlayerCore::Play(static_cast<int>(key)); }
-    void PlayDelayed(StatusSFXKey key, float delay) { SoundPlayerCore::PlayDelayed(static_cast<int>(key), delay); }
+    void PlayDelayed(StatusSFXKey key, float delay) {
+        SoundPlayerCore::PlayDelayed(static_cast<int>(key), delay);
+    }
     void PlayOneShot(StatusSFXKey key) { SoundPlayerCore::PlayOneShot(static_cast<int>(key)); }
     void PlayOneShotDelayed(StatusSFXKey key, float delay) {
         SoundPlayerCore::PlayOneShotDelayed(static_cast<int>(key), delay);

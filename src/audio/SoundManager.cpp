@@ -17,18 +17,26 @@ void SoundSource::Awake() {
     RegisterMessage(s_WaitForSeconds, [this] { OnWaitForSeconds(); });
 }
 
-void SoundSource::Init() { gameObject()->SetActive(true); }
-void SoundSource::Release() { gameObject()->SetActive(false); }
+void SoundSource::Init() {
+    gameObject()->SetActive(true);
+}
+void SoundSource::Release() {
+    gameObject()->SetActive(false);
+}
 
 void SoundSource::OnWaitForSeconds() {
     if (SoundManager* m = SoundManager::Instance()) m->ReleaseToPool(this);
 }
 
-void SoundSource::PlayOneShot(float length) { Invoke(s_WaitForSeconds, length); }
+void SoundSource::PlayOneShot(float length) {
+    Invoke(s_WaitForSeconds, length);
+}
 
 // ---------------- SoundManager ----------------
 
-SoundManager* SoundManager::Instance() { return instance_.get(); }
+SoundManager* SoundManager::Instance() {
+    return instance_.get();
+}
 
 void SoundManager::Awake() {
     if (!instance_)
@@ -38,8 +46,9 @@ void SoundManager::Awake() {
     m_Pools = std::make_unique<ZuvFramework::ObjectPool<SoundSource*>>(
         15,
         [this](uint16_t) -> SoundSource* {
-            engine::Object* o = m_SoundSourcePrefab ? engine::Object::Instantiate(*m_SoundSourcePrefab, transform())
-                                                    : engine::Object::Create("SoundSource", transform());
+            engine::Object* o = m_SoundSourcePrefab
+                                    ? engine::Object::Instantiate(*m_SoundSourcePrefab, transform())
+                                    : engine::Object::Create("SoundSource", transform());
             if (!o) o = engine::Object::Create("SoundSource", transform());
             o->SetActive(true);
             auto* s = o->GetComponent<SoundSource>();
@@ -59,8 +68,12 @@ void SoundManager::Remember(SoundType t) {
     if (recent_.size() > 32) recent_.erase(recent_.begin());
 }
 
-SoundSource* SoundManager::GetFromPool() { return m_Pools->Get(); }
-void SoundManager::ReleaseToPool(SoundSource* source) { m_Pools->Release(source); }
+SoundSource* SoundManager::GetFromPool() {
+    return m_Pools->Get();
+}
+void SoundManager::ReleaseToPool(SoundSource* source) {
+    m_Pools->Release(source);
+}
 
 void SoundManager::PlayOneShot(SoundType type) {
     int t = static_cast<int>(type);
@@ -106,7 +119,8 @@ void SoundManager::PlayBGM(ZuvFramework::Sound::StatusBGMKey key, bool) {
     recent_.push_back(std::string(ZuvFramework::EnumName(key)));
 }
 
-void SoundManager::PlayBGM(SoundType type, const engine::AudioClip* clip, engine::Vector3 position, bool loop) {
+void SoundManager::PlayBGM(SoundType type, const engine::AudioClip* clip, engine::Vector3 position,
+                           bool loop) {
     if (m_MuteBGM || static_cast<int>(type) < 0 || !clip) return;
     SoundSource* s = GetFromPool();
     s->m_SoundType = type;
@@ -135,12 +149,18 @@ void SoundManager::SetMuteBGM(bool mute) {
     m_MuteBGM = mute;
     if (BGMPlayer) BGMPlayer->gameObject()->SetActive(!mute);
 }
-void SoundManager::SetMuteSound(bool mute) { m_MuteSound = mute; }
+void SoundManager::SetMuteSound(bool mute) {
+    m_MuteSound = mute;
+}
 
 // ---------------- music switch ----------------
 
-int ReadSoundChk() { return engine::Prefs::HasStore() ? engine::Prefs::Store().GetInt("SoundChk", 0) : 0; }
-int ReadEffectChk() { return engine::Prefs::HasStore() ? engine::Prefs::Store().GetInt("EffectChk", 0) : 0; }
+int ReadSoundChk() {
+    return engine::Prefs::HasStore() ? engine::Prefs::Store().GetInt("SoundChk", 0) : 0;
+}
+int ReadEffectChk() {
+    return engine::Prefs::HasStore() ? engine::Prefs::Store().GetInt("EffectChk", 0) : 0;
+}
 
 // The switch as last stored in this run: SounOnOff follows a change made while it is shown.
 static int g_sound_chk = -1;
@@ -183,7 +203,9 @@ void Sound_On::OnClick() {
     Show(ESoundOff, true);
 }
 
-void SounOnOff::Awake() { value_ = g_sound_chk = ReadSoundChk(); }
+void SounOnOff::Awake() {
+    value_ = g_sound_chk = ReadSoundChk();
+}
 
 void SounOnOff::Update() {
     if (g_sound_chk >= 0) value_ = g_sound_chk;

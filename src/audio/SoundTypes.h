@@ -4,8 +4,9 @@
 
 namespace Tavrin {
 TAVRIN_ENUM(SoundType, HomeBGM = 0, BattleBGM = 1, CombineNormalCharacter = 2, CombineSpecialCharacter = 3,
-            CreateNormalCharacter = 4, CreateTranscendenceCharacter = 5, ButtonClick = 6, Reinforce = 7, Buy = 8,
-            Attack = 9, Dead = 10, GetCoin = 11, GetJewel = 12, ButtonCancel = 13, ButtonConfirm = 14)
+            CreateNormalCharacter = 4, CreateTranscendenceCharacter = 5, ButtonClick = 6, Reinforce = 7,
+            Buy = 8, Attack = 9, Dead = 10, GetCoin = 11, GetJewel = 12, ButtonCancel = 13,
+            ButtonConfirm = 14)
 }  // namespace Tavrin
 
 namespace ZuvFramework::Sound {

@@ -20,7 +20,8 @@ void BulletObject::SetBullet(const BulletInfo& row, CharacterObjectBase* shooter
         Created(ZuvFramework::Status_PoolingObjectType::BulletObject, row.res_name, true);
         if (auto* anim = Com_SpriteAnimation())
             if (auto* cat = CharacterSpriteManager::Instance())
-                anim->SetSprites(StatusDirection::Default, StatusBehaviour::Default, cat->ReturnBulletSprite(row.res_name));
+                anim->SetSprites(StatusDirection::Default, StatusBehaviour::Default,
+                                 cat->ReturnBulletSprite(row.res_name));
     }
     if (GameManager* gm = GameManager::Instance()) gm->AddPoolingObject(this);
     if (auto* anim = Com_SpriteAnimation())
@@ -29,8 +30,9 @@ void BulletObject::SetBullet(const BulletInfo& row, CharacterObjectBase* shooter
     damage = atk;
     my_CharacterObjectBase = shooter;
     target_CharacterObjectBase = target;
-    my_DamageInfo = DamageInfo(shooter, StatusAttackType::Range, row.e_StatusDamageType, atk,
-                               shooter ? shooter->IsCritical() : false, shooter ? shooter->CriticalDamageRate() : 1.f);
+    my_DamageInfo =
+        DamageInfo(shooter, StatusAttackType::Range, row.e_StatusDamageType, atk,
+                   shooter ? shooter->IsCritical() : false, shooter ? shooter->CriticalDamageRate() : 1.f);
     is_moving = true;
     if (target) {
         last_target_ = target->transform()->position();
@@ -47,7 +49,9 @@ void BulletObject::Face(engine::Vector3 to) {
     transform()->SetEulerAngles({0, deg, 0});
 }
 
-void BulletObject::Update() { Step(engine::Time::deltaTime()); }
+void BulletObject::Update() {
+    Step(engine::Time::deltaTime());
+}
 
 void BulletObject::Step(float dt) {
     if (!is_moving) return;
@@ -65,7 +69,8 @@ void BulletObject::Step(float dt) {
         transform()->SetPosition(p);
         Face(last_target_);
     }
-    const float left = std::sqrt((last_target_.x - p.x) * (last_target_.x - p.x) + (last_target_.z - p.z) * (last_target_.z - p.z));
+    const float left = std::sqrt((last_target_.x - p.x) * (last_target_.x - p.x) +
+                                 (last_target_.z - p.z) * (last_target_.z - p.z));
     if (left > kArrive) return;
     is_moving = false;
     if (t && !t->IsDead() && !t->Is_pooled()) t->SetHealth(my_DamageInfo);

@@ -22,7 +22,8 @@ public:
 
     SpriteAnimation* Com_SpriteAnimation();
     // Launch: the critical roll happens now, not on arrival.
-    void SetBullet(const BulletInfo& row, CharacterObjectBase* shooter, CharacterObjectBase* target, float atk);
+    void SetBullet(const BulletInfo& row, CharacterObjectBase* shooter, CharacterObjectBase* target,
+                   float atk);
     // One frame of flight (public so tests and the benchmark can drive it).
     void Step(float dt);
 

@@ -3,13 +3,14 @@
 #include <algorithm>
 #include <cmath>
 
+#include "battle/BattleFormat.h"
+#include "battle/BulletObject.h"
 #include "battle/CommonEffectObject.h"
 #include "battle/MonsterObject.h"
 #include "battle/NavMover.h"
 #include "battle/PhysicsEvent.h"
 #include "battle/PlayerObject.h"
 #include "battle/RoundObject.h"
-#include "battle/BulletObject.h"
 #include "engine/Animator.h"
 #include "engine/Log.h"
 #include "engine/Physics.h"
@@ -17,7 +18,6 @@
 #include "engine/Routine.h"
 #include "engine/SpriteRenderer.h"
 #include "engine/Time.h"
-#include "battle/BattleFormat.h"
 #include "presentation/CharacterSpriteManager.h"
 #include "presentation/GamePrefabManager.h"
 #include "progression/GameArtifactsStatusManager.h"
@@ -27,8 +27,8 @@
 
 namespace Tavrin {
 
-DamageInfo::DamageInfo(CharacterObjectBase* attacker, StatusAttackType a, StatusDamageType d, float dmg, bool crit,
-                       float rate)
+DamageInfo::DamageInfo(CharacterObjectBase* attacker, StatusAttackType a, StatusDamageType d, float dmg,
+                       bool crit, float rate)
     : attacker_CharacterObjectBase(attacker),
       e_StatusAttackType(a),
       e_StatusDamageType(d),
@@ -49,7 +49,8 @@ engine::Rigidbody* CharacterObjectBase::Rig_this() {
 }
 
 PhysicsEventBehaviour* CharacterObjectBase::Com_PhysicsEventBehaviour() {
-    if (!com_PhysicsEventBehaviour) com_PhysicsEventBehaviour = GetComponentInChildren<PhysicsEventBehaviour>(true);
+    if (!com_PhysicsEventBehaviour)
+        com_PhysicsEventBehaviour = GetComponentInChildren<PhysicsEventBehaviour>(true);
     return com_PhysicsEventBehaviour;
 }
 
@@ -96,8 +97,8 @@ void CharacterObjectBase::CheckAttackType(int32_t id, int32_t p_bullet_id, int32
             e_StatusAttackType = StatusAttackType::Melee;
             radius = 0.15f;
             if (auto* bullets = CSVBulletTable::Instance())
-                if (const auto& rows = bullets->List_BulletInfo(); !rows.empty() && bullet_id >= 0 &&
-                                                                  static_cast<size_t>(bullet_id) < rows.size())
+                if (const auto& rows = bullets->List_BulletInfo();
+                    !rows.empty() && bullet_id >= 0 && static_cast<size_t>(bullet_id) < rows.size())
                     e_StatusDamageType = rows[static_cast<size_t>(bullet_id)].e_StatusDamageType;
         }
     }
@@ -167,7 +168,9 @@ void CharacterObjectBase::RefreshHealthUI() {
     }
 }
 
-void CharacterObjectBase::OnCreated() { ResetValuesAtCreated(); }
+void CharacterObjectBase::OnCreated() {
+    ResetValuesAtCreated();
+}
 
 void CharacterObjectBase::ResetValuesAtCreated() {
     rebirth_count = 0;
@@ -230,7 +233,8 @@ void CharacterObjectBase::ResetNavMesh() {
     nav->agentEnabled(false);
 }
 
-void CharacterObjectBase::SetNavMesh(bool active, bool stopped, bool set_destination, engine::Vector3 position) {
+void CharacterObjectBase::SetNavMesh(bool active, bool stopped, bool set_destination,
+                                     engine::Vector3 position) {
     if (!nav) return;
     if (active) {
         nav->carving(false);
@@ -251,8 +255,9 @@ CharacterObjectBase* CharacterObjectBase::ReturnNearest() {
     GameManager* gm = GameManager::Instance();
     if (!gm) return nullptr;
     if (e_StatusAttackType == StatusAttackType::Heal) {
-        const StatusCharacterType other =
-            e_StatusCharacterType == StatusCharacterType::Player ? StatusCharacterType::Monster : StatusCharacterType::Player;
+        const StatusCharacterType other = e_StatusCharacterType == StatusCharacterType::Player
+                                              ? StatusCharacterType::Monster
+                                              : StatusCharacterType::Player;
         return gm->ReturnNearestMonster(this, other, StatusJob::Healer);
     }
     return gm->ReturnNearestMonster(this, e_StatusCharacterType, StatusJob::None);
@@ -283,7 +288,9 @@ void CharacterObjectBase::SetTargetToNearest() {
     CharacterObjectBase* t = Target();
     if (!t) {
         SetNavMesh(false, true);
-        if (com_SpriteAnimation) com_SpriteAnimation->Play(StatusDirection::Front, StatusBehaviour::Idle, true, false, false, true, 1);
+        if (com_SpriteAnimation)
+            com_SpriteAnimation->Play(StatusDirection::Front, StatusBehaviour::Idle, true, false, false, true,
+                                      1);
         return;
     }
     SetNavMesh(true, false, true, t->transform()->position());
@@ -306,7 +313,9 @@ void CharacterObjectBase::LookNearTargetWithOutAnim() {
         com_SpriteAnimation->Play(e_StatusDirection, StatusBehaviour::Walk, true, false, is_flip, false, 1);
 }
 
-void CharacterObjectBase::FixedUpdate() { StepPhysics(); }
+void CharacterObjectBase::FixedUpdate() {
+    StepPhysics();
+}
 
 void CharacterObjectBase::StepPhysics() {
     // Units lower on the screen draw over higher ones.
@@ -330,7 +339,9 @@ void CharacterObjectBase::StepPhysics() {
     }
 }
 
-void CharacterObjectBase::Update() { StepAttackInterval(engine::Time::deltaTime()); }
+void CharacterObjectBase::Update() {
+    StepAttackInterval(engine::Time::deltaTime());
+}
 
 // One comparison per frame: a frame time of 0 simply waits.
 void CharacterObjectBase::StepAttackInterval(float dt) {
@@ -354,11 +365,20 @@ void CharacterObjectBase::Attack() {
     if (t && sensor && sensor->IsInbound(t)) {
         e_StatusBattle = StatusBattle::BehaveOther;
         switch (e_StatusAttackType) {
-            case StatusAttackType::Melee: MeleeAttack(); break;
-            case StatusAttackType::Range: RangeAttack(); break;
-            case StatusAttackType::Heal: Heal(); break;
-            case StatusAttackType::Round: RoundAttack(); break;
-            default: break;
+            case StatusAttackType::Melee:
+                MeleeAttack();
+                break;
+            case StatusAttackType::Range:
+                RangeAttack();
+                break;
+            case StatusAttackType::Heal:
+                Heal();
+                break;
+            case StatusAttackType::Round:
+                RoundAttack();
+                break;
+            default:
+                break;
         }
         return;
     }
@@ -393,9 +413,10 @@ void CharacterObjectBase::PlayAttackAnimation(bool fx_without_wait, std::functio
     body->SetFrameEvent(std::min(3, body_frames), std::move(on_hit));
     body->SetEndEvent([this] { LookNearestTarget(); });
     if (SpriteAnimation* fx = com_Fx_SpriteAnimation) {
-        const int fx_frames =
-            fx->ReturnAnimationLength(SpriteAnimation::AnimationKey(e_StatusDirection, StatusBehaviour::AttackFX));
-        const float wait = fx_without_wait ? 0.f : std::max(0, body_frames - fx_frames) * SpriteAnimation::kFrameTime;
+        const int fx_frames = fx->ReturnAnimationLength(
+            SpriteAnimation::AnimationKey(e_StatusDirection, StatusBehaviour::AttackFX));
+        const float wait =
+            fx_without_wait ? 0.f : std::max(0, body_frames - fx_frames) * SpriteAnimation::kFrameTime;
         if (fx_frames > 0) {
             fx->ClearAllEvents();
             fx->Play(e_StatusDirection, StatusBehaviour::AttackFX, false, true, is_flip, true, 1, wait);
@@ -405,7 +426,8 @@ void CharacterObjectBase::PlayAttackAnimation(bool fx_without_wait, std::functio
 
 void CharacterObjectBase::MeleeAttack() {
     if (!BeginAttack()) return;
-    pending_hit_ = DamageInfo(this, e_StatusAttackType, e_StatusDamageType, Damage(), IsCritical(), CriticalDamageRate());
+    pending_hit_ = DamageInfo(this, e_StatusAttackType, e_StatusDamageType, Damage(), IsCritical(),
+                              CriticalDamageRate());
     PlayAttackAnimation(false, [this] {
         if (CharacterObjectBase* t = Target()) t->SetHealth(pending_hit_);
     });
@@ -432,7 +454,8 @@ void CharacterObjectBase::CreateBullet() {
 void CharacterObjectBase::Heal() {
     target_CharacterObjectBase = ReturnNearest();
     if (!BeginAttack()) return;
-    pending_hit_ = DamageInfo(this, e_StatusAttackType, StatusDamageType::Heal, 0, IsCritical(), CriticalDamageRate());
+    pending_hit_ =
+        DamageInfo(this, e_StatusAttackType, StatusDamageType::Heal, 0, IsCritical(), CriticalDamageRate());
     is_heal_action = true;
     PlayAttackAnimation(true, [this] {
         is_heal_action = false;
@@ -459,7 +482,8 @@ void CharacterObjectBase::CreateRoundAttack() {
     CharacterObjectBase* t = Target();
     auto* prefabs = GamePrefabManager::Instance();
     if (!t || !prefabs) return;
-    DamageInfo hit(this, e_StatusAttackType, e_StatusDamageType, Damage(), IsCritical(), CriticalDamageRate());
+    DamageInfo hit(this, e_StatusAttackType, e_StatusDamageType, Damage(), IsCritical(),
+                   CriticalDamageRate());
     RoundObject* r = prefabs->ReturnRoundObject("RoundObject", transform()->parent());
     if (!r) return;
     r->transform()->SetPosition(t->transform()->position());
@@ -501,15 +525,20 @@ float CharacterObjectBase::ReduceDamage(CharacterObjectBase* other, float d) {
     auto value = [art](StatusArtifactType k) { return art ? art->ReturnArtifactValue(k) : 0.f; };
     if (e_StatusCharacterType == StatusCharacterType::Player) {
         float r = 0;
-        if (other->e_StatusRace == StatusRace::Satan) r = 0.01f * value(StatusArtifactType::Decrease_Damage_Satan);
-        else if (other->e_StatusRace == StatusRace::Dragon) r = 0.01f * value(StatusArtifactType::Decrease_Damage_Dragon);
+        if (other->e_StatusRace == StatusRace::Satan)
+            r = 0.01f * value(StatusArtifactType::Decrease_Damage_Satan);
+        else if (other->e_StatusRace == StatusRace::Dragon)
+            r = 0.01f * value(StatusArtifactType::Decrease_Damage_Dragon);
         const float own = is_special ? value(StatusArtifactType::Special_Damage_Reduce)
                                      : value(StatusArtifactType::Normal_Damage_Reduce);
         return d - (r + 0.01f * own) * d;
     }
-    if (e_StatusCharacterType == StatusCharacterType::Boss && other->e_StatusCharacterType == StatusCharacterType::Player) {
-        if (e_StatusRace == StatusRace::Satan) return d + 0.01f * value(StatusArtifactType::Increase_Damage_Satan) * d;
-        if (e_StatusRace == StatusRace::Dragon) return d + 0.01f * value(StatusArtifactType::Increase_Damage_Dragon) * d;
+    if (e_StatusCharacterType == StatusCharacterType::Boss &&
+        other->e_StatusCharacterType == StatusCharacterType::Player) {
+        if (e_StatusRace == StatusRace::Satan)
+            return d + 0.01f * value(StatusArtifactType::Increase_Damage_Satan) * d;
+        if (e_StatusRace == StatusRace::Dragon)
+            return d + 0.01f * value(StatusArtifactType::Increase_Damage_Dragon) * d;
     }
     return d;
 }
@@ -529,22 +558,31 @@ bool CharacterObjectBase::SetHealth(DamageInfo hit) {
     const bool melee = hit.e_StatusAttackType == StatusAttackType::Melee;
     const bool range = hit.e_StatusAttackType == StatusAttackType::Range;
     if (hit.e_StatusDamageType != StatusDamageType::Heal) {
-        if ((physical && IsSkillExist(C::Only_Magical_Attack)) || (magical && IsSkillExist(C::Only_Physical_Attack)))
+        if ((physical && IsSkillExist(C::Only_Magical_Attack)) ||
+            (magical && IsSkillExist(C::Only_Physical_Attack)))
             return false;
-        if ((melee && IsSkillExist(C::Only_Range_Attack)) || (range && IsSkillExist(C::Only_Melee_Attack))) return false;
+        if ((melee && IsSkillExist(C::Only_Range_Attack)) || (range && IsSkillExist(C::Only_Melee_Attack)))
+            return false;
         bool skip_modifiers = false;
         if (IsSkillExist(C::Ignore_Below_Attack_Value)) {
-            if (a > ReturnSkillStatusValue(C::Ignore_Below_Attack_Value)) skip_modifiers = true;
-            else return false;
+            if (a > ReturnSkillStatusValue(C::Ignore_Below_Attack_Value))
+                skip_modifiers = true;
+            else
+                return false;
         }
         if (!skip_modifiers) {
             C immune{};
             bool has_immune = true;
-            if (melee && IsSkillExist(C::Immune_Melee_Attack)) immune = C::Immune_Melee_Attack;
-            else if (range && IsSkillExist(C::Immune_Range_Attack)) immune = C::Immune_Range_Attack;
-            else if (physical && IsSkillExist(C::Immune_Physical_Attack)) immune = C::Immune_Physical_Attack;
-            else if (magical && IsSkillExist(C::Immune_Magical_Attack)) immune = C::Immune_Magical_Attack;
-            else has_immune = false;
+            if (melee && IsSkillExist(C::Immune_Melee_Attack))
+                immune = C::Immune_Melee_Attack;
+            else if (range && IsSkillExist(C::Immune_Range_Attack))
+                immune = C::Immune_Range_Attack;
+            else if (physical && IsSkillExist(C::Immune_Physical_Attack))
+                immune = C::Immune_Physical_Attack;
+            else if (magical && IsSkillExist(C::Immune_Magical_Attack))
+                immune = C::Immune_Magical_Attack;
+            else
+                has_immune = false;
             if (has_immune) {
                 a = a - a * ReturnSkillStatusValue(immune) * 0.01f;
             } else if (physical && ReturnSkillStatusValue(C::More_Physical_Attack) > 0) {
@@ -559,11 +597,12 @@ bool CharacterObjectBase::SetHealth(DamageInfo hit) {
     const float b = ReduceDamage(A, a - a * shield * 0.01f);
     if (GameManager* gm = GameManager::Instance()) {
         const float shown = std::trunc(std::fabs(b));
-        gm->CreateDamageText(hit.e_StatusDamageType, hit.is_critical, std::to_string(static_cast<long long>(shown)),
-                             transform()->position());
+        gm->CreateDamageText(hit.e_StatusDamageType, hit.is_critical,
+                             std::to_string(static_cast<long long>(shown)), transform()->position());
     }
     const float max = com_CharacterStatusBase.ReturnStatusValue(StatusType::MaxHealth);
-    const float health = std::clamp(com_CharacterStatusBase.ReturnStatusValue(StatusType::Health) - b, 0.f, std::max(0.f, max));
+    const float health = std::clamp(com_CharacterStatusBase.ReturnStatusValue(StatusType::Health) - b, 0.f,
+                                    std::max(0.f, max));
     com_CharacterStatusBase.SetSpecificStatus(StatusType::Health, health, 1);
     if (com_CharacterStatusBase.ReturnHealthRate() <= 0) return Dead();
     RefreshHealthUI();
@@ -586,8 +625,10 @@ bool CharacterObjectBase::Dead() {
     is_dead = true;
     RefreshHealthUI();
     if (GameManager* gm = GameManager::Instance()) {
-        if (e_StatusCharacterType != StatusCharacterType::Player) gm->CheckAllOfMonsterDead();
-        else gm->CheckAllOfPlayerDead();
+        if (e_StatusCharacterType != StatusCharacterType::Player)
+            gm->CheckAllOfMonsterDead();
+        else
+            gm->CheckAllOfPlayerDead();
     }
     PoolingObject();
     return true;
@@ -595,7 +636,8 @@ bool CharacterObjectBase::Dead() {
 
 void CharacterObjectBase::OnAnimDeadSkill() {
     if (GameManager* gm = GameManager::Instance())
-        gm->CreateCommonEffectUI(StatusCommonEffectType::Dead_Monster, transform()->position(), true, {0, 0, 0, 1}, 0);
+        gm->CreateCommonEffectUI(StatusCommonEffectType::Dead_Monster, transform()->position(), true,
+                                 {0, 0, 0, 1}, 0);
 }
 
 }  // namespace Tavrin

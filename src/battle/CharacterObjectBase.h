@@ -23,7 +23,8 @@ class Transform;
 namespace Tavrin {
 
 TAVRIN_ENUM(StatusCharacterType, Player = 0, Monster = 1, Boss = 2)
-TAVRIN_ENUM(StatusBattle, PreBattle = 0, InBattle = 1, MoveToOther = 2, BehaveOther = 3, SkillOther = 4, Dead = 5)
+TAVRIN_ENUM(StatusBattle, PreBattle = 0, InBattle = 1, MoveToOther = 2, BehaveOther = 3, SkillOther = 4,
+            Dead = 5)
 TAVRIN_ENUM(StatusAttackType, None = 0, Melee = 1, Range = 2, Heal = 3, Round = 4, RangeRound = 5, Rush = 6)
 TAVRIN_ENUM(StatusBuffType, None = -1, Shield = 0, AttackSpeed = 1, Attack = 2)
 
@@ -43,7 +44,8 @@ struct DamageInfo {
     bool is_critical = false;
     float critical_rate = 1;
     DamageInfo() = default;
-    DamageInfo(CharacterObjectBase* attacker, StatusAttackType a, StatusDamageType d, float dmg, bool crit, float rate);
+    DamageInfo(CharacterObjectBase* attacker, StatusAttackType a, StatusDamageType d, float dmg, bool crit,
+               float rate);
 };
 
 class CharacterObjectBase : public StatusBase {
@@ -63,10 +65,10 @@ public:
     SpriteAnimation* com_SpriteAnimation = nullptr;         // scene
     SpriteAnimation* com_Fx_SpriteAnimation = nullptr;      // scene
     bool is_flip = false;
-    engine::Object* obj_health_gage = nullptr;     // scene
-    engine::Transform* ui_health_gage = nullptr;   // scene: the fill, scaled along x
-    float health_fill_scale = 1;  // scene: the fill's full-health x scale
-    float health_fill_half = 0.16f;  // scene: half the fill picture's width at scale 1
+    engine::Object* obj_health_gage = nullptr;    // scene
+    engine::Transform* ui_health_gage = nullptr;  // scene: the fill, scaled along x
+    float health_fill_scale = 1;                  // scene: the fill's full-health x scale
+    float health_fill_half = 0.16f;               // scene: half the fill picture's width at scale 1
     StatusBuffType e_StatusBuffType = StatusBuffType::None;
     int32_t grade = 0;
     int32_t bullet_id = 0;
@@ -79,7 +81,7 @@ public:
     float wait_attack_time = 0;
     bool is_dead = false;
     engine::Ref<RoundObject> my_RoundObject;
-    std::string lb_hp;  // current health as shown ("N0")
+    std::string lb_hp;        // current health as shown ("N0")
     NavMover* nav = nullptr;  // scene: walking agent and standing obstacle
 
     int32_t Grade() const { return grade; }
@@ -130,7 +132,8 @@ public:
     virtual void BattleStart();
     virtual void BattleEnd();
     virtual void ResetNavMesh();
-    virtual void SetNavMesh(bool active, bool stopped, bool set_destination = false, engine::Vector3 position = {});
+    virtual void SetNavMesh(bool active, bool stopped, bool set_destination = false,
+                            engine::Vector3 position = {});
     void SetTargetToNearest();
     void LookNearestTarget();
     void LookNearTargetWithOutAnim();
@@ -141,7 +144,9 @@ public:
 
     // ---- combat values ----
     virtual bool IsCritical();
-    virtual float CriticalDamageRate() { return com_CharacterStatusBase.ReturnStatusValue(StatusType::CriticalDamageRate); }
+    virtual float CriticalDamageRate() {
+        return com_CharacterStatusBase.ReturnStatusValue(StatusType::CriticalDamageRate);
+    }
     virtual float Damage() { return com_CharacterStatusBase.ReturnStatusValue(StatusType::Attack); }
     virtual float AttackSpeed();
     virtual float ReduceDamage(CharacterObjectBase* other, float damage);

@@ -10,7 +10,8 @@
 
 namespace Tavrin {
 
-TAVRIN_ENUM(StatusCommonEffectType, None = 0, Heal = 1, Summon = 2, Dead_Hero = 3, Dead_Monster = 4, ChangeSlime = 5)
+TAVRIN_ENUM(StatusCommonEffectType, None = 0, Heal = 1, Summon = 2, Dead_Hero = 3, Dead_Monster = 4,
+            ChangeSlime = 5)
 
 struct SummonEffectData {
     SpriteList list_spr_summon;

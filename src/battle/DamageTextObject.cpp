@@ -11,7 +11,9 @@ namespace Tavrin {
 
 namespace {
 constexpr size_t kRecent = 20;
-engine::Color Rgb(int r, int g, int b) { return {r / 255.f, g / 255.f, b / 255.f, 1}; }
+engine::Color Rgb(int r, int g, int b) {
+    return {r / 255.f, g / 255.f, b / 255.f, 1};
+}
 }  // namespace
 
 std::deque<DamageTextObject::Shown>& DamageTextObject::Recent() {
@@ -22,11 +24,16 @@ std::deque<DamageTextObject::Shown>& DamageTextObject::Recent() {
 engine::Color DamageTextObject::ColourOf(StatusDamageType kind, bool is_critical) {
     switch (kind) {
         case StatusDamageType::Physical:
-        case StatusDamageType::Magical: return is_critical ? Rgb(255, 0, 0) : Rgb(255, 255, 255);
-        case StatusDamageType::Heal: return Rgb(0, 255, 0);
-        case StatusDamageType::BuffAttack: return Rgb(254, 230, 8);
-        case StatusDamageType::BuffShield: return Rgb(168, 238, 1);
-        case StatusDamageType::BuffAttackSpeed: return Rgb(5, 235, 250);
+        case StatusDamageType::Magical:
+            return is_critical ? Rgb(255, 0, 0) : Rgb(255, 255, 255);
+        case StatusDamageType::Heal:
+            return Rgb(0, 255, 0);
+        case StatusDamageType::BuffAttack:
+            return Rgb(254, 230, 8);
+        case StatusDamageType::BuffShield:
+            return Rgb(168, 238, 1);
+        case StatusDamageType::BuffAttackSpeed:
+            return Rgb(5, 235, 250);
     }
     return Rgb(255, 255, 255);
 }
@@ -62,7 +69,9 @@ void DamageTextObject::Place() {
     // Rise 60 pixels over its life.
     const float rise = 60.f * std::min(1.f, age_ / kLife);
     transform()->SetPosition(widgets::ScreenToUI({s.x + jitter_, s.y - 70.f - rise}));
-    if (lb_damage) lb_damage->SetAlpha(age_ < kLife * 0.6f ? 1.f : std::max(0.f, 1 - (age_ - kLife * 0.6f) / (kLife * 0.4f)));
+    if (lb_damage)
+        lb_damage->SetAlpha(age_ < kLife * 0.6f ? 1.f
+                                                : std::max(0.f, 1 - (age_ - kLife * 0.6f) / (kLife * 0.4f)));
 }
 
 void DamageTextObject::LateUpdate() {
@@ -86,9 +95,13 @@ void ChatBubbleObject::SetUp(const std::string& text, engine::Vector3 position, 
     }
 }
 
-void CameraShaking::Awake() { s_instance = this; }
+void CameraShaking::Awake() {
+    s_instance = this;
+}
 
-void CameraShaking::Start() { v3_origin_pos = transform()->localPosition(); }
+void CameraShaking::Start() {
+    v3_origin_pos = transform()->localPosition();
+}
 
 void CameraShaking::Update() {
     if (!is_shaking) return;

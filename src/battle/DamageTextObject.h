@@ -5,8 +5,8 @@
 #include <string>
 
 #include "engine/Math.h"
-#include "engine/Routine.h"
 #include "engine/Ref.h"
+#include "engine/Routine.h"
 #include "framework/pool/PooledObjectBase.h"
 #include "tables/TableEnums.h"
 

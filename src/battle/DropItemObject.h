@@ -28,7 +28,7 @@ class UISprite;
 namespace Tavrin {
 
 class DropItemObject : public ZuvFramework::PooledObjectBase {
-  public:
+public:
     const engine::Sprite* spr_gold = nullptr;        // scene
     const engine::Sprite* spr_cash = nullptr;        // scene
     const engine::Sprite* spr_mana_stone = nullptr;  // scene
@@ -50,12 +50,12 @@ class DropItemObject : public ZuvFramework::PooledObjectBase {
     bool IsCarrying() const { return carrying_; }
     const char* StateName() const { return is_moving ? "flying" : "resting"; }
 
-  protected:
+protected:
     void OnEnable() override;
     void OnDisable() override;
     void Update() override;
 
-  private:
+private:
     engine::Routine WaitRest(float seconds);
     void Arrive();
     // The counter gets the held share: on arrival, or when the pickup is taken away before it.

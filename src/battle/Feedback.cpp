@@ -18,14 +18,16 @@ void GameManager::CreateCommonEffectUI(StatusCommonEffectType kind, engine::Vect
                                        engine::Color colour, int32_t summon_value) {
     auto* prefabs = GamePrefabManager::Instance();
     if (!prefabs || !prefabs->com_CommonEffectObjectUI) return;
-    CommonEffectObject* fx = prefabs->ReturnCommonEffectObjectUI("CommonEffectObject", t_parents_common_object);
+    CommonEffectObject* fx =
+        prefabs->ReturnCommonEffectObjectUI("CommonEffectObject", t_parents_common_object);
     if (!fx) return;
     fx->transform()->SetPosition(position);
     if (colour.r == 0 && colour.g == 0 && colour.b == 0 && colour.a == 0) colour = engine::Color::white();
     fx->SetUp(kind, is_front, colour, summon_value);
 }
 
-void GameManager::CreateDamageText(StatusDamageType kind, bool is_critical, const std::string& text, engine::Vector3 world) {
+void GameManager::CreateDamageText(StatusDamageType kind, bool is_critical, const std::string& text,
+                                   engine::Vector3 world) {
     auto* prefabs = GamePrefabManager::Instance();
     if (!prefabs || !prefabs->com_DamageTextObjectUI || !t_parents_damage_text) return;
     DamageTextObject* t = prefabs->ReturnDamageTextObjectUI("DamageTextObject", t_parents_damage_text);
@@ -35,7 +37,8 @@ void GameManager::CreateDamageText(StatusDamageType kind, bool is_critical, cons
 }
 
 void GameManager::AddPoolingObject(ZuvFramework::PooledObjectBase* obj) {
-    if (obj && std::find(list_PooledObjectBase.begin(), list_PooledObjectBase.end(), obj) == list_PooledObjectBase.end())
+    if (obj && std::find(list_PooledObjectBase.begin(), list_PooledObjectBase.end(), obj) ==
+                   list_PooledObjectBase.end())
         list_PooledObjectBase.push_back(obj);
 }
 
@@ -44,7 +47,8 @@ void GameManager::RemovePoolingObject(ZuvFramework::PooledObjectBase* obj) {
     if (it != list_PooledObjectBase.end()) list_PooledObjectBase.erase(it);
 }
 
-void GameManager::SetChatBubbleObject(const std::string& text, engine::Vector3 position, float auto_close_time) {
+void GameManager::SetChatBubbleObject(const std::string& text, engine::Vector3 position,
+                                      float auto_close_time) {
     if (!com_ChatBubbleObject) return;
     com_ChatBubbleObject->gameObject()->SetActive(true);
     com_ChatBubbleObject->SetUp(text, position, auto_close_time);
@@ -54,7 +58,8 @@ void GameManager::CloseChatBubbleObject() {
     if (com_ChatBubbleObject) com_ChatBubbleObject->gameObject()->SetActive(false);
 }
 
-void CommonEffectObject::SetUp(StatusCommonEffectType kind, bool is_front, engine::Color colour, int32_t summon_value) {
+void CommonEffectObject::SetUp(StatusCommonEffectType kind, bool is_front, engine::Color colour,
+                               int32_t summon_value) {
     Created(ZuvFramework::Status_PoolingObjectType::CommonEffectObject, "CommonEffectObject", true);
     if (GameManager* gm = GameManager::Instance()) gm->AddPoolingObject(this);
     e_StatusCommonEffectType = kind;
@@ -63,14 +68,22 @@ void CommonEffectObject::SetUp(StatusCommonEffectType kind, bool is_front, engin
     anim->ClearAllSprite();
     const SpriteList* frames = nullptr;
     switch (kind) {
-        case StatusCommonEffectType::Heal: frames = &list_spr_heal; break;
+        case StatusCommonEffectType::Heal:
+            frames = &list_spr_heal;
+            break;
         case StatusCommonEffectType::Summon:
-            if (summon_value >= 0 && summon_value <= 4 && static_cast<size_t>(summon_value) < list_SummonEffectData.size())
+            if (summon_value >= 0 && summon_value <= 4 &&
+                static_cast<size_t>(summon_value) < list_SummonEffectData.size())
                 frames = &list_SummonEffectData[static_cast<size_t>(summon_value)].list_spr_summon;
             break;
-        case StatusCommonEffectType::Dead_Monster: frames = &list_spr_dead_monster; break;
-        case StatusCommonEffectType::ChangeSlime: frames = &list_spr_slime_change; break;
-        default: break;
+        case StatusCommonEffectType::Dead_Monster:
+            frames = &list_spr_dead_monster;
+            break;
+        case StatusCommonEffectType::ChangeSlime:
+            frames = &list_spr_slime_change;
+            break;
+        default:
+            break;
     }
     engine::SpriteRenderer* r = anim->Spren_this();
     if (r) {

@@ -11,6 +11,7 @@
 #include "battle/PlayerObject.h"
 #include "engine/Log.h"
 #include "engine/Routine.h"
+#include "engine/SpriteRenderer.h"
 #include "player/PlayerStatusManager.h"
 #include "presentation/GamePrefabManager.h"
 #include "presentation/MapSpriteManager.h"
@@ -21,7 +22,6 @@
 #include "ui/GameUIManager.h"
 #include "ui/PopupManager.h"
 #include "ui/Popups.h"
-#include "engine/SpriteRenderer.h"
 #include "widgets/Label.h"
 
 namespace Tavrin {
@@ -122,11 +122,13 @@ void GameManager::SetBattleStatus() {
         h->SetClickStatus(false);
         if (h->com_SpriteAnimation) {
             h->com_SpriteAnimation->ClearAllEvents();
-            h->com_SpriteAnimation->Play(StatusDirection::Front, StatusBehaviour::Idle, true, false, false, true);
+            h->com_SpriteAnimation->Play(StatusDirection::Front, StatusBehaviour::Idle, true, false, false,
+                                         true);
         }
         // Jobs without a quest of their own (battle clerics) count nothing here.
         StatusQuestType by_job{};
-        if (ZuvFramework::TryEnumFromName("BattleCountByJob_" + std::string(ZuvFramework::EnumName(h->e_StatusJob)), by_job))
+        if (ZuvFramework::TryEnumFromName(
+                "BattleCountByJob_" + std::string(ZuvFramework::EnumName(h->e_StatusJob)), by_job))
             roster::ReportQuest(by_job);
     }
 }
@@ -140,7 +142,8 @@ void GameManager::SetStage(int32_t s) {
         EndBattle(true, false);
         return;
     }
-    if (GameUIManager* ui = GameUIManager::Instance(); ui && ui->lb_floor) ui->lb_floor->SetText(std::to_string(s + 1) + "F");
+    if (GameUIManager* ui = GameUIManager::Instance(); ui && ui->lb_floor)
+        ui->lb_floor->SetText(std::to_string(s + 1) + "F");
     e_StatusStageType = StatusStageType::Normal;
     list_MonsterObject.clear();
     stage = s;
@@ -148,12 +151,14 @@ void GameManager::SetStage(int32_t s) {
     com_MonsterSpawner = nullptr;
     if (auto* prefabs = GamePrefabManager::Instance()) {
         const int32_t id = my_DungeonInfo->mapspawner_id;
-        com_MonsterSpawner = prefabs->ReturnMonsterSpawner(id, "MonsterSpawner", t_parents_battle_player_object);
+        com_MonsterSpawner =
+            prefabs->ReturnMonsterSpawner(id, "MonsterSpawner", t_parents_battle_player_object);
         if (com_MonsterSpawner)
             com_MonsterSpawner->Created(ZuvFramework::Status_PoolingObjectType::MonsterSpawner,
                                         "MonsterSpawner" + std::to_string(id), false);
     }
-    if (MapSpriteManager* maps = MapSpriteManager::Instance()) maps->ReturnMapSprite(my_DungeonInfo->map_res_name);
+    if (MapSpriteManager* maps = MapSpriteManager::Instance())
+        maps->ReturnMapSprite(my_DungeonInfo->map_res_name);
     SpawnFloorMonsters();
 }
 
@@ -232,7 +237,8 @@ void GameManager::EndBattleStatus() {
     for (PlayerObject* h : list_battle_PlayerObject) {
         if (!h) continue;
         h->SetCollider(false);
-        h->e_StatusBattle = h->e_StatusBattle == StatusBattle::Dead ? StatusBattle::Dead : StatusBattle::PreBattle;
+        h->e_StatusBattle =
+            h->e_StatusBattle == StatusBattle::Dead ? StatusBattle::Dead : StatusBattle::PreBattle;
         if (auto* sensor = h->Com_PhysicsEventBehaviour()) sensor->ResetInboundCharacter();
         h->SetNavMesh(false, true);
         h->SetBuff(StatusBuffType::None);
@@ -262,7 +268,8 @@ void GameManager::BackToHome() {
 void GameManager::ExitToHome() {
     PopupManager* pm = PopupManager::Instance();
     if (pm && pm->HasPopup(StatusPopup::BattleExitPopup))
-        pm->OpenPopup(StatusPopup::BattleExitPopup, std::function<void(bool)>([this](bool r) { ExitToHomeCallback(r); }));
+        pm->OpenPopup(StatusPopup::BattleExitPopup,
+                      std::function<void(bool)>([this](bool r) { ExitToHomeCallback(r); }));
 }
 
 void GameManager::ExitToHomeCallback(bool result) {
@@ -344,7 +351,11 @@ void GameManager::SetHomeStatus() {
     SortCharactersDirectely();
 }
 
-void GameManager::StartBattleTutorial() { is_battle_tutorial = true; }
-void GameManager::EndBattleTutorial() { is_battle_tutorial = false; }
+void GameManager::StartBattleTutorial() {
+    is_battle_tutorial = true;
+}
+void GameManager::EndBattleTutorial() {
+    is_battle_tutorial = false;
+}
 
 }  // namespace Tavrin

@@ -27,7 +27,8 @@ float Distance2(const CharacterObjectBase* a, engine::Vector3 a_local, engine::V
 }
 }  // namespace
 
-CharacterObjectBase* GameManager::ReturnNearestMonster(const CharacterObjectBase* unit, StatusCharacterType kind,
+CharacterObjectBase* GameManager::ReturnNearestMonster(const CharacterObjectBase* unit,
+                                                       StatusCharacterType kind,
                                                        StatusJob excluded_job) const {
     if (!unit) return nullptr;
     CharacterObjectBase* best = nullptr;
@@ -56,7 +57,8 @@ void GameManager::PlayerBattleFormation(PlayerFormation* formation) {
     const auto& nodes = formation->Arr_t_formation();
     for (size_t i = 0; i < list_battle_PlayerObject.size(); ++i) {
         if (i >= nodes.size()) {
-            engine::Log::Error("battle: the formation has {} places for {} heroes", nodes.size(), list_battle_PlayerObject.size());
+            engine::Log::Error("battle: the formation has {} places for {} heroes", nodes.size(),
+                               list_battle_PlayerObject.size());
             break;
         }
         if (PlayerObject* h = list_battle_PlayerObject[i]) h->transform()->SetPosition(nodes[i]->position());
@@ -105,7 +107,8 @@ void GameManager::SpawnFloorMonsters() {
         m->SetHealthGage(true);
         m->SetCollider(true);
         if (m->com_SpriteAnimation)
-            m->com_SpriteAnimation->Play(StatusDirection::Front, StatusBehaviour::Idle, true, false, false, false);
+            m->com_SpriteAnimation->Play(StatusDirection::Front, StatusBehaviour::Idle, true, false, false,
+                                         false);
         m->CheckAttackType(info->id, info->bullet_id, res);
         engine::Vector3 lp = m->transform()->localPosition();
         lp.y = 0;

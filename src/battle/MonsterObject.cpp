@@ -29,7 +29,9 @@ bool MonsterObject::SetStatus(int32_t idx, const std::vector<float>& rates) {
     return true;
 }
 
-float MonsterObject::AttackSpeed() { return GameValueData().default_monster_attack_speed; }
+float MonsterObject::AttackSpeed() {
+    return GameValueData().default_monster_attack_speed;
+}
 
 bool MonsterObject::Dead() {
     // Rewards are paid once: a unit already fallen only answers that it is dead.

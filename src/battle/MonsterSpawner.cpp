@@ -11,7 +11,8 @@ const std::vector<MonsterSpawnPoint*>& MonsterSpawner::Arr_MonsterSpawnPoint() {
         std::function<void(engine::Transform*)> walk = [&](engine::Transform* t) {
             for (engine::Transform* c : t->children()) {
                 if (!c->gameObject()->activeSelf()) continue;
-                if (auto* p = c->gameObject()->GetComponent<MonsterSpawnPoint>()) arr_MonsterSpawnPoint.push_back(p);
+                if (auto* p = c->gameObject()->GetComponent<MonsterSpawnPoint>())
+                    arr_MonsterSpawnPoint.push_back(p);
                 walk(c);
             }
         };
@@ -30,7 +31,8 @@ engine::Vector3 RushPoint::ReturnRushPoint(int& num) const {
     std::vector<int> choices;
     for (int i = 0; i < static_cast<int>(list_t_rush_point.size()); ++i)
         if (i != num) choices.push_back(i);
-    if (choices.empty()) return list_t_rush_point.empty() ? engine::Vector3{} : list_t_rush_point[0]->position();
+    if (choices.empty())
+        return list_t_rush_point.empty() ? engine::Vector3{} : list_t_rush_point[0]->position();
     num = choices[static_cast<size_t>(engine::Random::Range(0, static_cast<int32_t>(choices.size())))];
     return list_t_rush_point[static_cast<size_t>(num)]->position();
 }

@@ -4,11 +4,15 @@
 
 namespace Tavrin {
 
-bool NavMover::agentEnabled() const { return agent && agent->enabled(); }
+bool NavMover::agentEnabled() const {
+    return agent && agent->enabled();
+}
 void NavMover::agentEnabled(bool on) {
     if (agent) agent->SetEnabled(on);
 }
-bool NavMover::isStopped() const { return !agent || agent->isStopped; }
+bool NavMover::isStopped() const {
+    return !agent || agent->isStopped;
+}
 void NavMover::isStopped(bool v) {
     if (agent) agent->isStopped = v;
 }
@@ -23,14 +27,18 @@ void NavMover::SetDestination(engine::Vector3 p) {
     }
     agent->SetDestination(p);
 }
-engine::Vector3 NavMover::velocity() const { return agent ? agent->velocity() : engine::Vector3::zero(); }
+engine::Vector3 NavMover::velocity() const {
+    return agent ? agent->velocity() : engine::Vector3::zero();
+}
 void NavMover::velocity(engine::Vector3 v) {
     if (agent && agent->enabled()) agent->velocity(v);
 }
 void NavMover::Warp(engine::Vector3 p) {
     if (agent) agent->Warp(p);
 }
-bool NavMover::obstacleEnabled() const { return obstacle && obstacle->enabled(); }
+bool NavMover::obstacleEnabled() const {
+    return obstacle && obstacle->enabled();
+}
 void NavMover::obstacleEnabled(bool on) {
     if (obstacle) obstacle->SetEnabled(on);
 }

@@ -15,17 +15,20 @@ CharacterObjectBase* PhysicsEventReceiver::UnitOf(engine::Collider* c) {
 }
 
 bool PhysicsEventBehaviour::IsInbound(const CharacterObjectBase* unit) const {
-    return unit && std::find(list_inbound_CharacterObjectBase.begin(), list_inbound_CharacterObjectBase.end(), unit) !=
-                       list_inbound_CharacterObjectBase.end();
+    return unit && std::find(list_inbound_CharacterObjectBase.begin(), list_inbound_CharacterObjectBase.end(),
+                             unit) != list_inbound_CharacterObjectBase.end();
 }
 
 bool PhysicsEventBehaviour::Ignored() const {
     CharacterObjectBase* u = my_CharacterObjectBase;
-    return !u || !u->Target() || u->e_StatusBattle == StatusBattle::Dead || u->e_StatusBattle == StatusBattle::PreBattle;
+    return !u || !u->Target() || u->e_StatusBattle == StatusBattle::Dead ||
+           u->e_StatusBattle == StatusBattle::PreBattle;
 }
 
 namespace {
-bool IsHero(const CharacterObjectBase* c) { return c->e_StatusCharacterType == StatusCharacterType::Player; }
+bool IsHero(const CharacterObjectBase* c) {
+    return c->e_StatusCharacterType == StatusCharacterType::Player;
+}
 }  // namespace
 
 bool PhysicsEventBehaviour::SideMatches(const CharacterObjectBase* other, bool strict) const {
@@ -50,8 +53,8 @@ bool PhysicsEventBehaviour::Rush(CharacterObjectBase* other, bool trace) {
     if (std::find(hit.begin(), hit.end(), other) == hit.end()) {
         hit.push_back(other);
         if (trace) engine::Log::Debug("rush3");
-        other->SetHealth(DamageInfo(u, StatusAttackType::Rush, StatusDamageType::Physical, u->Damage(), u->IsCritical(),
-                                    u->CriticalDamageRate()));
+        other->SetHealth(DamageInfo(u, StatusAttackType::Rush, StatusDamageType::Physical, u->Damage(),
+                                    u->IsCritical(), u->CriticalDamageRate()));
     }
     return true;
 }
@@ -86,13 +89,21 @@ void PhysicsEventBehaviour::Stay(CharacterObjectBase* other) {
 
 void PhysicsEventBehaviour::End(CharacterObjectBase* other) {
     CharacterObjectBase* u = my_CharacterObjectBase;
-    if (!u || !other || u->e_StatusBattle == StatusBattle::Dead || u->e_StatusBattle == StatusBattle::PreBattle) return;
+    if (!u || !other || u->e_StatusBattle == StatusBattle::Dead ||
+        u->e_StatusBattle == StatusBattle::PreBattle)
+        return;
     auto& v = list_inbound_CharacterObjectBase;
     v.erase(std::remove(v.begin(), v.end(), other), v.end());
 }
 
-void PhysicsEventBehaviour::OnTriggerEnter(engine::Collider* other) { Begin(PhysicsEventReceiver::UnitOf(other)); }
-void PhysicsEventBehaviour::OnTriggerStay(engine::Collider* other) { Stay(PhysicsEventReceiver::UnitOf(other)); }
-void PhysicsEventBehaviour::OnTriggerExit(engine::Collider* other) { End(PhysicsEventReceiver::UnitOf(other)); }
+void PhysicsEventBehaviour::OnTriggerEnter(engine::Collider* other) {
+    Begin(PhysicsEventReceiver::UnitOf(other));
+}
+void PhysicsEventBehaviour::OnTriggerStay(engine::Collider* other) {
+    Stay(PhysicsEventReceiver::UnitOf(other));
+}
+void PhysicsEventBehaviour::OnTriggerExit(engine::Collider* other) {
+    End(PhysicsEventReceiver::UnitOf(other));
+}
 
 }  // namespace Tavrin

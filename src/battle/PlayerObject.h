@@ -15,7 +15,7 @@ namespace Tavrin {
 class PlayerObject : public CharacterObjectBase {
 public:
     // Home fields, in declaration order ("scene" ones are set by the hero template).
-    engine::Object* sprite_parent_object = nullptr;          // scene
+    engine::Object* sprite_parent_object = nullptr;           // scene
     engine::SpriteRenderer* spren_inbattle_marker = nullptr;  // scene
     engine::Object* obj_clicked = nullptr;                    // scene
     bool is_clicked = false;
@@ -52,7 +52,7 @@ public:
 
     // ---- battle (src/battle/PlayerObjectBattle.cpp) ----
     // The local scale the hero wears at home (the field draws heroes larger than the battle does).
-    float home_local_scale = 1000.f;  // scene
+    float home_local_scale = 1000.f;    // scene
     float battle_local_scale = 1000.f;  // scene
     // The strength of the touch buff in percent (the buff gauge's value).
     float buff_gage_value = 0;

@@ -15,7 +15,8 @@ namespace Tavrin {
 
 void PlayerObject::SetStatus() {
     GameManager* gm = GameManager::Instance();
-    const HeroBattleStats s = ReturnHeroBattleStats(grade, is_special, e_StatusJob, gm ? gm->Special_hero_count() : 0);
+    const HeroBattleStats s =
+        ReturnHeroBattleStats(grade, is_special, e_StatusJob, gm ? gm->Special_hero_count() : 0);
     CharacterStatusBase& st = com_CharacterStatusBase;
     st.SetSpecificStatus(StatusType::Attack, s.attack, 1);
     st.SetSpecificStatus(StatusType::AttackSpeed, s.attack_speed, 1);
@@ -43,12 +44,15 @@ bool PlayerObject::Dead() {
     if (e_StatusBattle == StatusBattle::Dead) return true;
     if (engine::Random::Range(0.f, 100.f) < ReturnRebirthProb()) {
         engine::Animator* an = Ani_this();
-        if (an && an->FindClip(kRebirthClip)) an->Play(kRebirthClip);
-        else OnAnimEndRebirth();  // no clip to wait for
+        if (an && an->FindClip(kRebirthClip))
+            an->Play(kRebirthClip);
+        else
+            OnAnimEndRebirth();  // no clip to wait for
         return true;
     }
     if (GameManager* gm = GameManager::Instance())
-        gm->CreateCommonEffectUI(StatusCommonEffectType::Dead_Hero, transform()->position(), false, engine::Color::white(), 0);
+        gm->CreateCommonEffectUI(StatusCommonEffectType::Dead_Hero, transform()->position(), false,
+                                 engine::Color::white(), 0);
     e_StatusBattle = StatusBattle::Dead;
     is_dead = true;
     RefreshHealthUI();
@@ -59,7 +63,8 @@ bool PlayerObject::Dead() {
 }
 
 void PlayerObject::OnAnimEndRebirth() {
-    com_CharacterStatusBase.SetSpecificStatus(StatusType::Health, com_CharacterStatusBase.ReturnHealthByMaxHealthRate(0.5f), 1);
+    com_CharacterStatusBase.SetSpecificStatus(StatusType::Health,
+                                              com_CharacterStatusBase.ReturnHealthByMaxHealthRate(0.5f), 1);
     RefreshHealthUI();
 }
 

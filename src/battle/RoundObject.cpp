@@ -15,7 +15,9 @@ SpriteAnimation* RoundObject::Com_SpriteAnimation() {
     return com_SpriteAnimation;
 }
 
-void RoundObject::OnTriggerEnter(engine::Collider* other) { Touch(PhysicsEventReceiver::UnitOf(other)); }
+void RoundObject::OnTriggerEnter(engine::Collider* other) {
+    Touch(PhysicsEventReceiver::UnitOf(other));
+}
 
 void RoundObject::Touch(CharacterObjectBase* other) {
     CharacterObjectBase* a = my_DamageInfo.attacker_CharacterObjectBase.get();
@@ -51,7 +53,8 @@ void RoundObject::SetRoundAttack(const DamageInfo& hit, int32_t sprite_id, float
     const BulletInfo* row = bullets ? bullets->ReturnBulletInfo(sprite_id) : nullptr;
     if (row)
         if (auto* cat = CharacterSpriteManager::Instance())
-            anim->SetSprites(StatusDirection::Default, StatusBehaviour::Default, cat->ReturnBulletSprite(row->res_name));
+            anim->SetSprites(StatusDirection::Default, StatusBehaviour::Default,
+                             cat->ReturnBulletSprite(row->res_name));
     anim->SetFrameEvent(2, [this] { CheckRound(false); });
     anim->SetEndEvent([this] { PoolingObject(); });
     anim->Play(StatusDirection::Default, StatusBehaviour::Default, false, true, false, true, 1);

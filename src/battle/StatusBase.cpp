@@ -6,8 +6,12 @@
 namespace Tavrin {
 
 namespace {
-size_t Slot(StatusType t) { return static_cast<size_t>(t); }
-bool InRange(StatusType t) { return static_cast<int>(t) >= 0 && Slot(t) < CharacterStatusInfoBase::kKeys; }
+size_t Slot(StatusType t) {
+    return static_cast<size_t>(t);
+}
+bool InRange(StatusType t) {
+    return static_cast<int>(t) >= 0 && Slot(t) < CharacterStatusInfoBase::kKeys;
+}
 }  // namespace
 
 void CharacterStatusInfoBase::SetSpecificStatus(StatusType type, float value, float rate) {

@@ -14,9 +14,10 @@ namespace Tavrin {
 
 // The kind of a combat status. Named apart from the stat key StatusType, which the tables already use.
 TAVRIN_ENUM(CombatStatusType, Immune_Physical_Attack = 0, Immune_Magical_Attack = 1, Only_Physical_Attack = 2,
-            Only_Magical_Attack = 3, More_Physical_Attack = 4, More_Magical_Attack = 5, Immune_Melee_Attack = 6,
-            Immune_Range_Attack = 7, Only_Melee_Attack = 8, Only_Range_Attack = 9, More_Melee_Attack = 10,
-            More_Range_Attack = 11, Ignore_Below_Attack_Value = 12, Ignore_Below_Attack_Rate = 13)
+            Only_Magical_Attack = 3, More_Physical_Attack = 4, More_Magical_Attack = 5,
+            Immune_Melee_Attack = 6, Immune_Range_Attack = 7, Only_Melee_Attack = 8, Only_Range_Attack = 9,
+            More_Melee_Attack = 10, More_Range_Attack = 11, Ignore_Below_Attack_Value = 12,
+            Ignore_Below_Attack_Rate = 13)
 
 struct StatusInfo {
     CombatStatusType e_StatusType = CombatStatusType::Immune_Physical_Attack;
@@ -38,9 +39,13 @@ public:
     virtual float AddStatusValue(StatusType type, float delta);
     virtual float SetStatusValue(StatusType type, float value);
     virtual float GetStatusRate(StatusType type, float rate) const { return ReturnStatusValue(type) * rate; }
-    virtual float ReturnHealthByMaxHealthRate(float rate) const { return ReturnStatusValue(StatusType::MaxHealth) * rate; }
+    virtual float ReturnHealthByMaxHealthRate(float rate) const {
+        return ReturnStatusValue(StatusType::MaxHealth) * rate;
+    }
     virtual float ReturnHealthRate() const;
-    virtual float ReturnMaxManaRate(float rate) const { return ReturnStatusValue(StatusType::MaxMana) * rate; }
+    virtual float ReturnMaxManaRate(float rate) const {
+        return ReturnStatusValue(StatusType::MaxMana) * rate;
+    }
     virtual float ReturnManaRate() const;
     bool Has(StatusType type) const;
 
@@ -56,12 +61,24 @@ public:
     const CharacterStatusInfoBase& My_CharacterStatusInfo() const { return my_CharacterStatusInfo; }
 
     virtual void SetStatus() { my_CharacterStatusInfo.SetStatus(); }
-    virtual void SetSpecificStatus(StatusType t, float v, float rate) { my_CharacterStatusInfo.SetSpecificStatus(t, v, rate); }
-    virtual float ReturnStatusValue(StatusType t) const { return my_CharacterStatusInfo.ReturnStatusValue(t); }
-    virtual float AddStatusValue(StatusType t, float d) { return my_CharacterStatusInfo.AddStatusValue(t, d); }
-    virtual float SetStatusValue(StatusType t, float v) { return my_CharacterStatusInfo.SetStatusValue(t, v); }
-    virtual float GetStatusRate(StatusType t, float r) const { return my_CharacterStatusInfo.GetStatusRate(t, r); }
-    virtual float ReturnHealthByMaxHealthRate(float r) const { return my_CharacterStatusInfo.ReturnHealthByMaxHealthRate(r); }
+    virtual void SetSpecificStatus(StatusType t, float v, float rate) {
+        my_CharacterStatusInfo.SetSpecificStatus(t, v, rate);
+    }
+    virtual float ReturnStatusValue(StatusType t) const {
+        return my_CharacterStatusInfo.ReturnStatusValue(t);
+    }
+    virtual float AddStatusValue(StatusType t, float d) {
+        return my_CharacterStatusInfo.AddStatusValue(t, d);
+    }
+    virtual float SetStatusValue(StatusType t, float v) {
+        return my_CharacterStatusInfo.SetStatusValue(t, v);
+    }
+    virtual float GetStatusRate(StatusType t, float r) const {
+        return my_CharacterStatusInfo.GetStatusRate(t, r);
+    }
+    virtual float ReturnHealthByMaxHealthRate(float r) const {
+        return my_CharacterStatusInfo.ReturnHealthByMaxHealthRate(r);
+    }
     virtual float ReturnHealthRate() const { return my_CharacterStatusInfo.ReturnHealthRate(); }
     virtual float ReturnMaxManaRate(float r) const { return my_CharacterStatusInfo.ReturnMaxManaRate(r); }
     virtual float ReturnManaRate() const { return my_CharacterStatusInfo.ReturnManaRate(); }

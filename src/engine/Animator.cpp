@@ -32,17 +32,30 @@ void SortKeys(std::vector<Keyframe<V>>& keys) {
 
 AnimationClip& AnimationClip::LocalPosition(Transform* t, std::vector<Keyframe<Vector3>> keys) {
     Ref<Object> obj(t->gameObject());
-    return Vector([obj](Vector3 v) { if (obj) obj->transform()->SetLocalPosition(v); }, std::move(keys));
+    return Vector(
+        [obj](Vector3 v) {
+            if (obj) obj->transform()->SetLocalPosition(v);
+        },
+        std::move(keys));
 }
 AnimationClip& AnimationClip::LocalScale(Transform* t, std::vector<Keyframe<Vector3>> keys) {
     Ref<Object> obj(t->gameObject());
-    return Vector([obj](Vector3 v) { if (obj) obj->transform()->SetLocalScale(v); }, std::move(keys));
+    return Vector(
+        [obj](Vector3 v) {
+            if (obj) obj->transform()->SetLocalScale(v);
+        },
+        std::move(keys));
 }
 AnimationClip& AnimationClip::RotationZ(Transform* t, std::vector<Keyframe<float>> keys) {
     Ref<Object> obj(t->gameObject());
-    return Float([obj](float z) { if (obj) obj->transform()->SetLocalEulerAngles({0, 0, z}); }, std::move(keys));
+    return Float(
+        [obj](float z) {
+            if (obj) obj->transform()->SetLocalEulerAngles({0, 0, z});
+        },
+        std::move(keys));
 }
-AnimationClip& AnimationClip::Color(std::function<void(engine::Color)> apply, std::vector<Keyframe<engine::Color>> keys) {
+AnimationClip& AnimationClip::Color(std::function<void(engine::Color)> apply,
+                                    std::vector<Keyframe<engine::Color>> keys) {
     SortKeys(keys);
     colors_.push_back({std::move(keys), std::move(apply)});
     return *this;
@@ -52,24 +65,29 @@ AnimationClip& AnimationClip::Float(std::function<void(float)> apply, std::vecto
     floats_.push_back({std::move(keys), std::move(apply)});
     return *this;
 }
-AnimationClip& AnimationClip::Vector(std::function<void(Vector3)> apply, std::vector<Keyframe<Vector3>> keys) {
+AnimationClip& AnimationClip::Vector(std::function<void(Vector3)> apply,
+                                     std::vector<Keyframe<Vector3>> keys) {
     SortKeys(keys);
     vectors_.push_back({std::move(keys), std::move(apply)});
     return *this;
 }
 AnimationClip& AnimationClip::Event(float time, std::string message) {
     events_.push_back({time, std::move(message)});
-    std::stable_sort(events_.begin(), events_.end(), [](const auto& a, const auto& b) { return a.time < b.time; });
+    std::stable_sort(events_.begin(), events_.end(),
+                     [](const auto& a, const auto& b) { return a.time < b.time; });
     return *this;
 }
 
 void AnimationClip::Sample(float t) const {
     for (const auto& tr : floats_)
-        if (tr.apply) tr.apply(Evaluate(tr.keys, t, [](float a, float b, float f) { return a + (b - a) * f; }));
+        if (tr.apply)
+            tr.apply(Evaluate(tr.keys, t, [](float a, float b, float f) { return a + (b - a) * f; }));
     for (const auto& tr : vectors_)
-        if (tr.apply) tr.apply(Evaluate(tr.keys, t, [](Vector3 a, Vector3 b, float f) { return a + (b - a) * f; }));
+        if (tr.apply)
+            tr.apply(Evaluate(tr.keys, t, [](Vector3 a, Vector3 b, float f) { return a + (b - a) * f; }));
     for (const auto& tr : colors_)
-        if (tr.apply) tr.apply(Evaluate(tr.keys, t, [](engine::Color a, engine::Color b, float f) {
+        if (tr.apply)
+            tr.apply(Evaluate(tr.keys, t, [](engine::Color a, engine::Color b, float f) {
                 return engine::Color::Lerp(a, b, f);
             }));
 }
@@ -127,7 +145,9 @@ void Animator::OnEnable() {
     if (!startedDefault_ && !defaultState.empty()) Play(defaultState);
 }
 
-void Animator::Update() { Advance(unscaledTime ? Time::unscaledDeltaTime() : Time::deltaTime()); }
+void Animator::Update() {
+    Advance(unscaledTime ? Time::unscaledDeltaTime() : Time::deltaTime());
+}
 
 void Animator::FireEvents(const AnimationClip& clip, float from, float to, bool includeFrom) {
     // Copy: a handler may replace the clip list or play another state.

@@ -25,7 +25,8 @@ struct Keyframe {
 
 class AnimationClip {
 public:
-    AnimationClip(std::string name, float length, bool loop) : name_(std::move(name)), length_(length), loop_(loop) {}
+    AnimationClip(std::string name, float length, bool loop)
+        : name_(std::move(name)), length_(length), loop_(loop) {}
 
     AnimationClip& LocalPosition(Transform* t, std::vector<Keyframe<Vector3>> keys);
     AnimationClip& LocalScale(Transform* t, std::vector<Keyframe<Vector3>> keys);

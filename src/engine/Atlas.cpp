@@ -45,7 +45,7 @@ struct State {
     State& operator=(const State&) = delete;
     ~State() { StopDecoder(); }
     std::unordered_map<std::string, Sprite> sprites;  // node-based: pointers stay valid
-    std::deque<Page> pages;                            // grows without moving pages (the decoder holds indexes)
+    std::deque<Page> pages;  // grows without moving pages (the decoder holds indexes)
     std::unordered_set<std::string> mounted;
     bool imgReady = false;
     // Guards every page's pixels and state, and the page list while the decoder runs.
@@ -101,7 +101,9 @@ void DecodeLocked(std::unique_lock<std::mutex>& lock, size_t i) {
     const std::string path = pg.path;
     lock.unlock();
     SDL_Surface* surf = path.empty() ? nullptr : DecodeFile(path);
-    const std::string why = surf ? std::string() : path.empty() ? std::string("refused path") : IMG_GetError();
+    const std::string why = surf           ? std::string()
+                            : path.empty() ? std::string("refused path")
+                                           : IMG_GetError();
     lock.lock();
     Page& done = s.pages[i];
     done.surface = surf;
@@ -114,13 +116,15 @@ void DecodeLocked(std::unique_lock<std::mutex>& lock, size_t i) {
 // The log is the drawing thread's: a failure the worker met is reported when the page is wanted.
 void ReportLocked(Page& pg) {
     if (pg.error.empty()) return;
-    Log::Error("atlas: cannot read page {}: {}", pg.path.empty() ? std::string("(refused)") : pg.path, pg.error);
+    Log::Error("atlas: cannot read page {}: {}", pg.path.empty() ? std::string("(refused)") : pg.path,
+               pg.error);
     pg.error.clear();
 }
 
 // A page name from a manifest stays inside the manifest's folder: the same check as every resource
 // path (no "..", nothing absolute, no backslash).
-std::string PagePathFor(const std::filesystem::path& dir, const std::string& name, const std::string& manifest) {
+std::string PagePathFor(const std::filesystem::path& dir, const std::string& name,
+                        const std::string& manifest) {
     if (!Resources::IsSafePath(name)) {
         Log::Error("atlas: {} names a page outside its folder, refused", manifest);
         return {};
@@ -182,8 +186,8 @@ bool ParseBinary(const std::string& data, float& ppu, std::vector<std::string>& 
     sprites.resize(spriteCount);
     for (auto& sp : sprites) {
         uint8_t flags = 0;
-        if (!r.Str(sp.name) || !r.I32(sp.page) || !r.I32(sp.x) || !r.I32(sp.y) || !r.I32(sp.w) || !r.I32(sp.h) ||
-            !r.I32(sp.px) || !r.I32(sp.py) || !r.U8(flags) || flags > 3)
+        if (!r.Str(sp.name) || !r.I32(sp.page) || !r.I32(sp.x) || !r.I32(sp.y) || !r.I32(sp.w) ||
+            !r.I32(sp.h) || !r.I32(sp.px) || !r.I32(sp.py) || !r.U8(flags) || flags > 3)
             return false;
         for (int& b : sp.border) b = 0;
         sp.opaque = (flags & 2) != 0;
@@ -196,7 +200,9 @@ bool ParseBinary(const std::string& data, float& ppu, std::vector<std::string>& 
 
 }  // namespace
 
-bool IsMounted(const std::string& manifestPath) { return S().mounted.count(manifestPath) != 0; }
+bool IsMounted(const std::string& manifestPath) {
+    return S().mounted.count(manifestPath) != 0;
+}
 
 bool Mount(const std::string& manifestPath) {
     auto& s = S();
@@ -231,9 +237,11 @@ bool Mount(const std::string& manifestPath) {
             return false;
         }
         const int format = j.value("format", 1);
-        if (format != 1) Log::Warning("atlas: {} has format {}, reading it as format 1", manifestPath, format);
+        if (format != 1)
+            Log::Warning("atlas: {} has format {}, reading it as format 1", manifestPath, format);
         ppu = j.value("ppu", 100.f);
-        for (const auto& p : j["pages"]) pageNames.push_back(p.is_string() ? p.get<std::string>() : std::string());
+        for (const auto& p : j["pages"])
+            pageNames.push_back(p.is_string() ? p.get<std::string>() : std::string());
         for (auto it = j["sprites"].begin(); it != j["sprites"].end(); ++it) {
             const auto& a = it.value();
             if (!a.is_array() || a.size() < 7) {
@@ -241,8 +249,15 @@ bool Mount(const std::string& manifestPath) {
                 continue;
             }
             try {
-                ParsedSprite sp{it.key(), a[0].get<int>(), a[1].get<int>(), a[2].get<int>(), a[3].get<int>(),
-                                a[4].get<int>(), 0, 0, {0, 0, 0, 0}};
+                ParsedSprite sp{it.key(),
+                                a[0].get<int>(),
+                                a[1].get<int>(),
+                                a[2].get<int>(),
+                                a[3].get<int>(),
+                                a[4].get<int>(),
+                                0,
+                                0,
+                                {0, 0, 0, 0}};
                 if (a.size() >= 11)
                     for (int i = 0; i < 4; ++i) sp.border[i] = a[7 + static_cast<size_t>(i)].get<int>();
                 pivots.push_back(a[5].get<float>());
@@ -330,7 +345,9 @@ void ForEachSprite(const std::function<void(const Sprite&)>& fn) {
     for (auto& [k, v] : S().sprites) fn(v);
 }
 
-size_t SpriteCount() { return S().sprites.size(); }
+size_t SpriteCount() {
+    return S().sprites.size();
+}
 int PageCount() {
     std::lock_guard lock(S().m);
     return static_cast<int>(S().pages.size());
@@ -425,7 +442,8 @@ int UploadDecoded(int most) {
         std::lock_guard lock(s.m);
         for (size_t i = 0; i < s.pages.size() && static_cast<int>(ready.size()) < most; ++i) {
             const Page& pg = s.pages[i];
-            if (pg.state == PixelState::Decoded && pg.surface && !pg.texture) ready.push_back(static_cast<int>(i));
+            if (pg.state == PixelState::Decoded && pg.surface && !pg.texture)
+                ready.push_back(static_cast<int>(i));
         }
     }
     for (int i : ready) PageTexture(i);

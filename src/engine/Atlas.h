@@ -13,8 +13,9 @@ namespace engine::Atlas {
 
 // Reads a manifest: the JSON form ({"format":1,"ppu":..,"pages":[..],"sprites":{path:[page,x,y,w,h,px,py
 // (,l,t,r,b)]}}) or the compact binary form artgen writes beside it (docs/art.md). Page files are
-// resolved beside the manifest (a page name leaving that folder is refused) and read only when needed. A sprite name already
-// known keeps its first definition. Returns false (logged) when the file is missing or malformed.
+// resolved beside the manifest (a page name leaving that folder is refused) and read only when needed. A
+// sprite name already known keeps its first definition. Returns false (logged) when the file is missing or
+// malformed.
 bool Mount(const std::string& manifestPath);
 bool IsMounted(const std::string& manifestPath);
 // Mounts the atlas manifests under the resource roots (engine::Resources) if not yet mounted; done by

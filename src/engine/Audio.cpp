@@ -3,11 +3,11 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <map>
-#include <atomic>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -29,7 +29,8 @@ float WavLength(const std::string& path) {
     std::ifstream f(path, std::ios::binary);
     if (!f) return 0;
     char riff[12];
-    if (!f.read(riff, 12) || std::memcmp(riff, "RIFF", 4) != 0 || std::memcmp(riff + 8, "WAVE", 4) != 0) return 0;
+    if (!f.read(riff, 12) || std::memcmp(riff, "RIFF", 4) != 0 || std::memcmp(riff + 8, "WAVE", 4) != 0)
+        return 0;
     uint32_t byteRate = 0, dataSize = 0;
     while (f) {
         char id[4];
@@ -135,7 +136,9 @@ void Audio::CloseDevice() {
     g_mixer = false;
 }
 
-bool Audio::UsingMixer() { return g_mixer; }
+bool Audio::UsingMixer() {
+    return g_mixer;
+}
 
 const AudioClip* Audio::LoadClip(const std::string& filePath, const std::string& name) {
     auto it = Clips().find(filePath);
@@ -158,7 +161,9 @@ const AudioClip* Audio::LoadClip(const std::string& filePath, const std::string&
     return raw;
 }
 
-int Audio::PlayingVoices() { return g_mixer ? Mix_Playing(-1) : 0; }
+int Audio::PlayingVoices() {
+    return g_mixer ? Mix_Playing(-1) : 0;
+}
 
 // ---------------- AudioSource ----------------
 
@@ -170,7 +175,9 @@ void AudioSource::Awake() {
     if (playOnAwake) Play();
 }
 
-void AudioSource::OnDisable() { Stop(); }
+void AudioSource::OnDisable() {
+    Stop();
+}
 
 void AudioSource::StartNow() {
     pendingStart_ = -1;
@@ -181,7 +188,8 @@ void AudioSource::StartNow() {
     if (g_mixer && clip->chunk && !mute) {
         if (channel_ >= 0) Mix_HaltChannel(channel_);
         channel_ = Mix_PlayChannel(-1, static_cast<Mix_Chunk*>(clip->chunk), loop ? -1 : 0);
-        if (channel_ >= 0) Mix_Volume(channel_, static_cast<int>(std::clamp(volume, 0.f, 1.f) * MIX_MAX_VOLUME));
+        if (channel_ >= 0)
+            Mix_Volume(channel_, static_cast<int>(std::clamp(volume, 0.f, 1.f) * MIX_MAX_VOLUME));
     }
 }
 

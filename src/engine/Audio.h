@@ -9,7 +9,7 @@ namespace engine {
 
 struct AudioClip {
     std::string name;
-    float length = 0;  // seconds
+    float length = 0;       // seconds
     void* chunk = nullptr;  // Mix_Chunk* on the mixer device
 };
 
@@ -45,7 +45,7 @@ private:
     int channel_ = -1;
     bool playing_ = false;
     bool paused_ = false;
-    double startedAt_ = 0;   // realtime at start
+    double startedAt_ = 0;  // realtime at start
     double pausedAt_ = 0;
     double pendingStart_ = -1;  // realtime at which a delayed play begins
     double oneShotEnd_ = 0;

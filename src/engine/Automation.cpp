@@ -40,7 +40,9 @@ std::vector<std::pair<std::string, std::string>> Automation::CommandUsages() {
     return out;
 }
 
-Automation::Usage::Usage(const char* name, const char* usage) { Declared()[name] = usage; }
+Automation::Usage::Usage(const char* name, const char* usage) {
+    Declared()[name] = usage;
+}
 
 std::vector<std::pair<std::string, std::string>> Automation::DeclaredUsages() {
     return {Declared().begin(), Declared().end()};

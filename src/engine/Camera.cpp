@@ -19,9 +19,13 @@ struct DrawItem {
 };
 }  // namespace
 
-const std::vector<Camera*>& Camera::All() { return List(); }
+const std::vector<Camera*>& Camera::All() {
+    return List();
+}
 
-Camera::~Camera() { std::erase(List(), this); }
+Camera::~Camera() {
+    std::erase(List(), this);
+}
 
 void Camera::OnEnable() {
     if (!listed_) List().push_back(this);
@@ -38,7 +42,9 @@ Rect Camera::pixelRect() const {
     return {rect_.x * ref.x, rect_.y * ref.y, rect_.w * ref.x, rect_.h * ref.y};
 }
 
-float Camera::PixelsPerUnit() const { return pixelRect().h / (2.f * orthographicSize_); }
+float Camera::PixelsPerUnit() const {
+    return pixelRect().h / (2.f * orthographicSize_);
+}
 
 Vector3 Camera::WorldToScreenPoint(Vector3 w) const {
     const Rect pr = pixelRect();
@@ -64,8 +70,12 @@ Vector3 Camera::ViewportToScreenPoint(Vector3 v) const {
     return {pr.x + v.x * pr.w, pr.y + v.y * pr.h, v.z};
 }
 
-Vector3 Camera::WorldToViewportPoint(Vector3 w) const { return ScreenToViewportPoint(WorldToScreenPoint(w)); }
-Vector3 Camera::ViewportToWorldPoint(Vector3 v) const { return ScreenToWorldPoint(ViewportToScreenPoint(v)); }
+Vector3 Camera::WorldToViewportPoint(Vector3 w) const {
+    return ScreenToViewportPoint(WorldToScreenPoint(w));
+}
+Vector3 Camera::ViewportToWorldPoint(Vector3 v) const {
+    return ScreenToWorldPoint(ViewportToScreenPoint(v));
+}
 
 Camera* Camera::main() {
     Camera* best = nullptr;

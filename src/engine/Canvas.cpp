@@ -11,8 +11,12 @@
 namespace engine {
 namespace {
 
-SDL_Renderer* R() { return static_cast<SDL_Renderer*>(Render::NativeRenderer()); }
-uint8_t To8(float v) { return static_cast<uint8_t>(std::clamp(v, 0.f, 1.f) * 255.f + 0.5f); }
+SDL_Renderer* R() {
+    return static_cast<SDL_Renderer*>(Render::NativeRenderer());
+}
+uint8_t To8(float v) {
+    return static_cast<uint8_t>(std::clamp(v, 0.f, 1.f) * 255.f + 0.5f);
+}
 
 // An opaque sprite drawn untransparent needs no blending: a plain copy, several times cheaper per
 // pixel on the software renderer (a full-screen background most of all).
@@ -34,7 +38,8 @@ void Canvas::DrawSprite(const Sprite* sp, Rect dst, Color tint, bool flipX, floa
     SDL_Rect src{sp->x, sp->y, sp->w, sp->h};
     SDL_FRect d{dst.x, dst.y, dst.w, dst.h};
     if (flipX || rotationDeg != 0.f)
-        SDL_RenderCopyExF(R(), tex, &src, &d, rotationDeg, nullptr, flipX ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
+        SDL_RenderCopyExF(R(), tex, &src, &d, rotationDeg, nullptr,
+                          flipX ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
     else
         SDL_RenderCopyF(R(), tex, &src, &d);
     ++drawCalls_;
@@ -90,7 +95,8 @@ void Canvas::DrawSpriteFilled(const Sprite* sp, Rect dst, float fill, int mode, 
             d.y += d.h * (1.f - fill);
             d.h *= fill;
         }
-        SDL_Rect isrc{static_cast<int>(src.x), static_cast<int>(src.y), std::max(1, static_cast<int>(src.w + 0.5f)),
+        SDL_Rect isrc{static_cast<int>(src.x), static_cast<int>(src.y),
+                      std::max(1, static_cast<int>(src.w + 0.5f)),
                       std::max(1, static_cast<int>(src.h + 0.5f))};
         SDL_RenderCopyF(R(), tex, &isrc, &d);
         ++drawCalls_;

@@ -162,19 +162,29 @@ bool Device::OpenURL(const std::string& url) {
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
         Log::Error("cannot open {}: {}", url,
                    WIFEXITED(status) && WEXITSTATUS(status) == 2 ? "xdg-open is missing or cannot run"
-                                                                  : "cannot start xdg-open");
+                                                                 : "cannot start xdg-open");
         return false;
     }
     Log::Info("opened address {}", url);
     return true;
 }
 
-const std::string& Device::LastOpenedURL() { return g_lastUrl; }
-void Device::SetLaunchURLs(bool launch) { g_launch = launch; }
+const std::string& Device::LastOpenedURL() {
+    return g_lastUrl;
+}
+void Device::SetLaunchURLs(bool launch) {
+    g_launch = launch;
+}
 
-void Device::Quit() { g_quit = true; }
-bool Device::QuitRequested() { return g_quit; }
-void Device::ClearQuit() { g_quit = false; }
+void Device::Quit() {
+    g_quit = true;
+}
+bool Device::QuitRequested() {
+    return g_quit;
+}
+void Device::ClearQuit() {
+    g_quit = false;
+}
 
 namespace {
 std::vector<std::pair<int, std::function<void(bool)>>>& FocusListeners() {
@@ -199,6 +209,8 @@ void Device::NotifyFocus(bool focused) {
         if (fn) fn(focused);
 }
 
-std::string Device::ApplicationVersion() { return TAVRIN_VERSION; }
+std::string Device::ApplicationVersion() {
+    return TAVRIN_VERSION;
+}
 
 }  // namespace engine

@@ -28,8 +28,12 @@ std::vector<ResetHook>& ResetHooks() {
 int g_nextHook = 1;
 }  // namespace
 
-const LaunchOptions& LaunchOptions::Get() { return Options(); }
-void LaunchOptions::Set(const LaunchOptions& options) { Options() = options; }
+const LaunchOptions& LaunchOptions::Get() {
+    return Options();
+}
+void LaunchOptions::Set(const LaunchOptions& options) {
+    Options() = options;
+}
 
 int RegisterResetHook(std::function<void()> hook) {
     int id = g_nextHook++;

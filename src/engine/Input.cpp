@@ -28,18 +28,38 @@ State& S() {
     return s;
 }
 
-bool ValidButton(int b) { return b >= 0 && b < kButtons; }
-int KeyIndex(KeyCode k) { return static_cast<int>(k); }
-bool ValidKey(KeyCode k) { return k != KeyCode::None && KeyIndex(k) > 0 && KeyIndex(k) < kKeys; }
+bool ValidButton(int b) {
+    return b >= 0 && b < kButtons;
+}
+int KeyIndex(KeyCode k) {
+    return static_cast<int>(k);
+}
+bool ValidKey(KeyCode k) {
+    return k != KeyCode::None && KeyIndex(k) > 0 && KeyIndex(k) < kKeys;
+}
 }  // namespace
 
-bool Input::GetMouseButtonDown(int button) { return ValidButton(button) && S().down[button]; }
-bool Input::GetMouseButton(int button) { return ValidButton(button) && S().held[button]; }
-bool Input::GetMouseButtonUp(int button) { return ValidButton(button) && S().up[button]; }
-Vector2 Input::mousePosition() { return S().pointer; }
-bool Input::GetKeyDown(KeyCode k) { return ValidKey(k) && S().keyDown[KeyIndex(k)]; }
-bool Input::GetKey(KeyCode k) { return ValidKey(k) && S().keyHeld[KeyIndex(k)]; }
-bool Input::GetKeyUp(KeyCode k) { return ValidKey(k) && S().keyUp[KeyIndex(k)]; }
+bool Input::GetMouseButtonDown(int button) {
+    return ValidButton(button) && S().down[button];
+}
+bool Input::GetMouseButton(int button) {
+    return ValidButton(button) && S().held[button];
+}
+bool Input::GetMouseButtonUp(int button) {
+    return ValidButton(button) && S().up[button];
+}
+Vector2 Input::mousePosition() {
+    return S().pointer;
+}
+bool Input::GetKeyDown(KeyCode k) {
+    return ValidKey(k) && S().keyDown[KeyIndex(k)];
+}
+bool Input::GetKey(KeyCode k) {
+    return ValidKey(k) && S().keyHeld[KeyIndex(k)];
+}
+bool Input::GetKeyUp(KeyCode k) {
+    return ValidKey(k) && S().keyUp[KeyIndex(k)];
+}
 bool Input::anyKeyDown() {
     auto& s = S();
     for (bool b : s.keyDown)
@@ -48,13 +68,15 @@ bool Input::anyKeyDown() {
         if (b) return true;
     return false;
 }
-float Input::mouseScrollDelta() { return S().scroll; }
+float Input::mouseScrollDelta() {
+    return S().scroll;
+}
 
 KeyCode Input::KeyFromName(const std::string& name) {
     static const std::pair<const char*, KeyCode> names[] = {
-        {"Escape", KeyCode::Escape}, {"Q", KeyCode::Q},       {"S", KeyCode::S},
+        {"Escape", KeyCode::Escape}, {"Q", KeyCode::Q},           {"S", KeyCode::S},
         {"Space", KeyCode::Space},   {"Return", KeyCode::Return}, {"Backspace", KeyCode::Backspace},
-        {"Left", KeyCode::Left},     {"Right", KeyCode::Right}, {"Up", KeyCode::Up},
+        {"Left", KeyCode::Left},     {"Right", KeyCode::Right},   {"Up", KeyCode::Up},
         {"Down", KeyCode::Down},
     };
     for (auto& [n, k] : names)
@@ -62,7 +84,9 @@ KeyCode Input::KeyFromName(const std::string& name) {
     return KeyCode::None;
 }
 
-void Input::QueuePointerMove(Vector2 p) { S().queue.push_back({Queued::Kind::Move, 0, p, 0}); }
+void Input::QueuePointerMove(Vector2 p) {
+    S().queue.push_back({Queued::Kind::Move, 0, p, 0});
+}
 void Input::QueuePointerDown(int button, Vector2 p) {
     if (ValidButton(button)) S().queue.push_back({Queued::Kind::Down, button, p, 0});
 }
@@ -75,7 +99,9 @@ void Input::QueueKeyDown(KeyCode k) {
 void Input::QueueKeyUp(KeyCode k) {
     if (ValidKey(k)) S().queue.push_back({Queued::Kind::KeyUp, KeyIndex(k), {}, 0});
 }
-void Input::QueueScroll(float dy) { S().queue.push_back({Queued::Kind::Scroll, 0, {}, dy}); }
+void Input::QueueScroll(float dy) {
+    S().queue.push_back({Queued::Kind::Scroll, 0, {}, dy});
+}
 
 void Input::BeginFrame() {
     auto& s = S();
@@ -88,7 +114,9 @@ void Input::BeginFrame() {
     // down and the up edge, and the button reads as released afterwards.
     for (const Queued& q : s.queue) {
         switch (q.kind) {
-            case Queued::Kind::Move: s.pointer = q.pos; break;
+            case Queued::Kind::Move:
+                s.pointer = q.pos;
+                break;
             case Queued::Kind::Down:
                 s.pointer = q.pos;
                 if (!s.held[q.index]) s.down[q.index] = true;
@@ -107,12 +135,16 @@ void Input::BeginFrame() {
                 if (s.keyHeld[q.index]) s.keyUp[q.index] = true;
                 s.keyHeld[q.index] = false;
                 break;
-            case Queued::Kind::Scroll: s.scroll += q.amount; break;
+            case Queued::Kind::Scroll:
+                s.scroll += q.amount;
+                break;
         }
     }
     s.queue.clear();
 }
 
-void Input::Reset() { S() = State{}; }
+void Input::Reset() {
+    S() = State{};
+}
 
 }  // namespace engine

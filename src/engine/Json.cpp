@@ -42,7 +42,8 @@ int GetInt(const Value& obj, const std::string& key, int def) {
     if (it == obj.end() || !it->is_number()) return def;
     if (it->is_number_integer()) {
         auto i = it->get<int64_t>();
-        if (it->is_number_unsigned() && it->get<uint64_t>() > static_cast<uint64_t>(INT32_MAX)) return INT32_MAX;
+        if (it->is_number_unsigned() && it->get<uint64_t>() > static_cast<uint64_t>(INT32_MAX))
+            return INT32_MAX;
         return static_cast<int>(std::clamp<int64_t>(i, INT32_MIN, INT32_MAX));
     }
     double d = it->get<double>();

@@ -72,7 +72,9 @@ Sink SetSink(Sink sink) {
     return sink;
 }
 
-void SetQuiet(bool quiet) { g_quiet = quiet; }
+void SetQuiet(bool quiet) {
+    g_quiet = quiet;
+}
 
 void SetLogFile(const std::string& path) {
     try {

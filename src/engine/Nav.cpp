@@ -125,7 +125,7 @@ float MaxScaleXZ(const Transform* t) {
 // The navigation of one engine world: the tile cache holds the ground's layers and the obstacles'
 // holes, the mesh is rebuilt per touched tile, the crowd walks the agents.
 class NavWorld {
-  public:
+public:
     explicit NavWorld(World& w) {
         // Physics steps first in a fixed step; the agents move last, so what is drawn is where they are.
         Physics::Attach(w);
@@ -377,7 +377,7 @@ class NavWorld {
         for (NavMeshAgent* a : agents_) Follow(a, dt);
     }
 
-  private:
+private:
     static bool Wants(const NavMeshObstacle* o) { return o->carving; }
 
     // Where and how large an obstacle's hole is: centre and half extents on x–z (a capsule uses x).

@@ -23,7 +23,7 @@ struct NavMeshBuildSettings {
 enum class NavMeshPathStatus { PathComplete, PathPartial, PathInvalid };
 
 class NavMesh {
-  public:
+public:
     // Builds the walkable mesh of a world from a simple polygon on the x–z plane (x, z pairs as Vector2),
     // replacing any earlier mesh. Agents and obstacles already enabled join the new mesh at the next step.
     static bool Build(World& world, const std::vector<Vector2>& groundXZ, const NavMeshBuildSettings& s = {});
@@ -38,7 +38,7 @@ class NavMesh {
 };
 
 class NavMeshAgent : public Component {
-  public:
+public:
     ~NavMeshAgent() override;
     float speed = 3.5f;          // world units per second
     float acceleration = 8.f;    // world units per second²
@@ -66,12 +66,12 @@ class NavMeshAgent : public Component {
     NavMeshPathStatus pathStatus() const;
     bool isOnNavMesh() const;
 
-  protected:
+protected:
     void OnEnable() override;
     void OnDisable() override;
     void OnDestroy() override;
 
-  private:
+private:
     friend class NavWorld;
     float WorldRadius() const;
     int index_ = -1;  // crowd slot, -1 until the next step places it
@@ -94,7 +94,7 @@ class NavMeshAgent : public Component {
 };
 
 class NavMeshObstacle : public Component {
-  public:
+public:
     ~NavMeshObstacle() override;
     enum class Shape { Capsule, Box };
     Shape shape = Shape::Capsule;
@@ -108,12 +108,12 @@ class NavMeshObstacle : public Component {
 
     bool IsCarved() const { return ref_ != 0; }
 
-  protected:
+protected:
     void OnEnable() override;
     void OnDisable() override;
     void OnDestroy() override;
 
-  private:
+private:
     friend class NavWorld;
     unsigned int ref_ = 0;  // tile-cache obstacle, 0 when not carved
     bool registered_ = false;

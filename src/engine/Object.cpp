@@ -26,11 +26,17 @@ Vector3 Transform::InverseTransformPoint(Vector3 world) const {
     return SafeDiv(localRotation_.inverse() * (p - localPosition_), localScale_);
 }
 
-Vector3 Transform::position() const { return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_; }
+Vector3 Transform::position() const {
+    return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_;
+}
 
-void Transform::SetPosition(Vector3 p) { localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p; }
+void Transform::SetPosition(Vector3 p) {
+    localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p;
+}
 
-Quaternion Transform::rotation() const { return parent_ ? parent_->rotation() * localRotation_ : localRotation_; }
+Quaternion Transform::rotation() const {
+    return parent_ ? parent_->rotation() * localRotation_ : localRotation_;
+}
 
 void Transform::SetRotation(Quaternion q) {
     localRotation_ = parent_ ? parent_->rotation().inverse() * q : q;
@@ -154,10 +160,16 @@ Transform* Transform::root() {
 
 Component::~Component() = default;
 
-Transform* Component::transform() const { return object_->transform(); }
-const std::string& Component::name() const { return object_->name; }
+Transform* Component::transform() const {
+    return object_->transform();
+}
+const std::string& Component::name() const {
+    return object_->name;
+}
 
-const char* Component::TypeName() const { return typeid(*this).name(); }
+const char* Component::TypeName() const {
+    return typeid(*this).name();
+}
 
 bool Component::isActiveAndEnabled() const {
     return object_ && !destroyed_ && enabled_ && object_->activeInHierarchy_;
@@ -199,7 +211,8 @@ bool Component::HandleMessage(const std::string& name) {
                 fn();
                 return true;
             }
-            if (m.withValue) Log::Warning("message \"{}\" on {} needs a value", name, object_ ? object_->name : "?");
+            if (m.withValue)
+                Log::Warning("message \"{}\" on {} needs a value", name, object_ ? object_->name : "?");
             return false;
         }
     return false;
@@ -227,14 +240,17 @@ bool Component::HasMessage(const std::string& name) const {
     return std::any_of(messages_.begin(), messages_.end(), [&](const Message& m) { return m.name == name; });
 }
 
-void Component::Invoke(const std::string& name, float delay) { InvokeRepeating(name, delay, -1.f); }
+void Component::Invoke(const std::string& name, float delay) {
+    InvokeRepeating(name, delay, -1.f);
+}
 void Component::Invoke(const std::string& name, float delay, std::function<void()> fn) {
     InvokeRepeating(name, delay, -1.f, std::move(fn));
 }
 void Component::InvokeRepeating(const std::string& name, float delay, float period) {
     InvokeRepeating(name, delay, period, nullptr);
 }
-void Component::InvokeRepeating(const std::string& name, float delay, float period, std::function<void()> fn) {
+void Component::InvokeRepeating(const std::string& name, float delay, float period,
+                                std::function<void()> fn) {
     if (!object_ || !object_->world_) return;
     if (IsDestroying() || object_->dying_) {
         Log::Warning("Invoke \"{}\" on {} ignored: it is being destroyed", name, object_->name);
@@ -275,9 +291,15 @@ ComponentType* NewComponentType(const char* name) {
     v.back()->name = name;
     return v.back().get();
 }
-ComponentType* ComponentTypeById(uint32_t id) { return id < Types().size() ? Types()[id].get() : nullptr; }
-uint32_t ComponentTypeCount() { return static_cast<uint32_t>(Types().size()); }
-uint32_t NewQueryId() { return g_queries++; }
+ComponentType* ComponentTypeById(uint32_t id) {
+    return id < Types().size() ? Types()[id].get() : nullptr;
+}
+uint32_t ComponentTypeCount() {
+    return static_cast<uint32_t>(Types().size());
+}
+uint32_t NewQueryId() {
+    return g_queries++;
+}
 }  // namespace detail
 
 Object::~Object() = default;
@@ -342,7 +364,8 @@ void Object::PropagateActivation(bool nowActive, std::vector<Ref<Object>>& chang
     }
 }
 
-Component* Object::AttachComponent(std::unique_ptr<Component> c, detail::ComponentType* type, uint8_t phases) {
+Component* Object::AttachComponent(std::unique_ptr<Component> c, detail::ComponentType* type,
+                                   uint8_t phases) {
     Component* raw = c.get();
     raw->object_ = this;
     raw->type_ = type;

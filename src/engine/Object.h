@@ -147,7 +147,6 @@ private:
 // Base of every behaviour attached to an object.
 class Component {
 public:
-
     Component() = default;
     Component(const Component&) = delete;
     Component& operator=(const Component&) = delete;
@@ -228,7 +227,9 @@ private:
             m |= detail::kPhaseUpdate;
         if constexpr (!requires { requires std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>; })
             m |= detail::kPhaseLateUpdate;
-        if constexpr (!requires { requires std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()>; })
+        if constexpr (!requires {
+                          requires std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()>;
+                      })
             m |= detail::kPhaseFixedUpdate;
         return m;
     }
@@ -304,8 +305,8 @@ public:
     // for Broadcast, where a plain bool is the includeInactive flag.
     bool SendMessage(const std::string& msg, const std::any& value);
     template <class V>
-        requires(!std::is_same_v<std::decay_t<V>, bool>)
-    bool BroadcastMessage(const std::string& msg, V&& value, bool includeInactive = true) {
+    requires(!std::is_same_v<std::decay_t<V>, bool>) bool BroadcastMessage(const std::string& msg, V&& value,
+                                                                           bool includeInactive = true) {
         const std::any v(std::forward<V>(value));
         return BroadcastAny(msg, &v, includeInactive);
     }
@@ -432,12 +433,16 @@ void Component::RegisterMessage(const std::string& name, std::function<void(A)> 
 }
 
 template <class T>
-T* Component::GetComponent() const { return object_->GetComponent<T>(); }
+T* Component::GetComponent() const {
+    return object_->GetComponent<T>();
+}
 template <class T>
 T* Component::GetComponentInChildren(bool includeInactive) const {
     return object_->GetComponentInChildren<T>(includeInactive);
 }
 template <class T>
-T* Component::GetComponentInParent() const { return object_->GetComponentInParent<T>(); }
+T* Component::GetComponentInParent() const {
+    return object_->GetComponentInParent<T>();
+}
 
 }  // namespace engine

@@ -18,9 +18,13 @@ void ParticleSystem::Awake() {
     if (playOnAwake_) Play();
 }
 
-void ParticleSystem::OnEnable() { Renderer::OnEnable(); }
+void ParticleSystem::OnEnable() {
+    Renderer::OnEnable();
+}
 
-void ParticleSystem::Update() { Simulate(Time::deltaTime()); }
+void ParticleSystem::Update() {
+    Simulate(Time::deltaTime());
+}
 
 // Own generator: visual noise must not draw from the game's seeded random source.
 float ParticleSystem::Rand01() {
@@ -51,7 +55,8 @@ void ParticleSystem::Emit(int count) {
         const float a = Rand01() * 6.2831853f;
         const float sp = startSpeed_ * (0.6f + 0.4f * Rand01());
         particles_.push_back({p.x, p.z, std::cos(a) * sp, std::sin(a) * sp, 0.f,
-                              startLifetime_ * (0.75f + 0.25f * Rand01()), startSize_ * (0.7f + 0.3f * Rand01())});
+                              startLifetime_ * (0.75f + 0.25f * Rand01()),
+                              startSize_ * (0.7f + 0.3f * Rand01())});
     }
 }
 
@@ -93,8 +98,10 @@ void ParticleSystem::Draw(Canvas& canvas, const Camera& cam) {
         const float size = q.size * k * (1.f - 0.5f * t);
         const Vector3 s = cam.WorldToScreenPoint({q.x, 0, q.z});
         const Rect r{s.x - size * 0.5f, s.y - size * 0.5f, size, size};
-        if (sprite_) canvas.DrawSprite(sprite_, r, c);
-        else canvas.FillRect(r, c);
+        if (sprite_)
+            canvas.DrawSprite(sprite_, r, c);
+        else
+            canvas.FillRect(r, c);
     }
 }
 

@@ -54,7 +54,7 @@ bool InMask(const Collider* c, int mask) {
 // changed look for contacts again (tree query, then an exact circle/box test); standing pairs cost
 // their stay message and nothing else.
 class PhysicsWorld {
-  public:
+public:
     explicit PhysicsWorld(World& w) : ignoreVersion_(g_ignoreVersion) {
         w.AddFixedStepHook([this](float dt) { Step(dt); });
     }
@@ -372,7 +372,7 @@ class PhysicsWorld {
         return cb.out;
     }
 
-  private:
+private:
     b2DynamicTree tree_;
     uint64_t ignoreVersion_;
     uint64_t steps_ = 0, syncedStep_ = ~0ull;

@@ -30,7 +30,7 @@ struct GroundShape {
 };
 
 class Collider : public Component {
-  public:
+public:
     ~Collider() override;
     bool isTrigger = false;
     Vector3 center{};  // local offset, scaled with the object
@@ -39,12 +39,12 @@ class Collider : public Component {
     virtual GroundShape WorldShape() const = 0;
     bool ContainsPoint(float x, float z) const;
 
-  protected:
+protected:
     void OnEnable() override;
     void OnDisable() override;
     void OnDestroy() override;
 
-  private:
+private:
     friend class PhysicsWorld;
     int proxy_ = -1;  // in the broadphase tree
     bool registered_ = false;
@@ -59,30 +59,30 @@ class Collider : public Component {
 };
 
 class SphereCollider : public Collider {
-  public:
+public:
     float radius = 0.5f;  // scaled by the largest x/z scale of the object
     float WorldRadius() const;
     GroundShape WorldShape() const override;
 };
 
 class BoxCollider : public Collider {
-  public:
+public:
     Vector3 size{1, 1, 1};  // local size, x and z used; rotation is not applied
     GroundShape WorldShape() const override;
 };
 
 class Rigidbody : public Component {
-  public:
+public:
     Vector3 velocity{};
     bool isKinematic = true;  // kinematic bodies follow their transform; others move by velocity
     void MovePosition(Vector3 p);
 
-  protected:
+protected:
     void OnEnable() override;
     void OnDisable() override;
     void OnDestroy() override;
 
-  private:
+private:
     friend class PhysicsWorld;
     bool registered_ = false;
     size_t slot_ = 0;
@@ -96,7 +96,7 @@ struct RaycastHit {
 };
 
 class Physics {
-  public:
+public:
     static constexpr int kAllLayers = ~0;
     // A ray that points mostly down (a top-down camera ray) hits every collider whose footprint contains
     // the ground point, nearest to the camera (highest y) first; any other ray is cast along the plane.

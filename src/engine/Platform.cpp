@@ -18,27 +18,42 @@ namespace {
 KeyCode KeyFromSdl(SDL_Keycode k) {
     switch (k) {
         case SDLK_ESCAPE:
-        case SDLK_AC_BACK: return KeyCode::Escape;
-        case SDLK_q: return KeyCode::Q;
-        case SDLK_s: return KeyCode::S;
-        case SDLK_SPACE: return KeyCode::Space;
+        case SDLK_AC_BACK:
+            return KeyCode::Escape;
+        case SDLK_q:
+            return KeyCode::Q;
+        case SDLK_s:
+            return KeyCode::S;
+        case SDLK_SPACE:
+            return KeyCode::Space;
         case SDLK_RETURN:
-        case SDLK_KP_ENTER: return KeyCode::Return;
-        case SDLK_BACKSPACE: return KeyCode::Backspace;
-        case SDLK_LEFT: return KeyCode::Left;
-        case SDLK_RIGHT: return KeyCode::Right;
-        case SDLK_UP: return KeyCode::Up;
-        case SDLK_DOWN: return KeyCode::Down;
-        default: return KeyCode::None;
+        case SDLK_KP_ENTER:
+            return KeyCode::Return;
+        case SDLK_BACKSPACE:
+            return KeyCode::Backspace;
+        case SDLK_LEFT:
+            return KeyCode::Left;
+        case SDLK_RIGHT:
+            return KeyCode::Right;
+        case SDLK_UP:
+            return KeyCode::Up;
+        case SDLK_DOWN:
+            return KeyCode::Down;
+        default:
+            return KeyCode::None;
     }
 }
 
 int ButtonFromSdl(Uint8 b) {
     switch (b) {
-        case SDL_BUTTON_LEFT: return 0;
-        case SDL_BUTTON_RIGHT: return 1;
-        case SDL_BUTTON_MIDDLE: return 2;
-        default: return -1;
+        case SDL_BUTTON_LEFT:
+            return 0;
+        case SDL_BUTTON_RIGHT:
+            return 1;
+        case SDL_BUTTON_MIDDLE:
+            return 2;
+        default:
+            return -1;
     }
 }
 
@@ -58,7 +73,8 @@ public:
         const char* wanted = SDL_getenv("SDL_VIDEODRIVER");
         if (driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0) &&
             !(wanted && std::strcmp(wanted, driver) == 0)) {
-            Log::Error("no display to open the game window on (set DISPLAY or WAYLAND_DISPLAY, or use --headless)");
+            Log::Error(
+                "no display to open the game window on (set DISPLAY or WAYLAND_DISPLAY, or use --headless)");
             return false;
         }
         // A phone-shaped window: the reference size, scaled down to fit the usable screen height.
@@ -108,7 +124,9 @@ public:
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
             switch (e.type) {
-                case SDL_QUIT: Device::Quit(); break;
+                case SDL_QUIT:
+                    Device::Quit();
+                    break;
                 case SDL_WINDOWEVENT:
                     if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
                         focused_ = true;
@@ -116,10 +134,13 @@ public:
                     } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
                         focused_ = false;
                         Device::NotifyFocus(false);
-                    } else if (e.window.event == SDL_WINDOWEVENT_MINIMIZED || e.window.event == SDL_WINDOWEVENT_HIDDEN) {
+                    } else if (e.window.event == SDL_WINDOWEVENT_MINIMIZED ||
+                               e.window.event == SDL_WINDOWEVENT_HIDDEN) {
                         hidden_ = true;
-                    } else if (e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_SHOWN ||
-                               e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_MAXIMIZED) {
+                    } else if (e.window.event == SDL_WINDOWEVENT_RESTORED ||
+                               e.window.event == SDL_WINDOWEVENT_SHOWN ||
+                               e.window.event == SDL_WINDOWEVENT_EXPOSED ||
+                               e.window.event == SDL_WINDOWEVENT_MAXIMIZED) {
                         hidden_ = false;
                     } else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
                         Render::OnWindowResized(e.window.data1, e.window.data2);
@@ -137,15 +158,19 @@ public:
                     if (int b = ButtonFromSdl(e.button.button); b >= 0)
                         Input::QueuePointerUp(b, ToRef(e.button.x, e.button.y));
                     break;
-                case SDL_MOUSEWHEEL: Input::QueueScroll(static_cast<float>(e.wheel.y)); break;
+                case SDL_MOUSEWHEEL:
+                    Input::QueueScroll(static_cast<float>(e.wheel.y));
+                    break;
                 case SDL_KEYDOWN:
                     if (!e.key.repeat)
-                        if (KeyCode k = KeyFromSdl(e.key.keysym.sym); k != KeyCode::None) Input::QueueKeyDown(k);
+                        if (KeyCode k = KeyFromSdl(e.key.keysym.sym); k != KeyCode::None)
+                            Input::QueueKeyDown(k);
                     break;
                 case SDL_KEYUP:
                     if (KeyCode k = KeyFromSdl(e.key.keysym.sym); k != KeyCode::None) Input::QueueKeyUp(k);
                     break;
-                default: break;  // touches arrive as mouse events too
+                default:
+                    break;  // touches arrive as mouse events too
             }
         }
     }
@@ -193,7 +218,8 @@ private:
         const auto ms = static_cast<Uint32>(static_cast<double>(deadline_ - now) * 1000.0 / freq);
         if (ms == 0) return;
         if (hidden_) {
-            if (SDL_WaitEventTimeout(nullptr, static_cast<int>(ms)) == 1) deadline_ = SDL_GetPerformanceCounter();
+            if (SDL_WaitEventTimeout(nullptr, static_cast<int>(ms)) == 1)
+                deadline_ = SDL_GetPerformanceCounter();
         } else {
             SDL_Delay(ms);
         }

@@ -1,7 +1,7 @@
 #include "engine/Prefs.h"
 
-#include <sqlite3.h>
 #include <pwd.h>
+#include <sqlite3.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -16,7 +16,6 @@
 
 #include "engine/Log.h"
 #include "engine/WallClock.h"
-
 
 namespace engine {
 namespace fs = std::filesystem;
@@ -229,7 +228,8 @@ private:
             std::ifstream in(path_, std::ios::binary);
             char magic[16] = {};
             in.read(magic, sizeof magic);
-            if (!in || std::string(magic, 16) != std::string("SQLite format 3\0", 16)) return "not a database";
+            if (!in || std::string(magic, 16) != std::string("SQLite format 3\0", 16))
+                return "not a database";
         }
         const std::optional<std::string> mainId = MainFileIdentity(path_);
 
@@ -259,16 +259,17 @@ private:
         if (why.empty()) {
             q = nullptr;
             bool prefs = false;
-            if (sqlite3_prepare_v2(db, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'prefs'", -1, &q,
-                                   nullptr) == SQLITE_OK)
+            if (sqlite3_prepare_v2(db, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'prefs'",
+                                   -1, &q, nullptr) == SQLITE_OK)
                 prefs = sqlite3_step(q) == SQLITE_ROW;
             sqlite3_finalize(q);
             if (!prefs) why = "it has no prefs table";
         }
         if (why.empty() && mainId && haveWal) {
             const std::optional<std::string> seen = ReadIdentity(db);
-            if (seen != mainId) why = "its journal " + fs::path(path_ + "-wal").filename().string() +
-                                      " belongs to another database";
+            if (seen != mainId)
+                why = "its journal " + fs::path(path_ + "-wal").filename().string() +
+                      " belongs to another database";
         }
         sqlite3_close_v2(db);
         return why;
@@ -292,8 +293,9 @@ private:
             fs::rename(from, base + suffix, ec);
             if (ec) {
                 Log::Error("Preference store {}: cannot move {} aside: {}", path_, from, ec.message());
-                if (*suffix == '\0') throw PrefStoreError("preference store " + path_ + " " + reason +
-                                                          " and cannot be moved aside: " + ec.message());
+                if (*suffix == '\0')
+                    throw PrefStoreError("preference store " + path_ + " " + reason +
+                                         " and cannot be moved aside: " + ec.message());
                 continue;
             }
             if (!moved || *suffix == '\0') moved = base + suffix;
@@ -341,9 +343,11 @@ private:
         // NORMAL in WAL mode: every commit is atomic and survives a crash of the game; only a power
         // cut may roll back the very last commits.
         Exec("PRAGMA synchronous=NORMAL", "set durability");
-        Exec("CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY, value TEXT NOT NULL)", "create the table");
+        Exec("CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY, value TEXT NOT NULL)",
+             "create the table");
         // The store's identity: one row, rewritten by every transaction (see Transaction).
-        Exec("CREATE TABLE IF NOT EXISTS store(id TEXT NOT NULL, writes INTEGER NOT NULL)", "create the table");
+        Exec("CREATE TABLE IF NOT EXISTS store(id TEXT NOT NULL, writes INTEGER NOT NULL)",
+             "create the table");
         if (!ReadIdentity(db_)) {
             const std::string sql = "INSERT INTO store(id, writes) VALUES('" + NewIdentity() + "', 0)";
             Exec(sql.c_str(), "write the store identity");
@@ -355,7 +359,8 @@ private:
         commit_ = Prepare("COMMIT");
         rollback_ = Prepare("ROLLBACK");
         upsert_ = Prepare(
-            "INSERT INTO prefs(key, value) VALUES(?1, ?2) ON CONFLICT(key) DO UPDATE SET value = excluded.value");
+            "INSERT INTO prefs(key, value) VALUES(?1, ?2) ON CONFLICT(key) DO UPDATE SET value = "
+            "excluded.value");
         remove_ = Prepare("DELETE FROM prefs WHERE key = ?1");
         // Proves up front that the file takes writes (a read-only file fails here, not mid-game).
         Transaction([] {});
@@ -394,7 +399,9 @@ std::unique_ptr<PrefStore> OpenPrefStore(const std::string& path) {
     return std::make_unique<SqlitePrefStore>(path);
 }
 
-std::unique_ptr<PrefStore> MakeMemoryPrefStore() { return std::make_unique<MemoryPrefStore>(); }
+std::unique_ptr<PrefStore> MakeMemoryPrefStore() {
+    return std::make_unique<MemoryPrefStore>();
+}
 
 std::string DefaultPrefsPath() {
     // Relative values of XDG_DATA_HOME are to be ignored.
@@ -419,8 +426,12 @@ PrefStore& Prefs::Store() {
     return *s;
 }
 
-void Prefs::SetStore(std::unique_ptr<PrefStore> s) { ProcessStore() = std::move(s); }
+void Prefs::SetStore(std::unique_ptr<PrefStore> s) {
+    ProcessStore() = std::move(s);
+}
 
-bool Prefs::HasStore() { return ProcessStore() != nullptr; }
+bool Prefs::HasStore() {
+    return ProcessStore() != nullptr;
+}
 
 }  // namespace engine

@@ -54,7 +54,9 @@ void ComputeLetterbox() {
     s.letterbox = {(s.outW - w) / 2, (s.outH - h) / 2, w, h};
 }
 
-uint8_t To8(float v) { return static_cast<uint8_t>(std::clamp(v, 0.f, 1.f) * 255.f + 0.5f); }
+uint8_t To8(float v) {
+    return static_cast<uint8_t>(std::clamp(v, 0.f, 1.f) * 255.f + 0.5f);
+}
 
 }  // namespace
 
@@ -124,12 +126,24 @@ void Shutdown() {
     s.ready = false;
 }
 
-bool IsInitialised() { return S().ready; }
-bool IsHeadless() { return S().ready && !S().window; }
-void* NativeRenderer() { return S().renderer; }
-Vector2 ReferenceSize() { return {static_cast<float>(S().refW), static_cast<float>(S().refH)}; }
-Canvas& ScreenCanvas() { return S().canvas; }
-void SetClearColor(Color c) { S().clear = c; }
+bool IsInitialised() {
+    return S().ready;
+}
+bool IsHeadless() {
+    return S().ready && !S().window;
+}
+void* NativeRenderer() {
+    return S().renderer;
+}
+Vector2 ReferenceSize() {
+    return {static_cast<float>(S().refW), static_cast<float>(S().refH)};
+}
+Canvas& ScreenCanvas() {
+    return S().canvas;
+}
+void SetClearColor(Color c) {
+    S().clear = c;
+}
 
 void OnWindowResized(int w, int h) {
     auto& s = S();

@@ -59,8 +59,12 @@ void Resources::SetRoots(std::string assetRoot, std::string genRoot) {
     R().texts.clear();
 }
 
-const std::string& Resources::AssetRoot() { return R().assetRoot; }
-const std::string& Resources::GenRoot() { return R().genRoot; }
+const std::string& Resources::AssetRoot() {
+    return R().assetRoot;
+}
+const std::string& Resources::GenRoot() {
+    return R().genRoot;
+}
 
 bool Resources::IsSafePath(const std::string& path) {
     if (CheckPath(path)) return true;
@@ -108,6 +112,8 @@ std::optional<std::string> Resources::LoadText(const std::string& path) {
     return cache.emplace(path, std::move(text)).first->second;
 }
 
-void Resources::ClearCache() { R().texts.clear(); }
+void Resources::ClearCache() {
+    R().texts.clear();
+}
 
 }  // namespace engine

@@ -21,7 +21,8 @@ void MountRootsNow() {
         const auto bin = std::filesystem::path(gen) / "atlas" / "manifest.bin";
         const auto m = std::filesystem::path(gen) / "atlas" / "manifest.json";
         std::error_code ec;
-        const bool binMounted = !gen.empty() && std::filesystem::exists(bin, ec) && Atlas::Mount(bin.string());
+        const bool binMounted =
+            !gen.empty() && std::filesystem::exists(bin, ec) && Atlas::Mount(bin.string());
         if (!binMounted && !gen.empty()) {
             if (std::filesystem::exists(m, ec))
                 Atlas::Mount(m.string());
@@ -39,7 +40,9 @@ void MountRootsNow() {
 
 }  // namespace
 
-void Atlas::MountResourceRoots() { MountRootsNow(); }
+void Atlas::MountResourceRoots() {
+    MountRootsNow();
+}
 
 const Sprite* Resources::LoadSprite(const std::string& path) {
     if (path.empty() || !IsSafePath(path)) return nullptr;

@@ -27,7 +27,9 @@ public:
         RoutineWait wait;
         uint64_t id = 0;
         Component* owner = nullptr;
-        Routine get_return_object() { return Routine{std::coroutine_handle<promise_type>::from_promise(*this)}; }
+        Routine get_return_object() {
+            return Routine{std::coroutine_handle<promise_type>::from_promise(*this)};
+        }
         std::suspend_always initial_suspend() noexcept { return {}; }
         std::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}
@@ -96,15 +98,15 @@ detail::WaitAwaiter<RoutineWait::Kind::While> WaitWhile(std::function<bool()> pr
 //   std::function<bool()> alive = [ref] { return ref.get() != nullptr; };
 //   co_await engine::WaitUntil(alive);
 template <class F>
-    requires(!std::is_same_v<std::decay_t<F>, std::function<bool()>>)
-detail::WaitAwaiter<RoutineWait::Kind::Until> WaitUntil(F&& pred) {
+requires(!std::is_same_v<std::decay_t<F>, std::function<bool()>>)
+    detail::WaitAwaiter<RoutineWait::Kind::Until> WaitUntil(F&& pred) {
     static_assert(std::is_trivially_destructible_v<std::decay_t<F>>,
                   "a predicate that owns captures must be passed as a named std::function");
     return WaitUntil(std::function<bool()>(std::forward<F>(pred)));
 }
 template <class F>
-    requires(!std::is_same_v<std::decay_t<F>, std::function<bool()>>)
-detail::WaitAwaiter<RoutineWait::Kind::While> WaitWhile(F&& pred) {
+requires(!std::is_same_v<std::decay_t<F>, std::function<bool()>>)
+    detail::WaitAwaiter<RoutineWait::Kind::While> WaitWhile(F&& pred) {
     static_assert(std::is_trivially_destructible_v<std::decay_t<F>>,
                   "a predicate that owns captures must be passed as a named std::function");
     return WaitWhile(std::function<bool()>(std::forward<F>(pred)));

@@ -13,9 +13,13 @@ std::vector<Renderer*>& List() {
 uint64_t g_serial = 0;
 }  // namespace
 
-const std::vector<Renderer*>& Renderer::All() { return List(); }
+const std::vector<Renderer*>& Renderer::All() {
+    return List();
+}
 
-Renderer::~Renderer() { Unlist(); }
+Renderer::~Renderer() {
+    Unlist();
+}
 
 void Renderer::OnEnable() {
     if (listed_ >= 0) return;
@@ -24,7 +28,9 @@ void Renderer::OnEnable() {
     List().push_back(this);
 }
 
-void Renderer::OnDisable() { Unlist(); }
+void Renderer::OnDisable() {
+    Unlist();
+}
 
 void Renderer::Unlist() {
     if (listed_ < 0) return;

@@ -41,9 +41,9 @@ const char* const kFamilies[kFaces] = {"Noto Sans",        "Noto Sans Devanagari
                                        "Noto Sans CJK KR", "Noto Sans CJK JP",     "Noto Sans CJK TC"};
 // Where a face's text goes when that face has no font file.
 const Face kFallback[kFaces][3] = {
-    {Face::CjkKR, Face::CjkJP, Face::CjkTC},  {Face::Sans, Face::CjkKR, Face::CjkJP},
-    {Face::Sans, Face::CjkKR, Face::CjkJP},   {Face::CjkJP, Face::CjkTC, Face::Sans},
-    {Face::CjkTC, Face::CjkKR, Face::Sans},   {Face::CjkJP, Face::CjkKR, Face::Sans}};
+    {Face::CjkKR, Face::CjkJP, Face::CjkTC}, {Face::Sans, Face::CjkKR, Face::CjkJP},
+    {Face::Sans, Face::CjkKR, Face::CjkJP},  {Face::CjkJP, Face::CjkTC, Face::Sans},
+    {Face::CjkTC, Face::CjkKR, Face::Sans},  {Face::CjkJP, Face::CjkKR, Face::Sans}};
 
 struct FontFile {
     std::string path;
@@ -142,7 +142,8 @@ void EnsureFonts() {
         }
         if (!s.regular[static_cast<size_t>(i)].found)
             WarnOnce(std::string("face:") + kFamilies[i],
-                     fmt::format("text: font \"{}\" not found, its script falls back to another face", kFamilies[i]));
+                     fmt::format("text: font \"{}\" not found, its script falls back to another face",
+                                 kFamilies[i]));
     }
 }
 
@@ -164,8 +165,9 @@ TTF_Font* GetFont(Face face, int size, bool bold, int outline) {
     face = Resolve(face);
     const FontFile& ff = (bold ? s.bold : s.regular)[static_cast<size_t>(face)];
     if (!ff.found) {
-        WarnOnce(std::string("open:") + kFamilies[static_cast<int>(face)],
-                 fmt::format("text: cannot open a font for \"{}\": no file", kFamilies[static_cast<int>(face)]));
+        WarnOnce(
+            std::string("open:") + kFamilies[static_cast<int>(face)],
+            fmt::format("text: cannot open a font for \"{}\": no file", kFamilies[static_cast<int>(face)]));
         return nullptr;
     }
     const auto key = std::make_pair(ff.path, ff.index);
@@ -200,9 +202,13 @@ TTF_Font* GetFont(Face face, int size, bool bold, int outline) {
     return of.font;
 }
 
-bool InRange(char32_t c, char32_t a, char32_t b) { return c >= a && c <= b; }
+bool InRange(char32_t c, char32_t a, char32_t b) {
+    return c >= a && c <= b;
+}
 
-bool IsKana(char32_t c) { return InRange(c, 0x3040, 0x30FF) || InRange(c, 0x31F0, 0x31FF) || InRange(c, 0xFF65, 0xFF9F); }
+bool IsKana(char32_t c) {
+    return InRange(c, 0x3040, 0x30FF) || InRange(c, 0x31F0, 0x31FF) || InRange(c, 0xFF65, 0xFF9F);
+}
 bool IsHangul(char32_t c) {
     return InRange(c, 0x1100, 0x11FF) || InRange(c, 0x3130, 0x318F) || InRange(c, 0xA960, 0xA97F) ||
            InRange(c, 0xAC00, 0xD7FF);
@@ -214,7 +220,9 @@ bool IsHan(char32_t c) {
 }
 // Scripts written without spaces between words: a line may break between any two characters.
 // Korean puts spaces between words, so it breaks at spaces like Latin text.
-bool BreaksAnywhere(char32_t c) { return IsKana(c) || (IsHan(c) && !IsHangul(c)); }
+bool BreaksAnywhere(char32_t c) {
+    return IsKana(c) || (IsHan(c) && !IsHangul(c));
+}
 // Characters every face has; they join the run around them so shaping runs stay whole.
 bool IsNeutral(char32_t c) {
     return (c < 0x80 && !((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'))) || InRange(c, 0x2000, 0x206F) ||
@@ -222,16 +230,35 @@ bool IsNeutral(char32_t c) {
 }
 // Marks that belong to the character before them; no line break may separate them.
 bool IsMark(char32_t c) {
-    return InRange(c, 0x0300, 0x036F) || c == 0x0E31 || InRange(c, 0x0E34, 0x0E3A) || InRange(c, 0x0E47, 0x0E4E) ||
-           InRange(c, 0x0900, 0x0903) || InRange(c, 0x093A, 0x094F) || InRange(c, 0x0951, 0x0957) ||
-           InRange(c, 0x0962, 0x0963) || c == 0x200D || c == 0x200C || InRange(c, 0xFE00, 0xFE0F);
+    return InRange(c, 0x0300, 0x036F) || c == 0x0E31 || InRange(c, 0x0E34, 0x0E3A) ||
+           InRange(c, 0x0E47, 0x0E4E) || InRange(c, 0x0900, 0x0903) || InRange(c, 0x093A, 0x094F) ||
+           InRange(c, 0x0951, 0x0957) || InRange(c, 0x0962, 0x0963) || c == 0x200D || c == 0x200C ||
+           InRange(c, 0xFE00, 0xFE0F);
 }
 // CJK punctuation that must not start a line.
 bool NoBreakBefore(char32_t c) {
     switch (c) {
-        case 0x3001: case 0x3002: case 0xFF0C: case 0xFF0E: case 0xFF01: case 0xFF1F: case 0xFF09:
-        case 0x300D: case 0x300F: case 0x3009: case 0x300B: case 0x30FC: case 0xFF1A: case 0xFF1B:
-        case '.': case ',': case '!': case '?': case ')': case ':': case ';':
+        case 0x3001:
+        case 0x3002:
+        case 0xFF0C:
+        case 0xFF0E:
+        case 0xFF01:
+        case 0xFF1F:
+        case 0xFF09:
+        case 0x300D:
+        case 0x300F:
+        case 0x3009:
+        case 0x300B:
+        case 0x30FC:
+        case 0xFF1A:
+        case 0xFF1B:
+        case '.':
+        case ',':
+        case '!':
+        case '?':
+        case ')':
+        case ':':
+        case ';':
             return true;
         default:
             return false;
@@ -258,12 +285,18 @@ void AppendUtf8(std::string& out, char32_t c) {
 
 const char* ScriptTag(Face f, char32_t first) {
     switch (f) {
-        case Face::Devanagari: return "Deva";
-        case Face::Thai: return "Thai";
-        case Face::CjkKR: return IsHangul(first) ? "Hang" : "Hani";
-        case Face::CjkJP: return IsKana(first) ? "Kana" : "Hani";
-        case Face::CjkTC: return "Hani";
-        default: return InRange(first, 0x0400, 0x052F) ? "Cyrl" : "Latn";
+        case Face::Devanagari:
+            return "Deva";
+        case Face::Thai:
+            return "Thai";
+        case Face::CjkKR:
+            return IsHangul(first) ? "Hang" : "Hani";
+        case Face::CjkJP:
+            return IsKana(first) ? "Kana" : "Hani";
+        case Face::CjkTC:
+            return "Hani";
+        default:
+            return InRange(first, 0x0400, 0x052F) ? "Cyrl" : "Latn";
     }
 }
 
@@ -307,9 +340,12 @@ void AssignFaces(std::vector<Glyph>& g, int size) {
     }
     Face next = Face::Count;
     for (size_t i = g.size(); i-- > 0;) {
-        if (g[i].cp == U'\n') next = Face::Count;
-        else if (!neutral[i]) next = g[i].face;
-        else if (leading[i] && next != Face::Count) g[i].face = next;
+        if (g[i].cp == U'\n')
+            next = Face::Count;
+        else if (!neutral[i])
+            next = g[i].face;
+        else if (leading[i] && next != Face::Count)
+            g[i].face = next;
     }
     // Coverage.
     for (auto& x : g) {
@@ -362,7 +398,8 @@ int PieceWidth(const std::string& utf8, Face face, char32_t first, const TextSty
 }
 
 // Splits glyphs [a, b) into pieces of one face and one run and measures them.
-void MakePieces(const std::vector<Glyph>& g, size_t a, size_t b, const TextStyle& st, std::vector<Piece>& out) {
+void MakePieces(const std::vector<Glyph>& g, size_t a, size_t b, const TextStyle& st,
+                std::vector<Piece>& out) {
     size_t i = a;
     while (i < b) {
         Piece p;
@@ -385,8 +422,8 @@ int SpanWidth(const std::vector<Glyph>& g, size_t a, size_t b, const TextStyle& 
     return w;
 }
 
-// Line breaking: greedy over break opportunities (after spaces, around Chinese and Japanese characters), with an
-// emergency break between clusters for a word wider than the line.
+// Line breaking: greedy over break opportunities (after spaces, around Chinese and Japanese characters), with
+// an emergency break between clusters for a word wider than the line.
 size_t TrimEnd(const std::vector<Glyph>& g, size_t a, size_t e) {
     while (e > a && g[e - 1].cp == U' ') --e;
     return e;
@@ -460,12 +497,14 @@ SDL_Color ToSdl(Color c) {
 // Straight-alpha "over" compositing of src onto dst at (x, y); both ARGB8888.
 void Composite(SDL_Surface* dst, SDL_Surface* src, int x, int y) {
     SDL_Surface* s = src;
-    if (src->format->format != SDL_PIXELFORMAT_ARGB8888) s = SDL_ConvertSurfaceFormat(src, SDL_PIXELFORMAT_ARGB8888, 0);
+    if (src->format->format != SDL_PIXELFORMAT_ARGB8888)
+        s = SDL_ConvertSurfaceFormat(src, SDL_PIXELFORMAT_ARGB8888, 0);
     if (!s) return;
     for (int sy = 0; sy < s->h; ++sy) {
         const int dy = y + sy;
         if (dy < 0 || dy >= dst->h) continue;
-        auto* srow = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) + sy * s->pitch);
+        auto* srow =
+            reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) + sy * s->pitch);
         auto* drow = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(dst->pixels) + dy * dst->pitch);
         for (int sx = 0; sx < s->w; ++sx) {
             const int dx = x + sx;
@@ -487,7 +526,9 @@ void Composite(SDL_Surface* dst, SDL_Surface* src, int x, int y) {
     if (s != src) SDL_FreeSurface(s);
 }
 
-int OutlineWidth(const TextStyle& st) { return st.outline ? std::max(1, (st.size + 8) / 16) : 0; }
+int OutlineWidth(const TextStyle& st) {
+    return st.outline ? std::max(1, (st.size + 8) / 16) : 0;
+}
 
 struct Block {
     std::vector<Line> lines;
@@ -556,7 +597,8 @@ SDL_Surface* Rasterise(const Block& b, const std::vector<TextRun>& runs, const T
             if (b.pad > 0) {
                 if (TTF_Font* of = GetFont(p.face, size, st.bold, b.pad)) {
                     TTF_SetFontScriptName(of, ScriptTag(p.face, p.first));
-                    if (SDL_Surface* os = TTF_RenderUTF8_Blended(of, p.utf8.c_str(), ToSdl(st.outlineColor))) {
+                    if (SDL_Surface* os =
+                            TTF_RenderUTF8_Blended(of, p.utf8.c_str(), ToSdl(st.outlineColor))) {
                         Composite(out, os, x - b.pad, top - b.pad);
                         SDL_FreeSurface(os);
                     }
@@ -644,7 +686,8 @@ std::u32string DecodeUtf8(const std::string& s) {
 }
 
 Face FaceOf(char32_t c) {
-    if (InRange(c, 0x0900, 0x097F) || InRange(c, 0xA8E0, 0xA8FF) || InRange(c, 0x1CD0, 0x1CFF)) return Face::Devanagari;
+    if (InRange(c, 0x0900, 0x097F) || InRange(c, 0xA8E0, 0xA8FF) || InRange(c, 0x1CD0, 0x1CFF))
+        return Face::Devanagari;
     if (InRange(c, 0x0E00, 0x0E7F)) return Face::Thai;
     if (IsHangul(c)) return Face::CjkKR;
     if (IsKana(c)) return Face::CjkJP;
@@ -691,7 +734,8 @@ SDL_Surface* Pixels(const TextImage* img) {
     if (!img || !img->impl) return nullptr;
     auto* im = img->impl;
     im->lastUsed = S().frame;
-    if (!im->surface && img->w > 0 && img->h > 0) im->surface = Rasterise(Build(im->runs, im->style), im->runs, im->style);
+    if (!im->surface && img->w > 0 && img->h > 0)
+        im->surface = Rasterise(Build(im->runs, im->style), im->runs, im->style);
     return im->surface;
 }
 
@@ -736,7 +780,9 @@ void EndFrame() {
         im->surface = nullptr;
         ++released;
     }
-    released += std::erase_if(s.cache, [&](const auto& entry) { return s.frame - entry.second->impl->lastUsed >= kEntryIdleFrames; });
+    released += std::erase_if(s.cache, [&](const auto& entry) {
+        return s.frame - entry.second->impl->lastUsed >= kEntryIdleFrames;
+    });
     // A face holds megabytes (CJK most): one no new text has needed for a while (another language's
     // after a switch) is closed, and opened again if its script comes back.
     released += std::erase_if(s.fonts, [&](auto& entry) {
@@ -759,8 +805,12 @@ void ReleaseTextures() {
     }
 }
 
-size_t CacheSize() { return S().cache.size(); }
-size_t FaceCount() { return S().fonts.size(); }
+size_t CacheSize() {
+    return S().cache.size();
+}
+size_t FaceCount() {
+    return S().fonts.size();
+}
 
 size_t ResidentCount() {
     size_t n = 0;

@@ -35,14 +35,34 @@ DateTime DateTime::FromCivil(int year, int month, int day, int hour, int minute,
     return {static_cast<double>(days) * 86400.0 + hour * 3600.0 + minute * 60.0 + second};
 }
 
-static int64_t WholeSeconds(double s) { return static_cast<int64_t>(std::floor(s)); }
+static int64_t WholeSeconds(double s) {
+    return static_cast<int64_t>(std::floor(s));
+}
 
-int DateTime::Year() const { int y, m, d; CivilFromDays(WholeSeconds(seconds) / 86400, y, m, d); return y; }
-int DateTime::Month() const { int y, m, d; CivilFromDays(WholeSeconds(seconds) / 86400, y, m, d); return m; }
-int DateTime::Day() const { int y, m, d; CivilFromDays(WholeSeconds(seconds) / 86400, y, m, d); return d; }
-int DateTime::Hour() const { return static_cast<int>((WholeSeconds(seconds) % 86400) / 3600); }
-int DateTime::Minute() const { return static_cast<int>((WholeSeconds(seconds) % 3600) / 60); }
-int DateTime::Second() const { return static_cast<int>(WholeSeconds(seconds) % 60); }
+int DateTime::Year() const {
+    int y, m, d;
+    CivilFromDays(WholeSeconds(seconds) / 86400, y, m, d);
+    return y;
+}
+int DateTime::Month() const {
+    int y, m, d;
+    CivilFromDays(WholeSeconds(seconds) / 86400, y, m, d);
+    return m;
+}
+int DateTime::Day() const {
+    int y, m, d;
+    CivilFromDays(WholeSeconds(seconds) / 86400, y, m, d);
+    return d;
+}
+int DateTime::Hour() const {
+    return static_cast<int>((WholeSeconds(seconds) % 86400) / 3600);
+}
+int DateTime::Minute() const {
+    return static_cast<int>((WholeSeconds(seconds) % 3600) / 60);
+}
+int DateTime::Second() const {
+    return static_cast<int>(WholeSeconds(seconds) % 60);
+}
 
 std::string DateTime::ToString() const {
     char buf[32];
@@ -56,7 +76,8 @@ std::optional<DateTime> DateTime::Parse(const std::string& text) {
     char tail;
     if (std::sscanf(text.c_str(), "%4d-%2d-%2d %2d:%2d:%2d%c", &y, &mo, &d, &h, &mi, &s, &tail) != 6)
         return std::nullopt;
-    if (y < 1 || mo < 1 || mo > 12 || d < 1 || d > 31 || h < 0 || h > 23 || mi < 0 || mi > 59 || s < 0 || s > 59)
+    if (y < 1 || mo < 1 || mo > 12 || d < 1 || d > 31 || h < 0 || h > 23 || mi < 0 || mi > 59 || s < 0 ||
+        s > 59)
         return std::nullopt;
     DateTime t = FromCivil(y, mo, d, h, mi, s);
     if (t.Day() != d) return std::nullopt;  // 31 February and the like

@@ -47,7 +47,9 @@ void World::MakeCurrent() {
     Time::clock_ = &clock_;
 }
 
-void World::BeginBuild() { building_ = true; }
+void World::BeginBuild() {
+    building_ = true;
+}
 
 void World::EndBuild() {
     building_ = false;
@@ -136,9 +138,13 @@ void World::DeactivateComponent(Component* c) {
 
 // ---------------- destruction ----------------
 
-void World::QueueDestroy(Object* o, double at) { destroyQueue_.push_back({Ref<Object>(o), at}); }
+void World::QueueDestroy(Object* o, double at) {
+    destroyQueue_.push_back({Ref<Object>(o), at});
+}
 
-void World::QueueDestroy(Component* c) { componentDestroyQueue_.emplace_back(c); }
+void World::QueueDestroy(Component* c) {
+    componentDestroyQueue_.emplace_back(c);
+}
 
 void World::MarkDying(Object* o) {
     o->dying_ = true;
@@ -273,7 +279,8 @@ void World::Compact() {
         Object* o = c->object_;
         if (o->destroyed_) continue;
         auto& list = o->components_;
-        list.erase(std::remove_if(list.begin(), list.end(), [&](auto& p) { return p.get() == c; }), list.end());
+        list.erase(std::remove_if(list.begin(), list.end(), [&](auto& p) { return p.get() == c; }),
+                   list.end());
     }
     doomedComponents_.clear();
     if (!doomedObjects_.empty()) {
@@ -285,13 +292,20 @@ void World::Compact() {
 // ---------------- hooks ----------------
 
 int World::AddHook(std::deque<HookEntry>& list, Hook h, const Component* owner) {
-    HookEntry e{nextHookId_, std::move(h), Ref<Component>(const_cast<Component*>(owner)), owner != nullptr, false};
+    HookEntry e{nextHookId_, std::move(h), Ref<Component>(const_cast<Component*>(owner)), owner != nullptr,
+                false};
     list.push_back(std::move(e));
     return nextHookId_++;
 }
-int World::AddFixedStepHook(Hook h, const Component* owner) { return AddHook(fixedHooks_, std::move(h), owner); }
-int World::AddPreUpdateHook(Hook h, const Component* owner) { return AddHook(preUpdateHooks_, std::move(h), owner); }
-int World::AddPostLateHook(Hook h, const Component* owner) { return AddHook(postLateHooks_, std::move(h), owner); }
+int World::AddFixedStepHook(Hook h, const Component* owner) {
+    return AddHook(fixedHooks_, std::move(h), owner);
+}
+int World::AddPreUpdateHook(Hook h, const Component* owner) {
+    return AddHook(preUpdateHooks_, std::move(h), owner);
+}
+int World::AddPostLateHook(Hook h, const Component* owner) {
+    return AddHook(postLateHooks_, std::move(h), owner);
+}
 
 void World::RemoveHook(int id) {
     for (auto* list : {&fixedHooks_, &preUpdateHooks_, &postLateHooks_})
@@ -344,7 +358,8 @@ void World::RunStarts() {
     // What is queued while these start waits for the next frame, as in a pass over a fixed list.
     std::vector<Component*> batch;
     batch.swap(startQueue_);
-    std::stable_sort(batch.begin(), batch.end(), [](Component* a, Component* b) { return a->seq_ < b->seq_; });
+    std::stable_sort(batch.begin(), batch.end(),
+                     [](Component* a, Component* b) { return a->seq_ < b->seq_; });
     for (Component* c : batch) c->startQueued_ = false;
     for (Component* c : batch) {
         if (c->destroyed_ || c->started_) continue;
@@ -465,11 +480,19 @@ void World::Suspended(uint64_t id) {
     RoutineEntry* e = FindRoutine(id);
     const RoutineWait& w = e->h.promise().wait;
     switch (w.kind) {
-        case RoutineWait::Kind::NextFrame: nextFrame_.push_back(id); break;
-        case RoutineWait::Kind::Seconds: scaledWaits_.push({w.until, id}); break;
-        case RoutineWait::Kind::Realtime: realtimeWaits_.push({w.until, id}); break;
+        case RoutineWait::Kind::NextFrame:
+            nextFrame_.push_back(id);
+            break;
+        case RoutineWait::Kind::Seconds:
+            scaledWaits_.push({w.until, id});
+            break;
+        case RoutineWait::Kind::Realtime:
+            realtimeWaits_.push({w.until, id});
+            break;
         case RoutineWait::Kind::Until:
-        case RoutineWait::Kind::While: polled_.push_back(id); break;
+        case RoutineWait::Kind::While:
+            polled_.push_back(id);
+            break;
         case RoutineWait::Kind::Child: {
             RoutineEntry* child = w.child ? FindRoutine(w.child) : nullptr;
             if (child && !child->stopped)
@@ -494,12 +517,15 @@ void World::EndRoutine(uint64_t id) {
     const uint64_t parent = e->parent;
     const uint64_t child = (!e->h.done() && w.kind == RoutineWait::Kind::Child) ? w.child : 0;
     // The routine awaiting this one resumes with the next routine pass.
-    if (RoutineEntry* p = parent ? FindRoutine(parent) : nullptr; p && !p->stopped) nextFrame_.push_back(parent);
+    if (RoutineEntry* p = parent ? FindRoutine(parent) : nullptr; p && !p->stopped)
+        nextFrame_.push_back(parent);
     // A child awaited by this routine stops with it.
     if (child) StopRoutine(child);
 }
 
-void World::StopRoutine(uint64_t id) { EndRoutine(id); }
+void World::StopRoutine(uint64_t id) {
+    EndRoutine(id);
+}
 
 void World::StopAllRoutines(const Component* owner) {
     if (!owner || owner->routineIds_.empty()) return;
@@ -585,7 +611,8 @@ void World::RunRoutines() {
             continue;
         }
         if (isPolled[k]) {
-            const bool ready = w.kind == RoutineWait::Kind::Until ? (!w.pred || w.pred()) : (!w.pred || !w.pred());
+            const bool ready =
+                w.kind == RoutineWait::Kind::Until ? (!w.pred || w.pred()) : (!w.pred || !w.pred());
             e = FindRoutine(id);  // the predicate may have started or stopped routines
             if (!e || e->stopped) continue;
             if (!ready) {
@@ -621,9 +648,13 @@ void StopAllRoutines(Component& owner) {
     World* w = owner.gameObject() ? owner.gameObject()->world() : World::Current();
     if (w) w->StopAllRoutines(&owner);
 }
-bool IsRoutineRunning(RoutineHandle h) { return h && World::Current() && World::Current()->IsRoutineRunning(h.id); }
+bool IsRoutineRunning(RoutineHandle h) {
+    return h && World::Current() && World::Current()->IsRoutineRunning(h.id);
+}
 
-detail::WaitAwaiter<RoutineWait::Kind::NextFrame> NextFrame() { return {RoutineWait{}}; }
+detail::WaitAwaiter<RoutineWait::Kind::NextFrame> NextFrame() {
+    return {RoutineWait{}};
+}
 detail::WaitAwaiter<RoutineWait::Kind::Seconds> WaitForSeconds(float s) {
     return {RoutineWait{RoutineWait::Kind::Seconds, Time::timeAsDouble() + s, nullptr, 0}};
 }
@@ -657,8 +688,9 @@ void World::CancelInvoke(const Component* owner, const std::string* name) {
 }
 
 bool World::IsInvoking(const Component* owner, const std::string& name) const {
-    return std::any_of(invokes_.begin(), invokes_.end(),
-                       [&](const InvokeEntry& e) { return !e.cancelled && e.owner == owner && e.name == name; });
+    return std::any_of(invokes_.begin(), invokes_.end(), [&](const InvokeEntry& e) {
+        return !e.cancelled && e.owner == owner && e.name == name;
+    });
 }
 
 void World::RunInvokes() {

@@ -50,8 +50,9 @@ public:
     // included) while they run: a hook added runs from the next pass, one removed does not run again.
     using Hook = std::function<void(float dt)>;
     int AddFixedStepHook(Hook h, const Component* owner = nullptr);  // after FixedUpdate, with the fixed step
-    int AddPreUpdateHook(Hook h, const Component* owner = nullptr);  // before Start/Update (input already read)
-    int AddPostLateHook(Hook h, const Component* owner = nullptr);   // after LateUpdate and destruction
+    int AddPreUpdateHook(Hook h,
+                         const Component* owner = nullptr);  // before Start/Update (input already read)
+    int AddPostLateHook(Hook h, const Component* owner = nullptr);  // after LateUpdate and destruction
     void RemoveHook(int id);
 
     // First component of type T on an active object, in creation order.
@@ -78,7 +79,8 @@ public:
             lists += found.size() > before;
         }
         if (lists > 1)
-            std::sort(found.begin(), found.end(), [](Component* a, Component* b) { return a->seq_ < b->seq_; });
+            std::sort(found.begin(), found.end(),
+                      [](Component* a, Component* b) { return a->seq_ < b->seq_; });
         std::vector<T*> out;
         out.reserve(found.size());
         for (Component* c : found) out.push_back(ComponentCast<T>(c));
@@ -226,7 +228,7 @@ private:
     std::vector<uint64_t> nextFrame_;  // next-frame waits, and parents whose child ended
     std::vector<uint64_t> polled_;     // WaitUntil / WaitWhile
     TimedQueue scaledWaits_, realtimeWaits_;
-    size_t staleTimed_ = 0;            // stopped routines still in a timed queue
+    size_t staleTimed_ = 0;                  // stopped routines still in a timed queue
     std::vector<uint64_t> stoppedRoutines_;  // frames to free when no routine is running
     uint64_t nextRoutineId_ = 1;
     size_t runningRoutines_ = 0;

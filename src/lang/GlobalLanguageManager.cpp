@@ -18,7 +18,6 @@ namespace Tavrin {
 using ZuvFramework::LocalData;
 using ZuvFramework::StatusLocalDataKey;
 
-
 void GlobalLanguageManager::Awake() {
     TableContext::SetLanguageSource([] {
         auto* m = GlobalLanguageManager::Instance();
@@ -26,7 +25,9 @@ void GlobalLanguageManager::Awake() {
     });
 }
 
-void GlobalLanguageManager::OnDestroy() { TableContext::SetLanguageSource(nullptr); }
+void GlobalLanguageManager::OnDestroy() {
+    TableContext::SetLanguageSource(nullptr);
+}
 
 void GlobalLanguageManager::CheckGlobalTextData() {
     LocalData* ld = LocalData::Instance();
@@ -46,8 +47,10 @@ void GlobalLanguageManager::CheckGlobalTextData() {
         is_first_language_check = true;
         ld->SaveStringData(StatusLocalDataKey::Data_FirstLanguage_Check, "True");
         std::string sys = engine::Device::SystemLanguage();
-        if (sys == "en") ChangeLanguage(1);
-        else if (sys == "ko") ChangeLanguage(0);
+        if (sys == "en")
+            ChangeLanguage(1);
+        else if (sys == "ko")
+            ChangeLanguage(0);
     }
     if (auto lang = engine::LaunchOptions::Get().lang; lang && *lang >= 0 && *lang < kLanguageCount) {
         selected_language = *lang;
@@ -69,7 +72,8 @@ void GlobalLanguageManager::ChangeGlobalText() {
 }
 
 void GlobalLanguageManager::AddGlobalTextLabel(GlobalLabel* label) {
-    if (std::find(list_all_of_GlobalLabel.begin(), list_all_of_GlobalLabel.end(), label) == list_all_of_GlobalLabel.end())
+    if (std::find(list_all_of_GlobalLabel.begin(), list_all_of_GlobalLabel.end(), label) ==
+        list_all_of_GlobalLabel.end())
         list_all_of_GlobalLabel.push_back(label);
 }
 

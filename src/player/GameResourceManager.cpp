@@ -1,9 +1,9 @@
 #include "player/GameResourceManager.h"
 
 #include <algorithm>
-#include <functional>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 
 #include <fmt/format.h>
 
@@ -22,7 +22,9 @@ using engine::Mathf::SatAdd;
 
 namespace {
 
-PlayerStatusManager* Player() { return PlayerStatusManager::Instance(); }
+PlayerStatusManager* Player() {
+    return PlayerStatusManager::Instance();
+}
 
 int32_t ArtifactBonus(StatusArtifactType kind) {
     return engine::Mathf::TruncToInt(GameArtifactsStatusManager::Instance()->ReturnArtifactValue(kind));
@@ -127,12 +129,14 @@ void GameResourceManager::Book(int32_t GameResourceManager::*owned, float GameRe
     }
     this->*owned = SatAdd(this->*owned, amount);
     engine::StopRoutine(this->*routine);  // the shown value stays where it was
-    const float gap = static_cast<float>(static_cast<double>(this->*owned) - static_cast<double>(this->*target));
+    const float gap =
+        static_cast<float>(static_cast<double>(this->*owned) - static_cast<double>(this->*target));
     this->*routine = engine::StartRoutine(*this, WaitAdd(owned, target, show, gap));
     SaveOwned();
 }
 
-engine::Routine GameResourceManager::WaitAdd(int32_t GameResourceManager::*owned, float GameResourceManager::*target,
+engine::Routine GameResourceManager::WaitAdd(int32_t GameResourceManager::*owned,
+                                             float GameResourceManager::*target,
                                              void (GameResourceManager::*show)(int32_t), float gap) {
     // A gap of nothing has nothing to count (and a zero step would never pass the amount).
     int steps = 0;
@@ -186,9 +190,15 @@ void GameResourceManager::AddManaStoneDirectely(int32_t amount) {
 
 void GameResourceManager::AddResource(StatusPriceType price_type, int32_t amount) {
     switch (price_type) {
-        case StatusPriceType::ManaStone: AddManaStone(amount); break;
-        case StatusPriceType::Jewel: AddCash(amount); break;
-        default: AddGold(amount); break;
+        case StatusPriceType::ManaStone:
+            AddManaStone(amount);
+            break;
+        case StatusPriceType::Jewel:
+            AddCash(amount);
+            break;
+        default:
+            AddGold(amount);
+            break;
     }
 }
 
@@ -209,7 +219,8 @@ void GameResourceManager::BookInFlight(StatusPriceType kind, int32_t amount) {
             in_flight_gold_ = SatAdd(in_flight_gold_, amount);
             AddGoldDirectely(amount);
             break;
-        case StatusPriceType::Money: break;
+        case StatusPriceType::Money:
+            break;
     }
 }
 
@@ -228,22 +239,29 @@ void GameResourceManager::LandInFlight(StatusPriceType kind, int32_t amount) {
             in_flight_gold_ = std::max(0, in_flight_gold_ - amount);
             ShowGold(counted_gold_);
             break;
-        case StatusPriceType::Money: break;
+        case StatusPriceType::Money:
+            break;
     }
 }
 
 int32_t GameResourceManager::InFlight(StatusPriceType kind) const {
     switch (kind) {
-        case StatusPriceType::ManaStone: return in_flight_mana_stone_;
-        case StatusPriceType::Jewel: return in_flight_cash_;
-        case StatusPriceType::Gold: return in_flight_gold_;
-        default: return 0;
+        case StatusPriceType::ManaStone:
+            return in_flight_mana_stone_;
+        case StatusPriceType::Jewel:
+            return in_flight_cash_;
+        case StatusPriceType::Gold:
+            return in_flight_gold_;
+        default:
+            return 0;
     }
 }
 
 // ---- offline gold ----
 
-void GameResourceManager::AddLeavingGold(int32_t amount) { SetLeavingGold(SatAdd(leaving_gold, amount)); }
+void GameResourceManager::AddLeavingGold(int32_t amount) {
+    SetLeavingGold(SatAdd(leaving_gold, amount));
+}
 
 void GameResourceManager::SetLeavingGold(int32_t value) {
     leaving_gold = std::clamp(value, 0, std::max(0, ReturnMaxLeavingGold()));
@@ -269,9 +287,12 @@ bool GameResourceManager::IsMaxCountLeavingGold() const {
 
 bool GameResourceManager::IsEnoughResource(StatusPriceType price_type, int32_t price) const {
     switch (price_type) {
-        case StatusPriceType::ManaStone: return mana_stone >= price;
-        case StatusPriceType::Jewel: return cash >= price;
-        default: return gold >= price;
+        case StatusPriceType::ManaStone:
+            return mana_stone >= price;
+        case StatusPriceType::Jewel:
+            return cash >= price;
+        default:
+            return gold >= price;
     }
 }
 
@@ -296,10 +317,16 @@ void GameResourceManager::SetPlayerCharacterCount(int32_t n) {
     player_character_count = n;
     ShowCharacterCount();
 }
-void GameResourceManager::UpdateMaxPlayerCharacterCount() { ShowCharacterCount(); }
-void GameResourceManager::UpdateMaxCreatablePlayerCharacterCount() { onMaxCreatableCountChanged.Invoke(); }
+void GameResourceManager::UpdateMaxPlayerCharacterCount() {
+    ShowCharacterCount();
+}
+void GameResourceManager::UpdateMaxCreatablePlayerCharacterCount() {
+    onMaxCreatableCountChanged.Invoke();
+}
 
-bool GameResourceManager::IsMaxCount() const { return player_character_count >= ReturnMaxHeroCount(); }
+bool GameResourceManager::IsMaxCount() const {
+    return player_character_count >= ReturnMaxHeroCount();
+}
 
 bool GameResourceManager::IsMaxCreatableCount() const {
     const PlayerStatusManager* p = Player();
@@ -319,10 +346,14 @@ bool GameResourceManager::IsMaxSavableCharacterCount() const {
 
 std::vector<engine::Ref<engine::ParticleSystem>>* GameResourceManager::PoolFor(TapBuffKind buff) {
     switch (buff) {
-        case TapBuffKind::Shield: return &list_particle_green;
-        case TapBuffKind::AttackSpeed: return &list_particle_blue;
-        case TapBuffKind::Attack: return &list_particle_yellow;
-        default: return nullptr;
+        case TapBuffKind::Shield:
+            return &list_particle_green;
+        case TapBuffKind::AttackSpeed:
+            return &list_particle_blue;
+        case TapBuffKind::Attack:
+            return &list_particle_yellow;
+        default:
+            return nullptr;
     }
 }
 

@@ -17,11 +17,16 @@ using Json = nlohmann::ordered_json;
 
 std::vector<bool>& QuestGetRewardInfo::ReturnListByQuestIDX(int k) {
     switch (k) {
-        case 1: return list_quest_reward_1;
-        case 2: return list_quest_reward_2;
-        case 3: return list_quest_reward_3;
-        case 4: return list_quest_reward_4;
-        default: return list_quest_reward_0;
+        case 1:
+            return list_quest_reward_1;
+        case 2:
+            return list_quest_reward_2;
+        case 3:
+            return list_quest_reward_3;
+        case 4:
+            return list_quest_reward_4;
+        default:
+            return list_quest_reward_0;
     }
 }
 
@@ -29,7 +34,9 @@ const std::vector<bool>& QuestGetRewardInfo::ReturnListByQuestIDX(int k) const {
     return const_cast<QuestGetRewardInfo*>(this)->ReturnListByQuestIDX(k);
 }
 
-void QuestGetRewardInfo::ResetRewardInfo(int k) { ResetRewardInfo(k, PlayerRecordShape::FromTables()); }
+void QuestGetRewardInfo::ResetRewardInfo(int k) {
+    ResetRewardInfo(k, PlayerRecordShape::FromTables());
+}
 
 void QuestGetRewardInfo::ResetRewardInfo(int k, const PlayerRecordShape& shape) {
     int row = (k >= 0 && k <= 4) ? k : 0;
@@ -37,7 +44,9 @@ void QuestGetRewardInfo::ResetRewardInfo(int k, const PlayerRecordShape& shape) 
     ReturnListByQuestIDX(row) = std::vector<bool>(static_cast<size_t>(n), false);
 }
 
-void QuestGetRewardInfo::ResetAllRewardInfo() { ResetAllRewardInfo(PlayerRecordShape::FromTables()); }
+void QuestGetRewardInfo::ResetAllRewardInfo() {
+    ResetAllRewardInfo(PlayerRecordShape::FromTables());
+}
 
 void QuestGetRewardInfo::ResetAllRewardInfo(const PlayerRecordShape& shape) {
     for (int k = 0; k <= 4; ++k) ResetRewardInfo(k, shape);
@@ -73,8 +82,12 @@ struct FieldDef {
     std::vector<bool> PlayerInfo::*bl;
 };
 
-constexpr FieldDef B(const char* k, bool PlayerInfo::*m) { return {k, FieldKind::Bool, ListSize::None, m, {}, {}, {}}; }
-constexpr FieldDef I(const char* k, int32_t PlayerInfo::*m) { return {k, FieldKind::Int, ListSize::None, {}, m, {}, {}}; }
+constexpr FieldDef B(const char* k, bool PlayerInfo::*m) {
+    return {k, FieldKind::Bool, ListSize::None, m, {}, {}, {}};
+}
+constexpr FieldDef I(const char* k, int32_t PlayerInfo::*m) {
+    return {k, FieldKind::Int, ListSize::None, {}, m, {}, {}};
+}
 constexpr FieldDef IL(const char* k, ListSize s, std::vector<int32_t> PlayerInfo::*m) {
     return {k, FieldKind::IntList, s, {}, {}, m, {}};
 }
@@ -146,15 +159,21 @@ size_t CapFor(ListSize s, const PlayerRecordShape* shape) {
         return static_cast<size_t>(shape && whole ? std::clamp(n, 0, kMaxTableList) : kMaxTableList);
     };
     switch (s) {
-        case ListSize::Character: return table(shape ? shape->character_count : 0, shape && shape->character_whole);
-        case ListSize::Special: return table(shape ? shape->special_count : 0, shape && shape->special_whole);
-        case ListSize::Artifact: return table(shape ? shape->artifact_count : 0, shape && shape->artifact_whole);
+        case ListSize::Character:
+            return table(shape ? shape->character_count : 0, shape && shape->character_whole);
+        case ListSize::Special:
+            return table(shape ? shape->special_count : 0, shape && shape->special_whole);
+        case ListSize::Artifact:
+            return table(shape ? shape->artifact_count : 0, shape && shape->artifact_whole);
         case ListSize::Quest:
             return table(shape ? std::max(shape->quest_count, shape->mission_count) : 0,
                          shape && shape->quest_whole);
-        case ListSize::Field: return kMaxFieldHeroes;
-        case ListSize::Locker: return kMaxLockerSlots;
-        case ListSize::None: break;
+        case ListSize::Field:
+            return kMaxFieldHeroes;
+        case ListSize::Locker:
+            return kMaxLockerSlots;
+        case ListSize::None:
+            break;
     }
     return 0;
 }
@@ -186,8 +205,12 @@ public:
 
     // A record nests three deep (record, reward object, list); anything far deeper is not a record,
     // and stopping here keeps a deeply nested text from costing memory per level.
-    bool start_object(std::size_t) { return stack_.size() < kMaxRecordDepth ? Open(Json::object()) : TooDeep(); }
-    bool start_array(std::size_t) { return stack_.size() < kMaxRecordDepth ? Open(Json::array()) : TooDeep(); }
+    bool start_object(std::size_t) {
+        return stack_.size() < kMaxRecordDepth ? Open(Json::object()) : TooDeep();
+    }
+    bool start_array(std::size_t) {
+        return stack_.size() < kMaxRecordDepth ? Open(Json::array()) : TooDeep();
+    }
     bool end_object() { return Close(); }
     bool end_array() { return Close(); }
 
@@ -205,9 +228,10 @@ public:
             int idx = RewardKeyIndex(k);
             if (idx >= 0) {
                 f.keyKeep = true;
-                f.childCap = shape_ && shape_->quest_whole
-                                 ? static_cast<size_t>(std::clamp(shape_->QuestRewardSteps(idx), 0, kMaxTableList))
-                                 : static_cast<size_t>(kMaxTableList);
+                f.childCap =
+                    shape_ && shape_->quest_whole
+                        ? static_cast<size_t>(std::clamp(shape_->QuestRewardSteps(idx), 0, kMaxTableList))
+                        : static_cast<size_t>(kMaxTableList);
                 f.childIsRewardInfo = false;
             }
         }
@@ -340,10 +364,18 @@ Json PlayerInfoToJson(const PlayerInfo& info) {
     Json j = Json::object();
     for (const FieldDef& f : kFields) {
         switch (f.kind) {
-            case FieldKind::Bool: j[f.key] = info.*f.b; break;
-            case FieldKind::Int: j[f.key] = info.*f.i; break;
-            case FieldKind::IntList: j[f.key] = IntList(info.*f.il); break;
-            case FieldKind::BoolList: j[f.key] = BoolList(info.*f.bl); break;
+            case FieldKind::Bool:
+                j[f.key] = info.*f.b;
+                break;
+            case FieldKind::Int:
+                j[f.key] = info.*f.i;
+                break;
+            case FieldKind::IntList:
+                j[f.key] = IntList(info.*f.il);
+                break;
+            case FieldKind::BoolList:
+                j[f.key] = BoolList(info.*f.bl);
+                break;
             case FieldKind::RewardInfo: {
                 Json q = Json::object();
                 for (int k = 0; k < 5; ++k)
@@ -397,10 +429,18 @@ std::string PlayerInfoToText(const PlayerInfo& info) {
         first = false;
         key(f.key);
         switch (f.kind) {
-            case FieldKind::Bool: boolean(info.*f.b); break;
-            case FieldKind::Int: integer(info.*f.i); break;
-            case FieldKind::IntList: intList(info.*f.il); break;
-            case FieldKind::BoolList: boolList(info.*f.bl); break;
+            case FieldKind::Bool:
+                boolean(info.*f.b);
+                break;
+            case FieldKind::Int:
+                integer(info.*f.i);
+                break;
+            case FieldKind::IntList:
+                intList(info.*f.il);
+                break;
+            case FieldKind::BoolList:
+                boolList(info.*f.bl);
+                break;
             case FieldKind::RewardInfo:
                 out += '{';
                 for (int k = 0; k < 5; ++k) {
@@ -458,8 +498,10 @@ bool PlayerInfoFromText(const std::string& text, const PlayerRecordShape* shape,
         const Json& v = *it;
         switch (f.kind) {
             case FieldKind::Bool:
-                if (v.is_boolean()) info.*f.b = v.get<bool>();
-                else Note(wrong, f.key);
+                if (v.is_boolean())
+                    info.*f.b = v.get<bool>();
+                else
+                    Note(wrong, f.key);
                 break;
             case FieldKind::Int:
                 if (v.is_number()) {
@@ -495,8 +537,10 @@ bool PlayerInfoFromText(const std::string& text, const PlayerRecordShape* shape,
                 break;
             }
             case FieldKind::BoolList:
-                if (!v.is_array()) Note(wrong, f.key);
-                else readBoolList(v, info.*f.bl, f.key);
+                if (!v.is_array())
+                    Note(wrong, f.key);
+                else
+                    readBoolList(v, info.*f.bl, f.key);
                 break;
             case FieldKind::RewardInfo: {
                 if (!v.is_object()) {

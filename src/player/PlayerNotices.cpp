@@ -23,8 +23,8 @@ const char* Pick(const std::array<const char*, 12>& texts, int language) {
 int Language() {
     if (const GlobalLanguageManager* lang = GlobalLanguageManager::Instance())
         return lang->selected_language >= 0 && lang->selected_language < 12 ? lang->selected_language : 0;
-    const std::string text =
-        ZuvFramework::LocalData::Instance()->LoadStringData("0", ZuvFramework::StatusLocalDataKey::Data_Language);
+    const std::string text = ZuvFramework::LocalData::Instance()->LoadStringData(
+        "0", ZuvFramework::StatusLocalDataKey::Data_Language);
     char* end = nullptr;
     long v = std::strtol(text.c_str(), &end, 10);
     return (end && *end == '\0' && v >= 0 && v < 12) ? static_cast<int>(v) : 0;
@@ -36,12 +36,20 @@ static std::string Fill(const char* text, const std::string& value) {
     return out;
 }
 
-std::string RestoredPreviousSave(int language) { return Pick(kRestoredPreviousSave, language); }
-std::string StartedNewSave(int language) { return Pick(kStartedNewSave, language); }
-std::string DataFilesDamaged(int language) { return Pick(kDataFilesDamaged, language); }
+std::string RestoredPreviousSave(int language) {
+    return Pick(kRestoredPreviousSave, language);
+}
+std::string StartedNewSave(int language) {
+    return Pick(kStartedNewSave, language);
+}
+std::string DataFilesDamaged(int language) {
+    return Pick(kDataFilesDamaged, language);
+}
 std::string SaveFileSetAside(int language, const std::string& file) {
     return Fill(Pick(kSaveFileSetAside, language), file);
 }
-std::string SaveFailing(int language, const std::string& folder) { return Fill(Pick(kSaveFailing, language), folder); }
+std::string SaveFailing(int language, const std::string& folder) {
+    return Fill(Pick(kSaveFailing, language), folder);
+}
 
 }  // namespace Tavrin::PlayerNotices

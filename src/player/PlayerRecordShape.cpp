@@ -21,7 +21,8 @@ PlayerRecordShape PlayerRecordShape::FromTables() {
     s.special_whole = Health::IsWhole(StatusCSVDataKey::CSVSpecialCharacterTable, "CSVSpecialCharacterTable");
     s.artifact_whole = Health::IsWhole(StatusCSVDataKey::CSVArtifactTable, "CSVArtifactTable");
     s.quest_whole = Health::IsWhole(StatusCSVDataKey::CSVQuestTable, "CSVQuestTable");
-    s.looks_whole = Health::IsWhole(StatusCSVDataKey::CSVCharacterResourceTable, "CSVCharacterResourcesTable");
+    s.looks_whole =
+        Health::IsWhole(StatusCSVDataKey::CSVCharacterResourceTable, "CSVCharacterResourcesTable");
     for (const Health::Damage& d : Health::Damaged())
         s.damaged.push_back((d.file.empty() ? d.table : d.file) + ": " + d.what);
 
@@ -42,7 +43,8 @@ PlayerRecordShape PlayerRecordShape::FromTables() {
                 bool ok = looks.count(all[i]->char_id) != 0;
                 if (all[i]->e_StatusPlayerCharacterType == StatusPlayerCharacterType::Upgradable) {
                     const size_t u = i - normal.size();
-                    ok = ok && i >= normal.size() && u < upgraded.size() && looks.count(upgraded[u]->char_id) != 0;
+                    ok = ok && i >= normal.size() && u < upgraded.size() &&
+                         looks.count(upgraded[u]->char_id) != 0;
                 }
                 s.normal_placeable.push_back(ok);
             }

@@ -47,7 +47,7 @@ struct PlayerRecordShape {
     }
     int32_t QuestLastStepCount(int row) const {
         return row >= 0 && row < static_cast<int>(quest_last_step_count.size()) ? quest_last_step_count[row]
-                                                                                 : 0;
+                                                                                : 0;
     }
 
     // The shape of the tables loaded in the current scene (empty lists when a holder is missing).

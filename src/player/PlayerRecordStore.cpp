@@ -18,7 +18,9 @@ constexpr const char* kPrevious = "prev";
 constexpr const char* kUnreadable = "unreadable";
 }  // namespace
 
-std::string PlayerRecordStore::RecordKey() { return LocalData::FullKey(StatusLocalDataKey::Data_Player); }
+std::string PlayerRecordStore::RecordKey() {
+    return LocalData::FullKey(StatusLocalDataKey::Data_Player);
+}
 std::string PlayerRecordStore::PreviousKey() {
     return LocalData::FullKey(StatusLocalDataKey::Data_Player, kPrevious);
 }
@@ -48,8 +50,8 @@ PlayerRecordStore::LoadResult PlayerRecordStore::Load(const PlayerRecordShape& s
     }
 
     // Keep the unreadable text: it goes under its own key in the same transaction as the next save.
-    engine::Log::Error("Player record under {} is unreadable ({} bytes); kept under {}", RecordKey(), text.size(),
-                       UnreadableKey());
+    engine::Log::Error("Player record under {} is unreadable ({} bytes); kept under {}", RecordKey(),
+                       text.size(), UnreadableKey());
     pending_.emplace_back(UnreadableKey(), std::move(text));
 
     const std::string previous = local.LoadStringData(StatusLocalDataKey::Data_Player, kPrevious);
@@ -65,8 +67,8 @@ PlayerRecordStore::LoadResult PlayerRecordStore::Load(const PlayerRecordShape& s
     }
     engine::Log::Error("No readable previous save under {}; starting a new record", PreviousKey());
     // Neither copy reads: the file itself is kept aside whole, and the new record starts in a new one.
-    if (std::optional<std::string> moved =
-            engine::Prefs::Store().SetAside("holds a player record and a previous copy that are both unreadable")) {
+    if (std::optional<std::string> moved = engine::Prefs::Store().SetAside(
+            "holds a player record and a previous copy that are both unreadable")) {
         pending_.clear();
         set_aside_file_ = *moved;
         r.outcome = Outcome::SetAside;
@@ -85,12 +87,14 @@ bool PlayerRecordStore::Save(const std::string& text, bool keep_previous) {
     for (const auto& p : pending_) pairs.push_back(p);
     // The first save of a new record is its own previous copy.
     const bool storedPrevious = engine::Prefs::Store().HasKey(PreviousKey());
-    if (!keep_previous || !storedPrevious) pairs.emplace_back(PreviousKey(), last_saved_.empty() ? text : last_saved_);
+    if (!keep_previous || !storedPrevious)
+        pairs.emplace_back(PreviousKey(), last_saved_.empty() ? text : last_saved_);
     pairs.emplace_back(RecordKey(), text);
     // New keys join the registry once; the registry text itself is written with the record below.
     const auto& registry = local.list_data_key();
     for (const auto& p : pairs)
-        if (std::find(registry.begin(), registry.end(), p.first) == registry.end()) local.AddLocalDataKey(p.first);
+        if (std::find(registry.begin(), registry.end(), p.first) == registry.end())
+            local.AddLocalDataKey(p.first);
     pairs.emplace_back(local.GameIdentity(), local.RegistryText());
     try {
         engine::Prefs::Store().SetMany(pairs);

@@ -46,7 +46,9 @@ PlayerStatusManager::StopHandler& Stopper() {
 
 }  // namespace
 
-void PlayerStatusManager::SetStopHandler(StopHandler handler) { Stopper() = std::move(handler); }
+void PlayerStatusManager::SetStopHandler(StopHandler handler) {
+    Stopper() = std::move(handler);
+}
 
 void PlayerStatusManager::LoadPlayerData() {
     if (!shape_set_) shape_ = PlayerRecordShape::FromTables();
@@ -69,7 +71,8 @@ void PlayerStatusManager::LoadPlayerData() {
     if (loaded.HasRecord()) {
         com_PlayerInfo = std::move(loaded.info);
         // The locker works on the record's own lists (fields 31 and 32) from here on.
-        if (loaded.report.reward_info_missing) com_PlayerInfo.com_QuestGetRewardInfo.ResetAllRewardInfo(shape_);
+        if (loaded.report.reward_info_missing)
+            com_PlayerInfo.com_QuestGetRewardInfo.ResetAllRewardInfo(shape_);
     } else {
         com_PlayerInfo = PlayerInfo{};
         com_PlayerInfo.list_saved_character_id.assign(5, 0);
@@ -87,7 +90,8 @@ void PlayerStatusManager::LoadPlayerData() {
             startup_notices_.push_back(PlayerNotices::SaveFileSetAside(
                 language, std::filesystem::path(store_.SetAsideFile()).filename().string()));
             break;
-        default: break;
+        default:
+            break;
     }
     if (shape_.AnyDamaged()) {
         for (const std::string& d : shape_.damaged)
@@ -98,14 +102,16 @@ void PlayerStatusManager::LoadPlayerData() {
     SizeLists(loaded.HasRecord());
     if (!shape_.FieldWhole()) HoldField();
     if (const size_t held = HeldBackCount())
-        engine::Log::Warning("Player record: {} stored entries kept aside until the damaged tables are whole", held);
+        engine::Log::Warning("Player record: {} stored entries kept aside until the damaged tables are whole",
+                             held);
     GetAllArtifactByType(StatusArtifactItemType::Item);
     SavePlayerStatus();
 }
 
 bool PlayerStatusManager::SavePlayerStatus() {
     if (store_.Save(RecordText(), /*keep_previous=*/shape_.AnyDamaged())) {
-        if (failed_saves_ > 0) engine::Log::Info("Saving works again after {} refused save(s)", failed_saves_);
+        if (failed_saves_ > 0)
+            engine::Log::Info("Saving works again after {} refused save(s)", failed_saves_);
         failed_saves_ = 0;
         save_problem_.clear();
         return true;
@@ -117,11 +123,14 @@ bool PlayerStatusManager::SavePlayerStatus() {
     engine::Log::Error("Progress not saved ({} refused save(s) in a row); the next change tries again",
                        failed_saves_);
     if (failed_saves_ >= kMaxFailedSaves || now - first_failure_at_ >= kStopAfterSeconds) {
-        const std::string message = "cannot save progress in the save folder " + (folder.empty() ? "?" : folder) +
-                                    " (" + store_.LastError() + "); stopped after " +
-                                    std::to_string(failed_saves_) + " refused saves so no more play is lost";
-        if (Stopper()) Stopper()(message);
-        else StopGame(message);
+        const std::string message = "cannot save progress in the save folder " +
+                                    (folder.empty() ? "?" : folder) + " (" + store_.LastError() +
+                                    "); stopped after " + std::to_string(failed_saves_) +
+                                    " refused saves so no more play is lost";
+        if (Stopper())
+            Stopper()(message);
+        else
+            StopGame(message);
     }
     return false;
 }
@@ -129,7 +138,8 @@ bool PlayerStatusManager::SavePlayerStatus() {
 std::string PlayerStatusManager::RecordText() const {
     if (HeldBackCount() == 0) return PlayerInfoToText(com_PlayerInfo);
     PlayerInfo out = com_PlayerInfo;
-    for (const auto& [list, tail] : held_tails_) (out.*list).insert((out.*list).end(), tail.begin(), tail.end());
+    for (const auto& [list, tail] : held_tails_)
+        (out.*list).insert((out.*list).end(), tail.begin(), tail.end());
     for (int k = 0; k < 5; ++k) {
         std::vector<bool>& l = out.com_QuestGetRewardInfo.ReturnListByQuestIDX(k);
         const auto& tail = held_rewards_[static_cast<size_t>(k)];
@@ -172,24 +182,30 @@ void PlayerStatusManager::HoldTail(std::vector<int32_t> PlayerInfo::*list, int32
 void PlayerStatusManager::SizeLists(bool stored) {
     PlayerInfo& p = com_PlayerInfo;
     auto size = [&](std::vector<int32_t> PlayerInfo::*list, int32_t count, bool whole) {
-        if (whole) SizeList(p.*list, count);
-        else HoldTail(list, count, stored);
+        if (whole)
+            SizeList(p.*list, count);
+        else
+            HoldTail(list, count, stored);
     };
-    for (auto l : {&PlayerInfo::list_player_gain_count, &PlayerInfo::list_player_level_info,
-                   &PlayerInfo::list_player_upgraded_level_info, &PlayerInfo::list_player_transcendence_level_info,
-                   &PlayerInfo::list_player_grade_info, &PlayerInfo::list_player_rebirth_info})
+    for (auto l :
+         {&PlayerInfo::list_player_gain_count, &PlayerInfo::list_player_level_info,
+          &PlayerInfo::list_player_upgraded_level_info, &PlayerInfo::list_player_transcendence_level_info,
+          &PlayerInfo::list_player_grade_info, &PlayerInfo::list_player_rebirth_info})
         size(l, shape_.character_count, shape_.character_whole);
-    for (auto l : {&PlayerInfo::list_special_player_gain_count, &PlayerInfo::list_special_player_level_info,
-                   &PlayerInfo::list_special_player_transcendence_level_info,
-                   &PlayerInfo::list_special_player_grade_info, &PlayerInfo::list_special_player_rebirth_info})
+    for (auto l :
+         {&PlayerInfo::list_special_player_gain_count, &PlayerInfo::list_special_player_level_info,
+          &PlayerInfo::list_special_player_transcendence_level_info,
+          &PlayerInfo::list_special_player_grade_info, &PlayerInfo::list_special_player_rebirth_info})
         size(l, shape_.special_count, shape_.special_whole);
     size(&PlayerInfo::list_artifact_amount, shape_.artifact_count, shape_.artifact_whole);
     size(&PlayerInfo::list_artifact_level, shape_.artifact_count, shape_.artifact_whole);
     size(&PlayerInfo::list_progress_of_quest, shape_.quest_count, shape_.quest_whole);
     // Mission lists already as long as the mission count are left alone.
     for (auto l : {&PlayerInfo::list_is_get_reward_mission, &PlayerInfo::list_get_reward_mission_count}) {
-        if (!shape_.quest_whole) HoldTail(l, shape_.quest_count, stored);
-        else if (static_cast<int32_t>((p.*l).size()) != shape_.mission_count) SizeList(p.*l, shape_.quest_count);
+        if (!shape_.quest_whole)
+            HoldTail(l, shape_.quest_count, stored);
+        else if (static_cast<int32_t>((p.*l).size()) != shape_.mission_count)
+            SizeList(p.*l, shape_.quest_count);
     }
     SizeRewardInfo(stored);
 }
@@ -240,7 +256,8 @@ std::vector<std::string> PlayerStatusManager::TakeStartupNotices() {
 
 int32_t* PlayerStatusManager::At(std::vector<int32_t>& list, int32_t idx, const char* what) {
     if (idx < 0 || idx >= static_cast<int32_t>(list.size())) {
-        engine::Log::Error("Player record: {} index {} outside 0..{}", what, idx, static_cast<int>(list.size()) - 1);
+        engine::Log::Error("Player record: {} index {} outside 0..{}", what, idx,
+                           static_cast<int>(list.size()) - 1);
         return nullptr;
     }
     return &list[static_cast<size_t>(idx)];
@@ -287,19 +304,23 @@ void PlayerStatusManager::AddSpecialPlayerCharacterHighestLevel(int32_t n) {
 
 // ---- per hero ----
 
-#define TAVRIN_BUMP(list, idx, what)                                      \
-    do {                                                                  \
-        if (int32_t* v = At(com_PlayerInfo.list, idx, what)) {            \
-            *v = SatAdd(*v, 1);                                           \
-            SavePlayerStatus();                                           \
-        }                                                                 \
+#define TAVRIN_BUMP(list, idx, what)                           \
+    do {                                                       \
+        if (int32_t* v = At(com_PlayerInfo.list, idx, what)) { \
+            *v = SatAdd(*v, 1);                                \
+            SavePlayerStatus();                                \
+        }                                                      \
     } while (0)
 
-void PlayerStatusManager::GetNormalPlayerCharacter(int32_t idx) { TAVRIN_BUMP(list_player_gain_count, idx, "hero"); }
+void PlayerStatusManager::GetNormalPlayerCharacter(int32_t idx) {
+    TAVRIN_BUMP(list_player_gain_count, idx, "hero");
+}
 void PlayerStatusManager::GetSpecialPlayerCharacter(int32_t idx) {
     TAVRIN_BUMP(list_special_player_gain_count, idx, "special hero");
 }
-void PlayerStatusManager::AddPlayerCharacterLevel(int32_t idx) { TAVRIN_BUMP(list_player_level_info, idx, "hero"); }
+void PlayerStatusManager::AddPlayerCharacterLevel(int32_t idx) {
+    TAVRIN_BUMP(list_player_level_info, idx, "hero");
+}
 void PlayerStatusManager::AddSpecialPlayerCharacterLevel(int32_t idx) {
     TAVRIN_BUMP(list_special_player_level_info, idx, "special hero");
 }
@@ -309,8 +330,12 @@ void PlayerStatusManager::AddTranscendenceLevel(int32_t idx) {
 void PlayerStatusManager::AddSpecialPlayerTranscendenceLevel(int32_t idx) {
     TAVRIN_BUMP(list_special_player_transcendence_level_info, idx, "special hero");
 }
-void PlayerStatusManager::GetArtifact(int32_t idx) { TAVRIN_BUMP(list_artifact_amount, idx, "artifact"); }
-void PlayerStatusManager::LevelUpArtifact(int32_t idx) { TAVRIN_BUMP(list_artifact_level, idx, "artifact"); }
+void PlayerStatusManager::GetArtifact(int32_t idx) {
+    TAVRIN_BUMP(list_artifact_amount, idx, "artifact");
+}
+void PlayerStatusManager::LevelUpArtifact(int32_t idx) {
+    TAVRIN_BUMP(list_artifact_level, idx, "artifact");
+}
 void PlayerStatusManager::ClearMission(StatusQuestType type) {
     TAVRIN_BUMP(list_is_get_reward_mission, static_cast<int32_t>(type), "mission");
 }
@@ -343,7 +368,8 @@ bool PlayerStatusManager::IsGainedAllOfCharacter() const {
 
 void PlayerStatusManager::ReadScoreValues() {
     if (!monster_kill_score_) monster_kill_score_ = GameValueData().monster_kill_score;
-    if (!raid_clear_score_per_grade_) raid_clear_score_per_grade_ = GameValueData().raid_clear_score_per_grade;
+    if (!raid_clear_score_per_grade_)
+        raid_clear_score_per_grade_ = GameValueData().raid_clear_score_per_grade;
 }
 
 void PlayerStatusManager::SetScoreValues(int32_t monster_kill_score, int32_t raid_clear_score_per_grade) {
@@ -356,11 +382,14 @@ void PlayerStatusManager::AddCombineScore(int32_t grade) {
     SavePlayerStatus();
 }
 
-void PlayerStatusManager::AddKillMonster() { AddKillMonster(1); }
+void PlayerStatusManager::AddKillMonster() {
+    AddKillMonster(1);
+}
 
 void PlayerStatusManager::AddKillMonster(int32_t count) {
     ReadScoreValues();
-    com_PlayerInfo.total_score = SatAdd(com_PlayerInfo.total_score, SatMul(count, monster_kill_score_.value_or(0)));
+    com_PlayerInfo.total_score =
+        SatAdd(com_PlayerInfo.total_score, SatMul(count, monster_kill_score_.value_or(0)));
     SavePlayerStatus();
 }
 
@@ -379,7 +408,9 @@ void PlayerStatusManager::SetHeroData(std::vector<int32_t> ids, std::vector<bool
     SavePlayerStatus();
 }
 
-void PlayerStatusManager::ClearHeroData() { com_PlayerInfo.list_possesion_player_idx.clear(); }
+void PlayerStatusManager::ClearHeroData() {
+    com_PlayerInfo.list_possesion_player_idx.clear();
+}
 
 void PlayerStatusManager::SetSaveCharacter(std::vector<int32_t> ids, std::vector<bool> is_special) {
     com_PlayerInfo.list_saved_character_id = std::move(ids);
@@ -416,7 +447,9 @@ void PlayerStatusManager::GetAllArtifactByType(StatusArtifactItemType item_type)
 
 // ---- quests and missions ----
 
-void PlayerStatusManager::AddQuestProgressCount(int32_t idx) { AddQuestProgressCount(idx, 1); }
+void PlayerStatusManager::AddQuestProgressCount(int32_t idx) {
+    AddQuestProgressCount(idx, 1);
+}
 
 void PlayerStatusManager::AddQuestProgressCount(int32_t idx, int32_t amount) {
     if (int32_t* v = At(com_PlayerInfo.list_progress_of_quest, idx, "quest")) {

@@ -82,7 +82,10 @@ public:
     // ---- beyond the record's own operations ----
     // The table facts the record was sized with (read from the tables at load unless set before).
     const PlayerRecordShape& Shape() const { return shape_; }
-    void SetShape(PlayerRecordShape shape) { shape_ = std::move(shape); shape_set_ = true; }
+    void SetShape(PlayerRecordShape shape) {
+        shape_ = std::move(shape);
+        shape_set_ = true;
+    }
     PlayerRecordStore::Outcome LoadOutcome() const { return load_outcome_; }
     const PlayerRecordStore& Store() const { return store_; }
     // One-time notices for the player about this start (a save that could not be read, damaged data

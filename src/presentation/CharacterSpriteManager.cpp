@@ -38,13 +38,14 @@ const Value& ContainsLookup(std::unordered_map<std::string, Value>& dic, const S
 
 }  // namespace
 
-const SpriteList& CharacterSpriteManager::LoadFrames(SpriteDic& dic, const std::string& name, const char* pattern,
-                                                     const char* second_pattern) {
+const SpriteList& CharacterSpriteManager::LoadFrames(SpriteDic& dic, const std::string& name,
+                                                     const char* pattern, const char* second_pattern) {
     if (auto it = dic.find(name); it != dic.end()) return it->second;
     SpriteList frames;
     if (IsPlainName(name)) {
         for (int n = 1;; ++n) {
-            const engine::Sprite* s = engine::Resources::LoadSprite(fmt::format(fmt::runtime(pattern), name, n));
+            const engine::Sprite* s =
+                engine::Resources::LoadSprite(fmt::format(fmt::runtime(pattern), name, n));
             if (!s && second_pattern)
                 s = engine::Resources::LoadSprite(fmt::format(fmt::runtime(second_pattern), name, n));
             if (!s) break;
@@ -101,16 +102,19 @@ const SpriteList& CharacterSpriteManager::ReturnBackSkillSprite(const std::strin
                       "Character/Back/Skill/{0}_Back_Skill_Ani00{1}");
 }
 const SpriteList& CharacterSpriteManager::ReturnFrontAttackFXSprite(const std::string& n) {
-    return LoadFrames(dic_front_attack_fx_sprites, n, "Character/Front/Attack/{0}_Front_Attack_FX00{1}", nullptr);
+    return LoadFrames(dic_front_attack_fx_sprites, n, "Character/Front/Attack/{0}_Front_Attack_FX00{1}",
+                      nullptr);
 }
 const SpriteList& CharacterSpriteManager::ReturnSideAttackFXSprite(const std::string& n) {
     return LoadFrames(dic_attack_fx_sprites, n, "Character/Side/Attack/{0}_Side_Attack_FX00{1}", nullptr);
 }
 const SpriteList& CharacterSpriteManager::ReturnBackAttackFXSprite(const std::string& n) {
-    return LoadFrames(dic_back_attack_fx_sprites, n, "Character/Back/Attack/{0}_Back_Attack_FX00{1}", nullptr);
+    return LoadFrames(dic_back_attack_fx_sprites, n, "Character/Back/Attack/{0}_Back_Attack_FX00{1}",
+                      nullptr);
 }
 const SpriteList& CharacterSpriteManager::ReturnFrontSkillFXSprite(const std::string& n) {
-    return LoadFrames(dic_front_skill_fx_sprites, n, "Character/Front/Skill/{0}_Front_Skill_FX00{1}", nullptr);
+    return LoadFrames(dic_front_skill_fx_sprites, n, "Character/Front/Skill/{0}_Front_Skill_FX00{1}",
+                      nullptr);
 }
 const SpriteList& CharacterSpriteManager::ReturnSideSkillFXSprite(const std::string& n) {
     return LoadFrames(dic_skill_fx_sprites, n, "Character/Side/Skill/{0}_Side_Skill_FX00{1}", nullptr);
@@ -141,7 +145,8 @@ SpriteList CharacterSpriteManager::SpritesUnder(const std::string& prefix) {
     engine::Atlas::ForEachSprite([&](const engine::Sprite& s) {
         if (s.name.compare(0, prefix.size(), prefix) == 0) out.push_back(&s);
     });
-    std::sort(out.begin(), out.end(), [](const engine::Sprite* a, const engine::Sprite* b) { return a->name < b->name; });
+    std::sort(out.begin(), out.end(),
+              [](const engine::Sprite* a, const engine::Sprite* b) { return a->name < b->name; });
     return out;
 }
 

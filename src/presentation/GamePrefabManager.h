@@ -49,14 +49,15 @@ public:
     using Kind = ZuvFramework::Status_PoolingObjectType;
 
     // Templates, in declaration order (set by the scene build).
-    Template com_UIHeroPanel, com_UISpecialHeroPanel, com_UIArtifactPanel, com_UIEquipmentPanel, com_UIShopPanel,
-        com_UIDungeonPanel, com_UIBossRaidPanel, com_UIDicCharacterPanel, com_UILockerContainer, com_UIQuestPanel,
-        com_UIMissionPanel, com_PlayerObject, com_MonsterObject, com_BossObject;
+    Template com_UIHeroPanel, com_UISpecialHeroPanel, com_UIArtifactPanel, com_UIEquipmentPanel,
+        com_UIShopPanel, com_UIDungeonPanel, com_UIBossRaidPanel, com_UIDicCharacterPanel,
+        com_UILockerContainer, com_UIQuestPanel, com_UIMissionPanel, com_PlayerObject, com_MonsterObject,
+        com_BossObject;
     std::vector<Template> arr_com_BossAIBase;  // by raid id - 1
     std::vector<Template> com_MonsterSpawner;  // by spawner id
-    Template com_BulletObject, com_RoundObject, com_DropItemObject, com_DropItemObjectUI, com_DamageTextObjectUI,
-        com_AlertTextObjectUI, com_TranscendenceObjectNormalUI, com_TranscendenceObjectSpecialUI,
-        com_CommonEffectObjectUI, com_ChestObject;
+    Template com_BulletObject, com_RoundObject, com_DropItemObject, com_DropItemObjectUI,
+        com_DamageTextObjectUI, com_AlertTextObjectUI, com_TranscendenceObjectNormalUI,
+        com_TranscendenceObjectSpecialUI, com_CommonEffectObjectUI, com_ChestObject;
 
     // Setters for the scene build.
     void SetUIHeroPanel(ZuvFramework::PrefabComponent* t) { com_UIHeroPanel = t; }
@@ -73,22 +74,32 @@ public:
     void SetPlayerObject(ZuvFramework::PrefabComponent* t) { com_PlayerObject = t; }
     void SetMonsterObject(ZuvFramework::PrefabComponent* t) { com_MonsterObject = t; }
     void SetBossObject(ZuvFramework::PrefabComponent* t) { com_BossObject = t; }
-    void SetBossAIBase(size_t index, ZuvFramework::PrefabComponent* t) { SetAt(arr_com_BossAIBase, index, t); }
-    void SetMonsterSpawner(size_t index, ZuvFramework::PrefabComponent* t) { SetAt(com_MonsterSpawner, index, t); }
+    void SetBossAIBase(size_t index, ZuvFramework::PrefabComponent* t) {
+        SetAt(arr_com_BossAIBase, index, t);
+    }
+    void SetMonsterSpawner(size_t index, ZuvFramework::PrefabComponent* t) {
+        SetAt(com_MonsterSpawner, index, t);
+    }
     void SetBulletObject(ZuvFramework::PrefabComponent* t) { com_BulletObject = t; }
     void SetRoundObject(ZuvFramework::PrefabComponent* t) { com_RoundObject = t; }
     void SetDropItemObject(ZuvFramework::PrefabComponent* t) { com_DropItemObject = t; }
     void SetDropItemObjectUI(ZuvFramework::PrefabComponent* t) { com_DropItemObjectUI = t; }
     void SetDamageTextObjectUI(ZuvFramework::PrefabComponent* t) { com_DamageTextObjectUI = t; }
     void SetAlertTextObjectUI(ZuvFramework::PrefabComponent* t) { com_AlertTextObjectUI = t; }
-    void SetTranscendenceObjectNormalUI(ZuvFramework::PrefabComponent* t) { com_TranscendenceObjectNormalUI = t; }
-    void SetTranscendenceObjectSpecialUI(ZuvFramework::PrefabComponent* t) { com_TranscendenceObjectSpecialUI = t; }
+    void SetTranscendenceObjectNormalUI(ZuvFramework::PrefabComponent* t) {
+        com_TranscendenceObjectNormalUI = t;
+    }
+    void SetTranscendenceObjectSpecialUI(ZuvFramework::PrefabComponent* t) {
+        com_TranscendenceObjectSpecialUI = t;
+    }
     void SetCommonEffectObjectUI(ZuvFramework::PrefabComponent* t) { com_CommonEffectObjectUI = t; }
     void SetChestObject(ZuvFramework::PrefabComponent* t) { com_ChestObject = t; }
 
     // Interface rows: a fresh copy under the parent, no extra components.
     template <class T = UIHeroPanel>
-    T* ReturnUIHeroPanel(engine::Transform* parent) { return Fresh<T>(com_UIHeroPanel, parent, "UIHeroPanel"); }
+    T* ReturnUIHeroPanel(engine::Transform* parent) {
+        return Fresh<T>(com_UIHeroPanel, parent, "UIHeroPanel");
+    }
     template <class T = UISpecialHeroPanel>
     T* ReturnUISpecialHeroPanel(engine::Transform* parent) {
         return Fresh<T>(com_UISpecialHeroPanel, parent, "UISpecialHeroPanel");
@@ -102,7 +113,9 @@ public:
         return Fresh<T>(com_UIEquipmentPanel, parent, "UIEquipmentPanel");
     }
     template <class T = UIShopPanel>
-    T* ReturnUIShopPanel(engine::Transform* parent) { return Fresh<T>(com_UIShopPanel, parent, "UIShopPanel"); }
+    T* ReturnUIShopPanel(engine::Transform* parent) {
+        return Fresh<T>(com_UIShopPanel, parent, "UIShopPanel");
+    }
     template <class T = UIDungeonPanel>
     T* ReturnUIDungeonPanel(engine::Transform* parent) {
         return Fresh<T>(com_UIDungeonPanel, parent, "UIDungeonPanel");
@@ -120,7 +133,9 @@ public:
         return Fresh<T>(com_UILockerContainer, parent, "UILockerContainer");
     }
     template <class T = UIQuestPanel>
-    T* ReturnUIQuestPanel(engine::Transform* parent) { return Fresh<T>(com_UIQuestPanel, parent, "UIQuestPanel"); }
+    T* ReturnUIQuestPanel(engine::Transform* parent) {
+        return Fresh<T>(com_UIQuestPanel, parent, "UIQuestPanel");
+    }
     template <class T = UIMissionPanel>
     T* ReturnUIMissionPanel(engine::Transform* parent) {
         return Fresh<T>(com_UIMissionPanel, parent, "UIMissionPanel");

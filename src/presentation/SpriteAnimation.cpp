@@ -15,7 +15,8 @@ std::string SpriteAnimation::AnimationKey(StatusDirection d, StatusBehaviour b) 
 engine::SpriteRenderer* SpriteAnimation::Spren_this() {
     if (!spren_this) {
         spren_this = GetComponent<engine::SpriteRenderer>();
-        if (!spren_this) engine::Log::Warning("SpriteAnimation on {} has no sprite renderer", gameObject()->name);
+        if (!spren_this)
+            engine::Log::Warning("SpriteAnimation on {} has no sprite renderer", gameObject()->name);
     }
     return spren_this;
 }
@@ -29,7 +30,9 @@ void SpriteAnimation::SetSprites(StatusDirection d, StatusBehaviour b, const Spr
     dic_sprites_data.try_emplace(AnimationKey(d, b), frames);
 }
 
-void SpriteAnimation::ClearAllSprite() { dic_sprites_data.clear(); }
+void SpriteAnimation::ClearAllSprite() {
+    dic_sprites_data.clear();
+}
 
 const SpriteList* SpriteAnimation::CurrentSet() const {
     auto it = dic_sprites_data.find(AnimationKey(e_StatusDirection, e_StatusBehaviour));
@@ -58,8 +61,8 @@ void SpriteAnimation::StartFrames(float wait_time) {
     crt_frames = engine::StartRoutine(*this, WaitFrame(chain_, wait_time));
 }
 
-void SpriteAnimation::Play(StatusDirection direction, StatusBehaviour behaviour, bool p_is_looping, bool p_is_off,
-                           bool is_flip, bool is_force, float speed_rate, float wait_time) {
+void SpriteAnimation::Play(StatusDirection direction, StatusBehaviour behaviour, bool p_is_looping,
+                           bool p_is_off, bool is_flip, bool is_force, float speed_rate, float wait_time) {
     if (!is_force && direction == e_StatusDirection && behaviour == e_StatusBehaviour) {
         SetMirroring(is_flip);
         return;
@@ -102,7 +105,9 @@ void SpriteAnimation::SetFrameEvent(int frame, std::function<void()> callback) {
     ua_frame_event = std::move(callback);
 }
 
-void SpriteAnimation::SetEndEvent(std::function<void()> callback) { ua_end_animation = std::move(callback); }
+void SpriteAnimation::SetEndEvent(std::function<void()> callback) {
+    ua_end_animation = std::move(callback);
+}
 
 void SpriteAnimation::ClearAllEvents() {
     event_frame = -1;
@@ -110,19 +115,25 @@ void SpriteAnimation::ClearAllEvents() {
     ua_end_animation = nullptr;
 }
 
-std::string SpriteAnimation::ReturnAnimationKey() const { return AnimationKey(e_StatusDirection, e_StatusBehaviour); }
+std::string SpriteAnimation::ReturnAnimationKey() const {
+    return AnimationKey(e_StatusDirection, e_StatusBehaviour);
+}
 
 int SpriteAnimation::ReturnAnimationLength(const std::string& key) const {
     auto it = dic_sprites_data.find(key.empty() ? ReturnAnimationKey() : key);
     return it == dic_sprites_data.end() ? 0 : static_cast<int>(it->second->size());
 }
 
-void SpriteAnimation::OnDisable() { ++chain_; }
+void SpriteAnimation::OnDisable() {
+    ++chain_;
+}
 
 // One step of the frame chain. Frame times are counted from the start of the play, so a set of n
 // frames lasts n x 0.075 x rate seconds whatever the frame rate.
 engine::Routine SpriteAnimation::WaitFrame(uint64_t chain, float wait_time) {
-    if (wait_time != 0) co_await engine::WaitForSecondsRealtime(static_cast<float>(next_due_ - engine::Time::realtimeAsDouble()));
+    if (wait_time != 0)
+        co_await engine::WaitForSecondsRealtime(
+            static_cast<float>(next_due_ - engine::Time::realtimeAsDouble()));
     if (chain != chain_) co_return;
     ShowFrame(ani_count);
     const double step = static_cast<double>(animation_speed_rate) * kFrameTime;
@@ -167,7 +178,8 @@ void ManuallySpriteAnimation::OnEnable() {
         SetSprites(StatusDirection::Default, StatusBehaviour::Default, list_spr_manually);
         is_set_component = true;
     }
-    if (is_auto_play) Play(StatusDirection::Default, StatusBehaviour::Default, is_loop, false, false, true, speed_rate, 0);
+    if (is_auto_play)
+        Play(StatusDirection::Default, StatusBehaviour::Default, is_loop, false, false, true, speed_rate, 0);
 }
 
 }  // namespace Tavrin

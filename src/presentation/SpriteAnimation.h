@@ -18,7 +18,8 @@ class SpriteRenderer;
 namespace Tavrin {
 
 TAVRIN_ENUM(StatusDirection, Front = 0, Side = 1, Back = 2, Default = 3)
-TAVRIN_ENUM(StatusBehaviour, Idle = 0, Walk = 1, Attack = 2, Skill = 3, AttackFX = 4, SkillFX = 5, Default = 6)
+TAVRIN_ENUM(StatusBehaviour, Idle = 0, Walk = 1, Attack = 2, Skill = 3, AttackFX = 4, SkillFX = 5,
+            Default = 6)
 
 using SpriteList = std::vector<const engine::Sprite*>;
 
@@ -37,8 +38,8 @@ public:
     void SetSprites(StatusDirection d, StatusBehaviour b, const SpriteList* frames);
     void ClearAllSprite();
 
-    void Play(StatusDirection direction, StatusBehaviour behaviour, bool is_looping, bool is_off, bool is_flip,
-              bool is_force, float speed_rate = 1.f, float wait_time = 0.f);
+    void Play(StatusDirection direction, StatusBehaviour behaviour, bool is_looping, bool is_off,
+              bool is_flip, bool is_force, float speed_rate = 1.f, float wait_time = 0.f);
     void ChangeSpriteImmediately(StatusDirection direction, StatusBehaviour behaviour);
     void Stop();
     void Resume();

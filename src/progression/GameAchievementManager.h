@@ -17,7 +17,7 @@ class QuestInfo;
 class QuestPopup;
 
 class AchievementInfo {
-  public:
+public:
     StatusAchievementType e_StatusAchievementType = StatusAchievementType::Quest;
     StatusQuestType e_StatusQuestType = StatusQuestType::BattleCount;
     const QuestInfo* my_QuestInfo = nullptr;
@@ -40,7 +40,7 @@ int32_t LoopClaimsAvailable(int32_t P, int32_t S, int32_t C);
 float QuestGaugeFill(const std::vector<int32_t>& steps, int32_t P);
 
 class GameAchievementManager : public ZuvFramework::SingletoneMonoClass<GameAchievementManager> {
-  public:
+public:
     QuestPopup* com_QuestPopup = nullptr;
     std::map<StatusQuestType, AchievementInfo*> dic_all_of_quest_info;
     std::map<StatusQuestType, AchievementInfo*> dic_quest_info;
@@ -67,10 +67,10 @@ class GameAchievementManager : public ZuvFramework::SingletoneMonoClass<GameAchi
     // A mission kind whose first step was reached (the local game services unlock achievements by it).
     std::function<void(StatusQuestType)> onMissionReached;
 
-  protected:
+protected:
     void OnDestroy() override;
 
-  private:
+private:
     std::vector<std::unique_ptr<AchievementInfo>> infos_;
     bool loaded_ = false;
 };

@@ -38,7 +38,8 @@ void GameArtifactsStatusManager::GetArtifactItem(StatusArtifactType kind) {
 }
 
 void GameArtifactsStatusManager::UpgradeArtifact(StatusArtifactType kind) {
-    if (PlayerStatusManager* p = PlayerStatusManager::Instance()) p->LevelUpArtifact(static_cast<int32_t>(kind));
+    if (PlayerStatusManager* p = PlayerStatusManager::Instance())
+        p->LevelUpArtifact(static_cast<int32_t>(kind));
 }
 
 }  // namespace Tavrin

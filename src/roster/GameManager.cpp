@@ -13,7 +13,9 @@ GameManager::~GameManager() = default;
 
 // ---- Core: start and frame step ----
 
-void GameManager::Start() { CreatePlayerAtStart(); }
+void GameManager::Start() {
+    CreatePlayerAtStart();
+}
 
 void GameManager::Update() {
     CheckPointerDown();
@@ -32,7 +34,8 @@ void GameManager::CheckPointerDown() {
 
 void GameManager::CheckBackKey() {
     if (!engine::Input::GetKeyDown(engine::KeyCode::Escape)) return;
-    if (auto* pm = ZuvFramework::UI::PopupManager::Instance()) pm->OpenPopup(ZuvFramework::UI::StatusPopup::ExitPopoup);
+    if (auto* pm = ZuvFramework::UI::PopupManager::Instance())
+        pm->OpenPopup(ZuvFramework::UI::StatusPopup::ExitPopoup);
 }
 
 void GameManager::CheckBattleTime() {
@@ -60,6 +63,5 @@ engine::Routine GameManager::WaitRetouchTime() {
 
 // ---- Interim bodies: the owning subsystem replaces each with its own definition (and deletes it
 // here) when it lands. ----
-
 
 }  // namespace Tavrin

@@ -77,18 +77,18 @@ public:
     std::vector<bool> list_saved_char_is_special;
     // Iterates in the order grades were first added.
     ZuvFramework::OrderedMap<int32_t, std::vector<PlayerObject*>> dic_grade_PlayerObject;
-    TutorialPopup* com_TutorialPopup = nullptr;                 // editor
-    BattleTutorialPopup* com_battle_tutorialPopup = nullptr;    // editor
-    PlayerFormation* bottom_PlayerFormation = nullptr;          // editor
-    PlayerFormation* center_PlayerFormation = nullptr;          // editor
-    RushPoint* com_RushPoint = nullptr;                         // editor
-    GroundSkillPoint* com_GroundSkillPoint = nullptr;           // editor
-    engine::Object* obj_home = nullptr;                         // editor
-    engine::Object* obj_battle = nullptr;                       // editor
-    engine::Transform* t_parents_player_object = nullptr;       // editor
+    TutorialPopup* com_TutorialPopup = nullptr;                   // editor
+    BattleTutorialPopup* com_battle_tutorialPopup = nullptr;      // editor
+    PlayerFormation* bottom_PlayerFormation = nullptr;            // editor
+    PlayerFormation* center_PlayerFormation = nullptr;            // editor
+    RushPoint* com_RushPoint = nullptr;                           // editor
+    GroundSkillPoint* com_GroundSkillPoint = nullptr;             // editor
+    engine::Object* obj_home = nullptr;                           // editor
+    engine::Object* obj_battle = nullptr;                         // editor
+    engine::Transform* t_parents_player_object = nullptr;         // editor
     engine::Transform* t_parents_battle_player_object = nullptr;  // editor
-    engine::Transform* t_parents_common_object = nullptr;       // editor
-    engine::Transform* t_parents_common_ui_object = nullptr;    // editor
+    engine::Transform* t_parents_common_object = nullptr;         // editor
+    engine::Transform* t_parents_common_ui_object = nullptr;      // editor
     ChatBubbleObject* com_ChatBubbleObject = nullptr;
     std::vector<ZuvFramework::PooledObjectBase*> list_PooledObjectBase;
     engine::RoutineHandle crt_WaitRetouchTime;
@@ -132,8 +132,8 @@ public:
     // takes the grade's character. Returns the new hero (null when the tables lack it).
     PlayerObject* CreatePlayer(int32_t grade, int32_t char_id, bool is_special, bool is_force, bool is_gacha,
                                bool is_manually_position, engine::Vector3 position);
-    PlayerObject* CreatePlayer(int32_t grade = 0, int32_t char_id = 0, bool is_special = false, bool is_force = false,
-                               bool is_gacha = false) {
+    PlayerObject* CreatePlayer(int32_t grade = 0, int32_t char_id = 0, bool is_special = false,
+                               bool is_force = false, bool is_gacha = false) {
         return CreatePlayer(grade, char_id, is_special, is_force, is_gacha, false, engine::Vector3::zero());
     }
     int32_t ReturnCreatedCharacterLevel();
@@ -183,8 +183,8 @@ public:
     // ---- Battle (src/battle/) ----
     // Short messages and one-shot effects (Feedback.cpp).
     void CreateAlertTextObjectUI(StatusAlertType type, const std::string& text);
-    void CreateCommonEffectUI(StatusCommonEffectType kind, engine::Vector3 position, bool is_front, engine::Color colour,
-                              int32_t summon_value);
+    void CreateCommonEffectUI(StatusCommonEffectType kind, engine::Vector3 position, bool is_front,
+                              engine::Color colour, int32_t summon_value);
     // Payouts as flying pickups (DropItemObject.cpp): `origin` paid as `count` pickups of `per_object`
     // (capped, see battle/DropItemObject.h), from a battlefield point or a screen-layer point. The
     // amount is owned and saved at once; the pickups move the shown counter as they land.
@@ -197,7 +197,8 @@ public:
     // One frame of the defence stage's countdown. Empty until the battle is built.
     void RunDefenceCountdown(float seconds);
     // A floating number over a unit (the hit formula's and the buff taps').
-    void CreateDamageText(StatusDamageType kind, bool is_critical, const std::string& text, engine::Vector3 world);
+    void CreateDamageText(StatusDamageType kind, bool is_critical, const std::string& text,
+                          engine::Vector3 world);
     // Short-lived battle objects that the end of a floor takes back.
     void AddPoolingObject(ZuvFramework::PooledObjectBase* obj);
     void RemovePoolingObject(ZuvFramework::PooledObjectBase* obj);

@@ -1,6 +1,7 @@
 // Hero creation, the start-up rebuild, the roster save and the home tutorial's start and end.
 #include <algorithm>
 
+#include "battle/CommonEffectObject.h"
 #include "battle/PlayerObject.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
@@ -17,7 +18,6 @@
 #include "ui/PopupManager.h"
 #include "ui/TutorialPopup.h"
 #include "ui/UIAlerts.h"
-#include "battle/CommonEffectObject.h"
 
 namespace Tavrin {
 
@@ -28,7 +28,8 @@ int32_t GameManager::ReturnCreatedCharacterLevel() {
     const PlayerInfo* rec = Record();
     const int32_t g = CreatedGrade(r, rec ? rec->highest_player_level : 0, ArtifactValue);
     if (g > 0)
-        CreateAlertTextObjectUI(StatusAlertType::Normal, GameText(StatusGameTextType::APPEAR_UPPER_LEVEL_HERO, {std::to_string(g)}));
+        CreateAlertTextObjectUI(StatusAlertType::Normal,
+                                GameText(StatusGameTextType::APPEAR_UPPER_LEVEL_HERO, {std::to_string(g)}));
     return g;
 }
 
@@ -49,7 +50,8 @@ PlayerObject* GameManager::CreatePlayer(int32_t p_grade, int32_t p_char_id, bool
         if (cid == 0) {
             auto* sp = CSVSpecialCharacterTable::Instance();
             const auto* rows = sp ? &sp->List_SpecialCharacterTable() : nullptr;
-            if (rows && g >= 0 && static_cast<size_t>(g) < rows->size()) cid = (*rows)[static_cast<size_t>(g)].char_id;
+            if (rows && g >= 0 && static_cast<size_t>(g) < rows->size())
+                cid = (*rows)[static_cast<size_t>(g)].char_id;
         }
         if (!is_force) {
             if (normalGainAt(p_grade) == 0) ReportQuest(StatusQuestType::FirstGetHeroByGrade);
@@ -67,16 +69,19 @@ PlayerObject* GameManager::CreatePlayer(int32_t p_grade, int32_t p_char_id, bool
     }
 
     auto* resTable = CSVCharacterResourcesTable::Instance();
-    const CharacterResourceInfo* row = resTable ? resTable->ReturnCharacterResourceInfoByCharID(cid) : nullptr;
+    const CharacterResourceInfo* row =
+        resTable ? resTable->ReturnCharacterResourceInfoByCharID(cid) : nullptr;
     auto* prefabs = GamePrefabManager::Instance();
     if (!row || !prefabs) {
-        engine::Log::Error("CreatePlayer: no look for character {} (grade {}, special {})", cid, g, p_is_special);
+        engine::Log::Error("CreatePlayer: no look for character {} (grade {}, special {})", cid, g,
+                           p_is_special);
         return nullptr;
     }
 
     if (is_gacha)
         if (auto* pm = ZuvFramework::UI::PopupManager::Instance())
-            pm->OpenPopup(ZuvFramework::UI::StatusPopup::GetHeroAtFirstPopup, static_cast<int32_t>(row->res_id));
+            pm->OpenPopup(ZuvFramework::UI::StatusPopup::GetHeroAtFirstPopup,
+                          static_cast<int32_t>(row->res_id));
 
     PlayerObject* hero = prefabs->ReturnPlayerObject(row->res_name, t_parents_player_object);
     if (!hero) return nullptr;
@@ -100,7 +105,8 @@ PlayerObject* GameManager::CreatePlayer(int32_t p_grade, int32_t p_char_id, bool
     hero->CheckAttackType(row->id, row->bullet_id, row->res_id);
     hero->Created(ZuvFramework::Status_PoolingObjectType::PlayerObject, row->res_name, true);
     if (hero->com_SpriteAnimation)
-        hero->com_SpriteAnimation->Play(StatusDirection::Front, StatusBehaviour::Idle, true, false, false, true);
+        hero->com_SpriteAnimation->Play(StatusDirection::Front, StatusBehaviour::Idle, true, false, false,
+                                        true);
 
     if (!is_force) {
         ReportQuest(StatusQuestType::CreateHeroCount);

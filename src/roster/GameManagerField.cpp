@@ -37,8 +37,9 @@ int GameManager::SortByGrade(const PlayerObject* a, const PlayerObject* b) const
 namespace {
 std::vector<PlayerObject*> Sorted(const GameManager& gm) {
     std::vector<PlayerObject*> copy = gm.list_PlayerObject;
-    std::stable_sort(copy.begin(), copy.end(),
-                     [&gm](const PlayerObject* a, const PlayerObject* b) { return gm.SortByGrade(a, b) < 0; });
+    std::stable_sort(copy.begin(), copy.end(), [&gm](const PlayerObject* a, const PlayerObject* b) {
+        return gm.SortByGrade(a, b) < 0;
+    });
     return copy;
 }
 }  // namespace
@@ -58,8 +59,9 @@ void GameManager::SetPickedCharacter() {
 }
 
 void GameManager::CheckSpecialCharacterCount() {
-    special_hero_count = static_cast<int32_t>(std::count_if(list_battle_PlayerObject.begin(), list_battle_PlayerObject.end(),
-                                                            [](const PlayerObject* h) { return h->is_special; }));
+    special_hero_count =
+        static_cast<int32_t>(std::count_if(list_battle_PlayerObject.begin(), list_battle_PlayerObject.end(),
+                                           [](const PlayerObject* h) { return h->is_special; }));
 }
 
 engine::Vector3 GameManager::ReturnSortPosition(int place) {
@@ -71,12 +73,14 @@ engine::Vector3 GameManager::ReturnSortPosition(int place) {
 
 void GameManager::SortCharacters() {
     const std::vector<PlayerObject*> sorted = Sorted(*this);
-    for (size_t i = 0; i < sorted.size(); ++i) sorted[i]->SetSortMoving(ReturnSortPosition(static_cast<int>(i)));
+    for (size_t i = 0; i < sorted.size(); ++i)
+        sorted[i]->SetSortMoving(ReturnSortPosition(static_cast<int>(i)));
 }
 
 void GameManager::SortCharactersDirectely() {
     const std::vector<PlayerObject*> sorted = Sorted(*this);
-    for (size_t i = 0; i < sorted.size(); ++i) sorted[i]->SetSortDirectely(ReturnSortPosition(static_cast<int>(i)));
+    for (size_t i = 0; i < sorted.size(); ++i)
+        sorted[i]->SetSortDirectely(ReturnSortPosition(static_cast<int>(i)));
 }
 
 bool GameManager::DragCharacter(PlayerObject* hero) {
@@ -86,7 +90,8 @@ bool GameManager::DragCharacter(PlayerObject* hero) {
         const PlayerInfo* rec = Record();
         // The locker stops at 40 bought rows; past that there is nothing left to offer.
         if (rec && rec->open_locker_level >= kMaxLockerLevel) {
-            CreateAlertTextObjectUI(StatusAlertType::Normal, FormatText(GameText(StatusGameTextType::MAX_LOCKER_COUNT), {""}));
+            CreateAlertTextObjectUI(StatusAlertType::Normal,
+                                    FormatText(GameText(StatusGameTextType::MAX_LOCKER_COUNT), {""}));
             return false;
         }
         if (auto* pm = PopupManager::Instance(); pm && pm->HasPopup(StatusPopup::ConfirmPurchasePopup)) {
@@ -94,8 +99,8 @@ bool GameManager::DragCharacter(PlayerObject* hero) {
             info.ua_confirm = [this] { OnConfirmPurchaseLocker(); };
             info.e_StatusPriceType = StatusPriceType::Jewel;
             info.name_text = GameText(StatusGameTextType::INCREASE_LOCKER_COUNT);
-            info.confirm_text =
-                GameText(StatusGameTextType::MAX_LOCKER_COUNT, {GameText(StatusGameTextType::EXPANSION_LOCKER)});
+            info.confirm_text = GameText(StatusGameTextType::MAX_LOCKER_COUNT,
+                                         {GameText(StatusGameTextType::EXPANSION_LOCKER)});
             info.my_price = GameValueData().expansion_locker_price;
             pm->OpenPopup(StatusPopup::ConfirmPurchasePopup, info);
         }
@@ -171,7 +176,8 @@ void GameManager::OnConfirmPurchaseLocker() {
     AddSavedCharacterSize();
     if (auto* p = Player()) p->AddOpenLockerLevel();
     if (auto* pm = PopupManager::Instance())
-        if (auto* locker = dynamic_cast<LockerPopup*>(pm->ReturnPopupBase(StatusPopup::LockerPopup)); locker && locker->IsShown())
+        if (auto* locker = dynamic_cast<LockerPopup*>(pm->ReturnPopupBase(StatusPopup::LockerPopup));
+            locker && locker->IsShown())
             locker->CheckPopup();
 }
 

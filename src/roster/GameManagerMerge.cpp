@@ -31,13 +31,17 @@ using ZuvFramework::UI::StatusPopup;
 
 namespace {
 
-int32_t KindLength(bool special) { return TavrinUtility::Instance()->ReturnLengthByPlayerCharacterType(special); }
+int32_t KindLength(bool special) {
+    return TavrinUtility::Instance()->ReturnLengthByPlayerCharacterType(special);
+}
 
 int32_t GainAt(const std::vector<int32_t>& v, int32_t idx) {
     return idx >= 0 && static_cast<size_t>(idx) < v.size() ? v[static_cast<size_t>(idx)] : 0;
 }
 
-void RemoveFrom(std::vector<PlayerObject*>& v, const PlayerObject* h) { std::erase(v, h); }
+void RemoveFrom(std::vector<PlayerObject*>& v, const PlayerObject* h) {
+    std::erase(v, h);
+}
 
 std::vector<PlayerObject*>* GradeList(GameManager& gm, int32_t grade) {
     auto it = gm.dic_grade_PlayerObject.find(grade);
@@ -63,7 +67,8 @@ void MoveGrade(GameManager& gm, PlayerObject* hero, int32_t from, int32_t to) {
 
 void AnnounceFirst(int32_t res_id) {
     if (auto* pm = PopupManager::Instance())
-        if (pm->HasPopup(StatusPopup::GetHeroAtFirstPopup)) pm->OpenPopup(StatusPopup::GetHeroAtFirstPopup, res_id);
+        if (pm->HasPopup(StatusPopup::GetHeroAtFirstPopup))
+            pm->OpenPopup(StatusPopup::GetHeroAtFirstPopup, res_id);
 }
 
 const CharacterResourceInfo* LookOf(int32_t char_id) {
@@ -74,7 +79,8 @@ const CharacterResourceInfo* LookOf(int32_t char_id) {
 }  // namespace
 
 bool GameManager::IsOnField(const CharacterObjectBase* hero) const {
-    return hero && std::find(list_PlayerObject.begin(), list_PlayerObject.end(), hero) != list_PlayerObject.end();
+    return hero &&
+           std::find(list_PlayerObject.begin(), list_PlayerObject.end(), hero) != list_PlayerObject.end();
 }
 
 bool GameManager::ReturnIsUpgradable(PlayerObject* a, PlayerObject* b, bool& is_any_special) const {
@@ -87,7 +93,8 @@ bool GameManager::ReturnIsUpgradable(PlayerObject* a, PlayerObject* b, bool& is_
 bool GameManager::CheckSpecialCharacterProbability(int32_t grade) {
     if (is_tutorial) return false;
     const float r = engine::Random::Range(0.f, 100.f);
-    return r < GameValueData().default_combine_appearance_special + ArtifactValue(SpecialAppearanceBonus(grade));
+    return r <
+           GameValueData().default_combine_appearance_special + ArtifactValue(SpecialAppearanceBonus(grade));
 }
 
 int32_t GameManager::CheckUpgradeResultValue(int32_t grade) {
@@ -95,7 +102,8 @@ int32_t GameManager::CheckUpgradeResultValue(int32_t grade) {
     const PlayerInfo* rec = Record();
     const int32_t a = UpgradeJump(r, grade, rec ? rec->highest_player_level : 0, ArtifactValue);
     if (a > 1)
-        CreateAlertTextObjectUI(StatusAlertType::Normal, GameText(StatusGameTextType::APPEAR_TRANSCENDENCE_HERO, {std::to_string(a)}));
+        CreateAlertTextObjectUI(StatusAlertType::Normal,
+                                GameText(StatusGameTextType::APPEAR_TRANSCENDENCE_HERO, {std::to_string(a)}));
     return a;
 }
 
@@ -123,9 +131,9 @@ void GameManager::UpgradePlayer(PlayerObject* target, PlayerObject* partner) {
     }
     p_select_owner = target;
     p_select_target = partner;
-    pm->OpenPopup(StatusPopup::ConfirmCombineSelectPopup, ConfirmCombineSelectPopup::Callback([this](bool choice) {
-                      UpgradeSelectCallback(choice);
-                  }));
+    pm->OpenPopup(
+        StatusPopup::ConfirmCombineSelectPopup,
+        ConfirmCombineSelectPopup::Callback([this](bool choice) { UpgradeSelectCallback(choice); }));
 }
 
 void GameManager::UpgradeSelectCallback(bool choice) {
@@ -133,11 +141,14 @@ void GameManager::UpgradeSelectCallback(bool choice) {
     auto* target = dynamic_cast<PlayerObject*>(IsOnField(p_select_target) ? p_select_target : nullptr);
     if (!owner || !target) return;
     p_select_owner = p_select_target = nullptr;
-    if (choice) UpgradeSameGradeToSpecial(owner, target);
-    else UpgradeSameGradeToNormal(owner, target);
+    if (choice)
+        UpgradeSameGradeToSpecial(owner, target);
+    else
+        UpgradeSameGradeToNormal(owner, target);
 }
 
-PlayerObject* GameManager::ReturnCharacterObjectBaseAtUpgrade(PlayerObject* hero, const CharacterResourceInfo* row,
+PlayerObject* GameManager::ReturnCharacterObjectBaseAtUpgrade(PlayerObject* hero,
+                                                              const CharacterResourceInfo* row,
                                                               bool special) {
     if (!hero || !row) return hero;
     hero->SetSpecial(special);
@@ -151,7 +162,8 @@ PlayerObject* GameManager::ReturnCharacterObjectBaseAtUpgrade(PlayerObject* hero
     hero->res_name = row->res_name;
     hero->Is_inited(true);
     if (hero->com_SpriteAnimation)
-        hero->com_SpriteAnimation->Play(StatusDirection::Front, StatusBehaviour::Idle, true, false, false, true);
+        hero->com_SpriteAnimation->Play(StatusDirection::Front, StatusBehaviour::Idle, true, false, false,
+                                        true);
     hero->Upgrade();
     return hero;
 }
@@ -161,7 +173,8 @@ namespace {
 void FinishMerge(GameManager& gm) {
     gm.SetPickedCharacter();
     gm.SaveCharacterData();
-    if (auto* res = Resources()) res->SetPlayerCharacterCount(static_cast<int32_t>(gm.list_PlayerObject.size()));
+    if (auto* res = Resources())
+        res->SetPlayerCharacterCount(static_cast<int32_t>(gm.list_PlayerObject.size()));
     if (auto* ui = GameUIManager::Instance()) ui->CheckCreatePlayerCharacter();
     if (auto* p = Player(); p && p->IsGainedAllOfCharacter()) ReportQuest(StatusQuestType::GetAllOfHero);
 }
@@ -190,7 +203,8 @@ void GameManager::UpgradeSameGradeToNormal(PlayerObject* target, PlayerObject* p
     // A lucky jump never climbs past the last normal grade.
     const int32_t last = std::max(0, KindLength(false) - 1);
     const int32_t n = std::min(g + a, last);
-    const CharacterTable* crow = CSVCharacterTable::Instance() ? CSVCharacterTable::Instance()->ReturnNormalCharacter(n) : nullptr;
+    const CharacterTable* crow =
+        CSVCharacterTable::Instance() ? CSVCharacterTable::Instance()->ReturnNormalCharacter(n) : nullptr;
     const CharacterResourceInfo* row = crow ? LookOf(crow->char_id) : nullptr;
     if (!row) {
         engine::Log::Error("UpgradeSameGradeToNormal: no look for grade {}", n);
@@ -213,12 +227,23 @@ void GameManager::UpgradeSameGradeToNormal(PlayerObject* target, PlayerObject* p
     }
     if (player) player->GetNormalPlayerCharacter(n);
     switch (n) {
-        case 9: ReportQuest(StatusQuestType::CombineCountByGrade_10); break;
-        case 19: ReportQuest(StatusQuestType::CombineCountByGrade_20); break;
-        case 29: ReportQuest(StatusQuestType::CombineCountByGrade_30); break;
-        case 39: ReportQuest(StatusQuestType::CombineCountByGrade_40); break;
-        case 49: ReportQuest(StatusQuestType::CombineCountByGrade_50); break;
-        default: break;
+        case 9:
+            ReportQuest(StatusQuestType::CombineCountByGrade_10);
+            break;
+        case 19:
+            ReportQuest(StatusQuestType::CombineCountByGrade_20);
+            break;
+        case 29:
+            ReportQuest(StatusQuestType::CombineCountByGrade_30);
+            break;
+        case 39:
+            ReportQuest(StatusQuestType::CombineCountByGrade_40);
+            break;
+        case 49:
+            ReportQuest(StatusQuestType::CombineCountByGrade_50);
+            break;
+        default:
+            break;
     }
     ReportQuest(StatusQuestType::CombineHeroCount);
     FinishMerge(*this);
@@ -233,7 +258,8 @@ void GameManager::UpgradeSameGradeToSpecial(PlayerObject* target, PlayerObject* 
         UpgradeSameGradeToNormal(target, partner);
         return;
     }
-    const CharacterResourceInfo* row = LookOf(sp->List_SpecialCharacterTable()[static_cast<size_t>(s)].char_id);
+    const CharacterResourceInfo* row =
+        LookOf(sp->List_SpecialCharacterTable()[static_cast<size_t>(s)].char_id);
     if (!row) {
         engine::Log::Error("UpgradeSameGradeToSpecial: no look for special grade {}", s);
         return;
@@ -252,7 +278,8 @@ void GameManager::UpgradeSameGradeToSpecial(PlayerObject* target, PlayerObject* 
         ReportQuest(StatusQuestType::FirstGetHeroByGrade);
     }
     if (auto* pm = PopupManager::Instance(); pm && pm->HasPopup(StatusPopup::AlertPopup))
-        pm->OpenPopup(StatusPopup::AlertPopup, GameText(StatusGameTextType::APPEAR_SPECIAL_HERO, {std::to_string(s + 1)}));
+        pm->OpenPopup(StatusPopup::AlertPopup,
+                      GameText(StatusGameTextType::APPEAR_SPECIAL_HERO, {std::to_string(s + 1)}));
     if (player) player->GetSpecialPlayerCharacter(s);
     ReportQuest(StatusQuestType::FirstCombineSpecialHero);
     ReportQuest(StatusQuestType::CombineHeroCount);
@@ -264,7 +291,8 @@ void GameManager::UpgradeSpecialToNextSpecial(PlayerObject* target, PlayerObject
     const int32_t g = target->grade;
     auto* sp = CSVSpecialCharacterTable::Instance();
     if (!sp || g + 1 >= sp->ReturnLength()) return;
-    const CharacterResourceInfo* row = LookOf(sp->List_SpecialCharacterTable()[static_cast<size_t>(g) + 1].char_id);
+    const CharacterResourceInfo* row =
+        LookOf(sp->List_SpecialCharacterTable()[static_cast<size_t>(g) + 1].char_id);
     if (!row) {
         engine::Log::Error("special merge: no look for special grade {}", g + 1);
         return;
@@ -277,7 +305,8 @@ void GameManager::UpgradeSpecialToNextSpecial(PlayerObject* target, PlayerObject
     MoveGrade(*this, target, g, g + 1);
     PlayerStatusManager* player = Player();
     if (player) player->AddCombineScore(g);
-    if (player && g + 1 >= player->ReturnHighestSpecialLevel()) player->AddSpecialPlayerCharacterHighestLevel(1);
+    if (player && g + 1 >= player->ReturnHighestSpecialLevel())
+        player->AddSpecialPlayerCharacterHighestLevel(1);
     if (player && GainAt(player->Com_PlayerInfo().list_special_player_gain_count, g + 1) == 0) {
         AnnounceFirst(row->res_id);
         ReportQuest(StatusQuestType::FirstGetHeroByGrade);
@@ -313,7 +342,8 @@ bool GameManager::AutoUpgradePlayer() {
     bool any = false;
     for (const auto& [g, heroes] : dic_grade_PlayerObject) {
         (void)g;
-        if (std::count_if(heroes.begin(), heroes.end(), [](PlayerObject* h) { return !h->is_special; }) >= 2) {
+        if (std::count_if(heroes.begin(), heroes.end(), [](PlayerObject* h) { return !h->is_special; }) >=
+            2) {
             any = true;
             break;
         }

@@ -50,7 +50,8 @@ engine::Vector3 GameRayManager::WorldPointAt(engine::Vector2 screen) const {
 
 PlayerObject* GameRayManager::HeroAt(engine::Vector2 screen) const {
     engine::RaycastHit hit;
-    if (!engine::Physics::Raycast(ScreenRay(screen), hit, 1e9f, kHeroMask, true) || !hit.collider) return nullptr;
+    if (!engine::Physics::Raycast(ScreenRay(screen), hit, 1e9f, kHeroMask, true) || !hit.collider)
+        return nullptr;
     return hit.collider->GetComponentInParent<PlayerObject>();
 }
 
@@ -64,8 +65,10 @@ void GameRayManager::Step() {
     GameManager* gm = GameManager::Instance();
     GameUIManager* ui = GameUIManager::Instance();
     const bool home = gm && gm->e_StatusPhase == StatusPhase::Home && !(ui && ui->IsInPanel());
-    if (home) StepHome();
-    else StepElsewhere();
+    if (home)
+        StepHome();
+    else
+        StepElsewhere();
 }
 
 void GameRayManager::Select(PlayerObject* hero) {
@@ -95,18 +98,22 @@ void GameRayManager::StepHome() {
                 } else {
                     if (RunningTutorial(gm) && Phase(gm) != StatusTutorialPhase::DoubleClick)
                         last_click_time = -kDoubleClickSeconds;
-                    if (now < last_click_time + kDoubleClickSeconds) DoubleClick();
-                    else Unselect();
+                    if (now < last_click_time + kDoubleClickSeconds)
+                        DoubleClick();
+                    else
+                        Unselect();
                 }
             } else {
                 is_clicked = true;
                 Select(hero);
                 if (TutorialPopup* t = RunningTutorial(gm)) {
                     if (t->e_StatusTutorialPhase == StatusTutorialPhase::Drag) t->DragStartObject(hero);
-                    if (t->e_StatusTutorialPhase != StatusTutorialPhase::DoubleClick) last_click_time = -kDoubleClickSeconds;
+                    if (t->e_StatusTutorialPhase != StatusTutorialPhase::DoubleClick)
+                        last_click_time = -kDoubleClickSeconds;
                 }
                 // A double tap is two taps on the same hero: a touch on another starts a new gesture.
-                if (now < last_click_time + kDoubleClickSeconds && last_clicked_hero_.get() == hero) DoubleClick();
+                if (now < last_click_time + kDoubleClickSeconds && last_clicked_hero_.get() == hero)
+                    DoubleClick();
             }
             last_click_time = now;
             last_clicked_hero_.Reset(hero);
@@ -155,8 +162,10 @@ void GameRayManager::Release(engine::Vector2 pos) {
     if (is_drag) {
         bool handled = false;
         if (is_over_locker && is_over_locker(pos) && dragged_CharacterObject()) {
-            if (auto* ui = GameUIManager::Instance()) ui->OnDragOutLocker();
-            else OnDragToLocker();
+            if (auto* ui = GameUIManager::Instance())
+                ui->OnDragOutLocker();
+            else
+                OnDragToLocker();
             PlayerObject* d = dragged_CharacterObject();
             if (!d || !gm || !gm->IsOnField(d)) {  // stored: it has left the field
                 dragged_CharacterObjectBase.Reset();
@@ -176,8 +185,10 @@ void GameRayManager::Release(engine::Vector2 pos) {
                 Unselect();
             } else if (!target) {
                 if (TutorialPopup* t = RunningTutorial(gm)) {
-                    if (t->e_StatusTutorialPhase == StatusTutorialPhase::Drag) t->ReturnDragObject();
-                    else if (t->e_StatusTutorialPhase == StatusTutorialPhase::DragToLocker) t->ReturnDragToLockerObject();
+                    if (t->e_StatusTutorialPhase == StatusTutorialPhase::Drag)
+                        t->ReturnDragObject();
+                    else if (t->e_StatusTutorialPhase == StatusTutorialPhase::DragToLocker)
+                        t->ReturnDragToLockerObject();
                 }
                 Unselect();
             } else {

@@ -23,7 +23,7 @@ public:
     static constexpr float kDragPixels = 10.f;
 
     // Fields, in declaration order.
-    engine::Camera* cam_object = nullptr;         // scene
+    engine::Camera* cam_object = nullptr;          // scene
     engine::Object* cam_combine_object = nullptr;  // scene
     engine::Ref<PlayerObject> dragged_CharacterObjectBase;
     engine::Ref<PlayerObject> first_clicked_CharacterObjectBase;

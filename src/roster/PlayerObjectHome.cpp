@@ -12,8 +12,8 @@
 namespace Tavrin {
 
 namespace {
-constexpr float kUpgradeSpeed = 10.f;     // world units per second
-constexpr float kSortSpeed = 10000.f;     // local units per second
+constexpr float kUpgradeSpeed = 10.f;  // world units per second
+constexpr float kSortSpeed = 10000.f;  // local units per second
 constexpr float kArrive = 0.00001f;
 
 void SetLayerDeep(engine::Object* o, int layer) {
@@ -71,7 +71,9 @@ void PlayerObject::SetSortMoving(engine::Vector3 target) {
     is_sort_moving = true;
 }
 
-void PlayerObject::SetSortDirectely(engine::Vector3 target) { transform()->SetLocalPosition(target); }
+void PlayerObject::SetSortDirectely(engine::Vector3 target) {
+    transform()->SetLocalPosition(target);
+}
 
 void PlayerObject::Upgrade() {
     if (auto* an = Ani_this()) an->Play(TavrinGameConstants::anim_name_upgrade);

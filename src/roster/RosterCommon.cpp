@@ -21,13 +21,19 @@ std::vector<StatusQuestType>& Reports() {
 const int kResetHook = engine::RegisterResetHook([] { Reports().clear(); });
 }  // namespace
 
-PlayerStatusManager* Player() { return PlayerStatusManager::Instance(); }
+PlayerStatusManager* Player() {
+    return PlayerStatusManager::Instance();
+}
 PlayerInfo* Record() {
     PlayerStatusManager* p = Player();
     return p ? &p->Com_PlayerInfo() : nullptr;
 }
-GameResourceManager* Resources() { return GameResourceManager::Instance(); }
-float ArtifactValue(StatusArtifactType kind) { return GameArtifactsStatusManager::Instance()->ReturnArtifactValue(kind); }
+GameResourceManager* Resources() {
+    return GameResourceManager::Instance();
+}
+float ArtifactValue(StatusArtifactType kind) {
+    return GameArtifactsStatusManager::Instance()->ReturnArtifactValue(kind);
+}
 
 std::string FormatText(const std::string& text, const std::vector<std::string>& args) {
     std::string out;
@@ -39,8 +45,10 @@ std::string FormatText(const std::string& text, const std::vector<std::string>& 
                 bool digits = true;
                 size_t n = 0;
                 for (size_t k = i + 1; k < close; ++k) {
-                    if (text[k] < '0' || text[k] > '9') digits = false;
-                    else n = n * 10 + static_cast<size_t>(text[k] - '0');
+                    if (text[k] < '0' || text[k] > '9')
+                        digits = false;
+                    else
+                        n = n * 10 + static_cast<size_t>(text[k] - '0');
                 }
                 if (digits && n < args.size()) {
                     out += args[n];
@@ -66,14 +74,20 @@ void PlaySound(SoundType type) {
     if (auto* s = SoundManager::Instance()) s->PlayOneShot(type);
 }
 
-void SetQuestReceiver(QuestReceiver receiver) { Receiver() = std::move(receiver); }
+void SetQuestReceiver(QuestReceiver receiver) {
+    Receiver() = std::move(receiver);
+}
 void ReportQuest(StatusQuestType type, int32_t amount) {
     (void)kResetHook;
     for (int32_t i = 0; i < amount; ++i) Reports().push_back(type);
     if (Reports().size() > 256) Reports().erase(Reports().begin(), Reports().begin() + 128);
     if (Receiver()) Receiver()(type, amount);
 }
-const std::vector<StatusQuestType>& ReportedQuests() { return Reports(); }
-void ClearReportedQuests() { Reports().clear(); }
+const std::vector<StatusQuestType>& ReportedQuests() {
+    return Reports();
+}
+void ClearReportedQuests() {
+    Reports().clear();
+}
 
 }  // namespace Tavrin::roster

@@ -32,7 +32,8 @@ int32_t UpgradeJump(float r, int32_t grade, int32_t h, const BonusOf& bonus) {
 
 StatusArtifactType SpecialAppearanceBonus(int32_t grade) {
     const int32_t step = std::clamp(grade / 4, 0, 2);
-    return static_cast<StatusArtifactType>(static_cast<int32_t>(StatusArtifactType::Special_Appearance_Prob_0) + step);
+    return static_cast<StatusArtifactType>(
+        static_cast<int32_t>(StatusArtifactType::Special_Appearance_Prob_0) + step);
 }
 
 }  // namespace Tavrin::roster

@@ -56,8 +56,10 @@ void UICreatePlayerTimeChecker::OnDisable() {
 }
 
 void UICreatePlayerTimeChecker::OnApplicationFocus(bool focus) {
-    if (focus) CatchUp();
-    else StopPress();
+    if (focus)
+        CatchUp();
+    else
+        StopPress();
 }
 
 void UICreatePlayerTimeChecker::StopPress() {
@@ -111,8 +113,9 @@ void UICreatePlayerTimeChecker::StoreCharges() {
 
 void UICreatePlayerTimeChecker::ResetText() {
     const GameResourceManager* res = Resources();
-    if (lb_count) lb_count->SetText(FormatText("{0}/{1}", {std::to_string(now_creatable_count),
-                                                            std::to_string(res ? res->ReturnMaxCreatableCount() : 20)}));
+    if (lb_count)
+        lb_count->SetText(FormatText("{0}/{1}", {std::to_string(now_creatable_count),
+                                                 std::to_string(res ? res->ReturnMaxCreatableCount() : 20)}));
 }
 
 void UICreatePlayerTimeChecker::ResetCheckTime() {
@@ -123,7 +126,8 @@ void UICreatePlayerTimeChecker::ResetCheckTime() {
 void UICreatePlayerTimeChecker::UpdateStatus() {
     TimeCheckAutoChecked::UpdateStatus();
     if (uispr_gage && calculated_added_time > 0) {
-        const double rate = TimeCheckManager::Instance()->ReturnRemainTimeRate(eStatusLocalDataKey, calculated_added_time);
+        const double rate =
+            TimeCheckManager::Instance()->ReturnRemainTimeRate(eStatusLocalDataKey, calculated_added_time);
         uispr_gage->fillAmount = static_cast<float>(std::clamp(1.0 - rate, 0.0, 1.0));
     }
 }
@@ -170,7 +174,8 @@ void UICreatePlayerTimeChecker::CreatePlayer() {
     GameResourceManager* res = Resources();
     if (res && res->IsMaxCount()) {
         if (GameManager* gm = GameManager::Instance())
-            gm->CreateAlertTextObjectUI(StatusAlertType::Normal, GameText(StatusGameTextType::CHARACTER_NOT_MAKE));
+            gm->CreateAlertTextObjectUI(StatusAlertType::Normal,
+                                        GameText(StatusGameTextType::CHARACTER_NOT_MAKE));
         return;
     }
     if (now_creatable_count <= 0) return;
@@ -195,8 +200,10 @@ void UIAutoCombine::Start() {
         return;
     }
     remain_time = tm->ReturnRemainDateTime(eStatusLocalDataKey);
-    if (remain_time <= 0) OnCompleteTime();
-    else OnStartCheckTime();
+    if (remain_time <= 0)
+        OnCompleteTime();
+    else
+        OnStartCheckTime();
 }
 
 void UIAutoCombine::UpdateStatus() {
@@ -204,7 +211,8 @@ void UIAutoCombine::UpdateStatus() {
     TimeCheckManager* tm = TimeCheckManager::Instance();
     const float len = Added_second();
     if (spr_gage && len > 0)
-        spr_gage->fillAmount = static_cast<float>(std::clamp(tm->ReturnRemainTimeRate(eStatusLocalDataKey, len), 0.0, 1.0));
+        spr_gage->fillAmount =
+            static_cast<float>(std::clamp(tm->ReturnRemainTimeRate(eStatusLocalDataKey, len), 0.0, 1.0));
     if (lb_remain_duration) lb_remain_duration->SetText(tm->ReturnRemainTimeString(eStatusLocalDataKey));
 }
 
@@ -218,8 +226,11 @@ void UIAutoCombine::OnClickAutoCombine() {
     if (is_time_check) return;
     GameManager* gm = GameManager::Instance();
     if (!gm) return;
-    if (gm->AutoUpgradePlayer()) ResetCheckTime();
-    else gm->CreateAlertTextObjectUI(StatusAlertType::Normal, GameText(StatusGameTextType::NOT_EXIST_COMBINABLE_CHARACTER));
+    if (gm->AutoUpgradePlayer())
+        ResetCheckTime();
+    else
+        gm->CreateAlertTextObjectUI(StatusAlertType::Normal,
+                                    GameText(StatusGameTextType::NOT_EXIST_COMBINABLE_CHARACTER));
 }
 
 }  // namespace Tavrin

@@ -27,7 +27,9 @@ public:
     float calculated_added_time = 0;
 
     float CalculatedAddedTime() const { return calculated_added_time; }
-    float Added_second() const override { return calculated_added_time > 0 ? calculated_added_time : added_second; }
+    float Added_second() const override {
+        return calculated_added_time > 0 ? calculated_added_time : added_second;
+    }
     bool IsReturnComplete() const override;
 
     UICreatePlayerTimeChecker();
@@ -64,8 +66,8 @@ private:
 
 class UIAutoCombine : public ZuvFramework::TimeCheckBase {
 public:
-    widgets::UISprite* spr_gage = nullptr;            // scene
-    widgets::Label* lb_remain_duration = nullptr;     // scene
+    widgets::UISprite* spr_gage = nullptr;         // scene
+    widgets::Label* lb_remain_duration = nullptr;  // scene
 
     float Added_second() const override;
     void UpdateStatus() override;

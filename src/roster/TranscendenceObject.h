@@ -14,7 +14,7 @@ namespace Tavrin {
 
 class TranscendenceObjectBase : public ZuvFramework::PooledObjectBase {
 public:
-    engine::ParticleSystem* ps_this = nullptr;           // scene
+    engine::ParticleSystem* ps_this = nullptr;             // scene
     std::vector<engine::Color> arr_clr_particle_by_grade;  // scene
 
     void SetUp(int colour_index);

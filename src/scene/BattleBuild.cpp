@@ -54,7 +54,8 @@ constexpr Color kInk{0.25f, 0.17f, 0.1f, 1};
 // Round areas draw on their own layer so the field's object taps never find them.
 constexpr int kRoundLayer = C::layer_map;
 
-Object* Child(const std::string& name, Transform* parent, int layer, Vector3 pos = {}, Vector3 scale = {1, 1, 1}) {
+Object* Child(const std::string& name, Transform* parent, int layer, Vector3 pos = {},
+              Vector3 scale = {1, 1, 1}) {
     Object* o = Object::Create(name, parent);
     o->layer = layer;
     o->transform()->SetLocalPosition(pos);
@@ -62,7 +63,8 @@ Object* Child(const std::string& name, Transform* parent, int layer, Vector3 pos
     return o;
 }
 
-engine::SpriteRenderer* Renderer(Object* o, const std::string& sprite, Color c = Color::white(), int order = 0) {
+engine::SpriteRenderer* Renderer(Object* o, const std::string& sprite, Color c = Color::white(),
+                                 int order = 0) {
     auto* r = o->AddComponent<engine::SpriteRenderer>();
     if (!sprite.empty()) r->sprite(engine::Resources::LoadSprite(sprite));
     r->color(c);
@@ -92,7 +94,8 @@ void HealthBar(Object* root, CharacterObjectBase* unit, int layer, const std::st
 }
 
 // Range sensor, body collider and walking agent: what every fighting unit carries.
-void CombatParts(Object* root, CharacterObjectBase* unit, int range_layer, int body_layer, float body_radius) {
+void CombatParts(Object* root, CharacterObjectBase* unit, int range_layer, int body_layer,
+                 float body_radius) {
     Object* range = Child("Range", root->transform(), range_layer);
     auto* trig = range->AddComponent<engine::SphereCollider>();
     trig->isTrigger = true;
@@ -131,7 +134,8 @@ Object* BuildMonster(Transform* parent) {
     root->transform()->SetLocalScale({1000, 1000, 1000});
     auto* m = root->AddComponent<MonsterObject>();
     m->e_StatusCharacterType = StatusCharacterType::Monster;
-    Object* shadow = Child("Shadow", root->transform(), C::layer_monster, {0, -0.01f, -0.02f}, {1.7f, 1, 0.75f});
+    Object* shadow =
+        Child("Shadow", root->transform(), C::layer_monster, {0, -0.01f, -0.02f}, {1.7f, 1, 0.75f});
     Renderer(shadow, "Effect/Particle/Glow", {0, 0, 0, 0.45f}, -2);
     Object* sprite = Child("Sprite", root->transform(), C::layer_monster);
     Renderer(sprite, "", Color::white(), 0);
@@ -197,7 +201,9 @@ void AddHeroBattleParts(Object* root, PlayerObject* hero) {
         Object* body = hero->sprite_parent_object;
         auto& clip = an->AddClip("Rebirth", 0.9f);
         if (body)
-            clip.LocalScale(body->transform(), {{0, {1, 1, 1}}, {0.3f, {0.6f, 1.3f, 1.3f}}, {0.6f, {1.2f, 0.9f, 0.9f}}, {0.9f, {1, 1, 1}}});
+            clip.LocalScale(
+                body->transform(),
+                {{0, {1, 1, 1}}, {0.3f, {0.6f, 1.3f, 1.3f}}, {0.6f, {1.2f, 0.9f, 0.9f}}, {0.9f, {1, 1, 1}}});
         clip.Event(0.9f, "OnAnimEndRebirth");
         an->RegisterMessage("OnAnimEndRebirth", [hero] { hero->OnAnimEndRebirth(); });
     }
@@ -229,14 +235,19 @@ void BuildSpawners(Transform* templates, GamePrefabManager* prefabs) {
                 for (const auto& p : *pts) {
                     const std::string type = engine::Json::GetString(p, "type", "A");
                     Object* po = Object::Create("SpawnPoint" + std::to_string(n++), o->transform());
-                    po->transform()->SetLocalPosition({engine::Json::GetFloat(p, "x"), 0, engine::Json::GetFloat(p, "z")});
-                    MonsterSpawnPoint* point = type == "Boss" ? po->AddComponent<BossSpawnPoint>() : po->AddComponent<MonsterSpawnPoint>();
+                    po->transform()->SetLocalPosition(
+                        {engine::Json::GetFloat(p, "x"), 0, engine::Json::GetFloat(p, "z")});
+                    MonsterSpawnPoint* point = type == "Boss" ? po->AddComponent<BossSpawnPoint>()
+                                                              : po->AddComponent<MonsterSpawnPoint>();
                     point->e_MonsterType = TypeOf(type);
-                    if (type == "Boss" && !sp->boss_MonsterSpawnPoint) sp->boss_MonsterSpawnPoint = static_cast<BossSpawnPoint*>(point);
+                    if (type == "Boss" && !sp->boss_MonsterSpawnPoint)
+                        sp->boss_MonsterSpawnPoint = static_cast<BossSpawnPoint*>(point);
                 }
             return o;
         };
-        prefabs->SetMonsterSpawner(static_cast<size_t>(id), Template<MonsterSpawner>("MonsterSpawner" + std::to_string(id), templates, build));
+        prefabs->SetMonsterSpawner(
+            static_cast<size_t>(id),
+            Template<MonsterSpawner>("MonsterSpawner" + std::to_string(id), templates, build));
     }
 }
 
@@ -248,7 +259,8 @@ PlayerFormation* BuildFormation(const engine::Json::Value& doc, const char* key,
     int n = 0;
     for (const auto& p : *it) {
         Object* node = Object::Create("Place" + std::to_string(n++), o->transform());
-        node->transform()->SetLocalPosition({engine::Json::GetFloat(p, "x"), 0, engine::Json::GetFloat(p, "z")});
+        node->transform()->SetLocalPosition(
+            {engine::Json::GetFloat(p, "x"), 0, engine::Json::GetFloat(p, "z")});
         f->arr_t_formation.push_back(node->transform());
     }
     return f;
@@ -296,7 +308,8 @@ Object* BuildDungeonRow(Transform* parent) {
     auto* p = row->AddComponent<UIDungeonPanel>();
     // Laid out around the row's own origin (the grid places it).
     Sprite(row->transform(), "Back", "UI/Skin/panel_light", 360, 640, 580, 118, true, 1);
-    p->uispr_enterable = Sprite(row->transform(), "State", "UI/Dungeon/ui_dungeon_enterable", 122, 640, 64, 64, false, 2);
+    p->uispr_enterable =
+        Sprite(row->transform(), "State", "UI/Dungeon/ui_dungeon_enterable", 122, 640, 64, 64, false, 2);
     auto pic = [&](const char* name, float x) {
         Object* o = ObjAt(name, row->transform(), x, 636);
         auto* s = o->AddComponent<widgets::UI2DSprite>();
@@ -310,7 +323,8 @@ Object* BuildDungeonRow(Transform* parent) {
     p->lb_floor->multiLine = false;
     p->lb_atk = Text(row->transform(), "Attack", 420, 660, 200, 32, 22, {0.55f, 0.2f, 0.12f, 1}, false, 3);
     p->lb_atk->multiLine = false;
-    auto* enter = Button(row->transform(), "EnterButton", 580, 640, 120, 76, "UI/Skin/button_green", "UI/Icon/Sword", 44, 3);
+    auto* enter = Button(row->transform(), "EnterButton", 580, 640, 120, 76, "UI/Skin/button_green",
+                         "UI/Icon/Sword", 44, 3);
     enter->AddEvent([p] { p->OnClickEnter(); });
     Object* lock = ObjAt("Lock", row->transform(), 580, 640);
     Sprite(lock->transform(), "Icon", "UI/Icon/Lock", 580, 640, 48, 48, false, 5);
@@ -384,7 +398,8 @@ void BuildResultPopup(Transform* root, PopupManager* pm) {
     popup->arr_twsca_clear.push_back(Pop(clear, 0));
     Object* failed = ObjAt("Failed", w, 360, 410);
     AddPanel(failed, 66);
-    Sprite(failed->transform(), "Banner", "UI/Result/Tavrin_GameResult_Failed01", 360, 410, 520, 170, false, 0);
+    Sprite(failed->transform(), "Banner", "UI/Result/Tavrin_GameResult_Failed01", 360, 410, 520, 170, false,
+           0);
     popup->obj_failed = failed;
     popup->arr_twsca_failed.push_back(Pop(failed, 0));
     struct Line {
@@ -399,14 +414,16 @@ void BuildResultPopup(Transform* root, PopupManager* pm) {
                            {"Time", "UI/Icon/Timer", T::FLOOR}};
     for (int i = 0; i < 5; ++i) {
         const float y = 540 + 76.f * i;
-        Sprite(w, std::string(lines[i].name) + "Row", "UI/Skin/panel_light", 360, y, 480, 64, true, 1)->color = {1, 1, 1, 0.55f};
+        Sprite(w, std::string(lines[i].name) + "Row", "UI/Skin/panel_light", 360, y, 480, 64, true, 1)
+            ->color = {1, 1, 1, 0.55f};
         Sprite(w, std::string(lines[i].name) + "Icon", lines[i].icon, 170, y, 48, 48, false, 2);
         if (i != 4) {
             auto* cap = Text(w, std::string(lines[i].name) + "Caption", 290, y, 180, 40, 26, kInk, false, 2);
             cap->multiLine = false;
             BindText(cap, lines[i].caption);
         }
-        auto* v = Text(w, std::string(lines[i].name) + "Value", 500, y, 220, 44, 32, {0.35f, 0.2f, 0.05f, 1}, false, 3);
+        auto* v = Text(w, std::string(lines[i].name) + "Value", 500, y, 220, 44, 32, {0.35f, 0.2f, 0.05f, 1},
+                       false, 3);
         v->multiLine = false;
         popup->arr_lb_result[static_cast<size_t>(i)] = v;
     }
@@ -441,7 +458,8 @@ void BuildBattleExitPopup(Transform* root, PopupManager* pm) {
 
 Transform* FindPopupsRoot(Transform* game) {
     Transform* popups = game ? game->Find("Popups") : nullptr;
-    for (Transform* t = GameUIManager::Instance() ? GameUIManager::Instance()->transform() : nullptr; t && !popups; t = t->parent())
+    for (Transform* t = GameUIManager::Instance() ? GameUIManager::Instance()->transform() : nullptr;
+         t && !popups; t = t->parent())
         popups = t->Find("Popups");
     return popups;
 }
@@ -457,8 +475,10 @@ void BuildBattle(Transform* game) {
 
     // Only sensors and area triggers meet bodies; triggers do not meet each other, nor the taps.
     using P = engine::Physics;
-    for (int a : {C::layer_player_collider, C::layer_monster_collider, kRoundLayer, C::layer_player_click_collider})
-        for (int b : {C::layer_player_collider, C::layer_monster_collider, kRoundLayer, C::layer_player_click_collider})
+    for (int a :
+         {C::layer_player_collider, C::layer_monster_collider, kRoundLayer, C::layer_player_click_collider})
+        for (int b : {C::layer_player_collider, C::layer_monster_collider, kRoundLayer,
+                      C::layer_player_click_collider})
             P::IgnoreLayerCollision(a, b);
 
     Object* templates = Object::Create("BattleTemplates");
@@ -495,8 +515,8 @@ void BuildBattle(Transform* game) {
         AddPanel(numbers, 14);
         gm->t_parents_damage_text = numbers->transform();
         if (ui->obj_battle) {
-            auto* exit = Button(ui->obj_battle->transform(), "BattleExitButton", 660, 140, 84, 84, "UI/Skin/round_button",
-                                "UI/Icon/Back", 48, 2);
+            auto* exit = Button(ui->obj_battle->transform(), "BattleExitButton", 660, 140, 84, 84,
+                                "UI/Skin/round_button", "UI/Icon/Back", 48, 2);
             exit->AddEvent([ui] { ui->OnClickExitToHome(); });
             Object* bubble = ObjAt("ChatBubble", ui->obj_battle->transform(), 360, 320);
             Sprite(bubble->transform(), "Back", "UI/Skin/bubble", 360, 320, 420, 110, true, 4);
@@ -505,7 +525,8 @@ void BuildBattle(Transform* game) {
             bubble->SetActive(false);
             gm->com_ChatBubbleObject = cb;
         }
-        if (Transform* d = ui->transform()->Find("RosterControls/DungeonButton")) d->gameObject()->SetActive(true);
+        if (Transform* d = ui->transform()->Find("RosterControls/DungeonButton"))
+            d->gameObject()->SetActive(true);
     }
 
     if (Transform* popups = FindPopupsRoot(game); popups && pm) {

@@ -47,7 +47,9 @@ int IndexOf(CharacterObjectBase* u) {
     return -1;
 }
 
-J Round3(float v) { return J(std::round(static_cast<double>(v) * 1000.0) / 1000.0); }
+J Round3(float v) {
+    return J(std::round(static_cast<double>(v) * 1000.0) / 1000.0);
+}
 
 std::string Hex(engine::Color c) {
     char buf[8];
@@ -102,7 +104,8 @@ J UnitsSection() {
         const engine::Vector3 p = u->transform()->position();
         j["x"] = Round3(p.x);
         j["z"] = Round3(p.z);
-        j["agent"] = {{"enabled", u->nav && u->nav->agentEnabled()}, {"stopped", !u->nav || u->nav->isStopped()}};
+        j["agent"] = {{"enabled", u->nav && u->nav->agentEnabled()},
+                      {"stopped", !u->nav || u->nav->isStopped()}};
         arr.push_back(j);
     }
     return arr;
@@ -140,7 +143,8 @@ void Frames(int n) {
 
 // Usages for `tavrin --help`, which lists them without building the game.
 const engine::Automation::Usage kUsages[] = {
-    {"battle-hit", "battle-hit SIDE I FRACTION  hit unit I of SIDE (hero|monster) for FRACTION of its max health"},
+    {"battle-hit",
+     "battle-hit SIDE I FRACTION  hit unit I of SIDE (hero|monster) for FRACTION of its max health"},
     {"tap-unit", "tap-unit I             tap unit I of the battle's units (heroes, then monsters)"},
 };
 
@@ -149,14 +153,17 @@ const engine::Automation::Usage kUsages[] = {
 void RegisterBattleAutomation() {
     using engine::Automation;
     Automation::RegisterCommand(
-        "battle-hit", "battle-hit SIDE I FRACTION  hit unit I of SIDE (hero|monster) for FRACTION of its max health",
+        "battle-hit",
+        "battle-hit SIDE I FRACTION  hit unit I of SIDE (hero|monster) for FRACTION of its max health",
         [](const std::vector<std::string>& a) -> std::string {
             if (a.size() != 3) return "usage: battle-hit SIDE I FRACTION";
             GameManager* gm = GameManager::Instance();
             if (!gm || !gm->IsBattlePhase()) return "not in battle";
             double idx = 0, frac = 0;
-            if (!Number(a[1], idx) || idx < 0 || idx > 1e6 || idx != std::floor(idx)) return "bad index " + a[1];
-            if (!Number(a[2], frac) || std::fabs(frac) > 1000) return "bad fraction " + a[2] + " (at most 1000 either way)";
+            if (!Number(a[1], idx) || idx < 0 || idx > 1e6 || idx != std::floor(idx))
+                return "bad index " + a[1];
+            if (!Number(a[2], frac) || std::fabs(frac) > 1000)
+                return "bad fraction " + a[2] + " (at most 1000 either way)";
             CharacterObjectBase* u = nullptr;
             const auto i = static_cast<size_t>(idx);
             if (a[0] == "hero") {
@@ -173,25 +180,27 @@ void RegisterBattleAutomation() {
             u->SetHealthMaxRate(hit, static_cast<float>(frac));
             return {};
         });
-    Automation::RegisterCommand("tap-unit", "tap-unit I             tap unit I of the battle's units (heroes, then monsters)",
-                                [](const std::vector<std::string>& a) -> std::string {
-                                    if (a.size() != 1) return "usage: tap-unit I";
-                                    double idx = 0;
-                                    if (!Number(a[0], idx) || idx < 0 || idx > 1e6 || idx != std::floor(idx)) return "bad index " + a[0];
-                                    const auto all = Units();
-                                    const auto i = static_cast<size_t>(idx);
-                                    if (i >= all.size() || !all[i]) return "no unit " + a[0];
-                                    engine::Camera* cam = DamageTextObject::s_camera.get();
-                                    if (!cam) return "no battle camera";
-                                    const engine::Vector3 s = cam->WorldToScreenPoint(all[i]->transform()->position());
-                                    const engine::Vector2 p{s.x, s.y - 20.f};
-                                    engine::Input::QueuePointerMove(p);
-                                    engine::Input::QueuePointerDown(0, p);
-                                    Frames(1);
-                                    engine::Input::QueuePointerUp(0, p);
-                                    Frames(1);
-                                    return {};
-                                });
+    Automation::RegisterCommand(
+        "tap-unit", "tap-unit I             tap unit I of the battle's units (heroes, then monsters)",
+        [](const std::vector<std::string>& a) -> std::string {
+            if (a.size() != 1) return "usage: tap-unit I";
+            double idx = 0;
+            if (!Number(a[0], idx) || idx < 0 || idx > 1e6 || idx != std::floor(idx))
+                return "bad index " + a[0];
+            const auto all = Units();
+            const auto i = static_cast<size_t>(idx);
+            if (i >= all.size() || !all[i]) return "no unit " + a[0];
+            engine::Camera* cam = DamageTextObject::s_camera.get();
+            if (!cam) return "no battle camera";
+            const engine::Vector3 s = cam->WorldToScreenPoint(all[i]->transform()->position());
+            const engine::Vector2 p{s.x, s.y - 20.f};
+            engine::Input::QueuePointerMove(p);
+            engine::Input::QueuePointerDown(0, p);
+            Frames(1);
+            engine::Input::QueuePointerUp(0, p);
+            Frames(1);
+            return {};
+        });
     Automation::RegisterDumpSection("battle", [] { return BattleSection(); });
     Automation::RegisterDumpSection("units", [] { return UnitsSection(); });
     Automation::RegisterDumpSection("projectiles", [] { return ProjectilesSection(); });

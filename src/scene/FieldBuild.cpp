@@ -51,7 +51,8 @@ protected:
         if (pass_ >= 0) return;
         engine::Ref<OverInterfaceCamera> self(this);
         pass_ = engine::Render::AddOverlayPass(110, [self](engine::Canvas& c) {
-            if (OverInterfaceCamera* s = self.get(); s && s->isActiveAndEnabled() && s->camera) s->camera->Render(c);
+            if (OverInterfaceCamera* s = self.get(); s && s->isActiveAndEnabled() && s->camera)
+                s->camera->Render(c);
         });
     }
     void OnDestroy() override {
@@ -63,13 +64,14 @@ private:
     int pass_ = -1;
 };
 
-constexpr float kCreatePeriod = 12.f;      // seconds per creation charge
+constexpr float kCreatePeriod = 12.f;         // seconds per creation charge
 constexpr float kAutoCombineCooldown = 60.f;  // base cool-down of the auto-combine button
 // Heroes on the field are drawn 1.5 times their battle size (three screen pixels per art pixel), so
 // they read beside the HUD buttons; everything under the hero scales with it, its touch area too.
 constexpr float kFieldHeroScale = 1.5f;
 
-Object* Child(const std::string& name, Transform* parent, int layer, Vector3 pos = {}, Vector3 scale = {1, 1, 1}) {
+Object* Child(const std::string& name, Transform* parent, int layer, Vector3 pos = {},
+              Vector3 scale = {1, 1, 1}) {
     Object* o = Object::Create(name, parent);
     o->layer = layer;
     o->transform()->SetLocalPosition(pos);
@@ -77,7 +79,8 @@ Object* Child(const std::string& name, Transform* parent, int layer, Vector3 pos
     return o;
 }
 
-engine::SpriteRenderer* Renderer(Object* o, const std::string& sprite, Color c = Color::white(), int order = 0) {
+engine::SpriteRenderer* Renderer(Object* o, const std::string& sprite, Color c = Color::white(),
+                                 int order = 0) {
     auto* r = o->AddComponent<engine::SpriteRenderer>();
     if (!sprite.empty()) r->sprite(engine::Resources::LoadSprite(sprite));
     r->color(c);
@@ -95,7 +98,8 @@ Object* BuildHero(Transform* parent) {
     auto* hero = root->AddComponent<PlayerObject>();
     hero->e_StatusCharacterType = StatusCharacterType::Player;
 
-    Object* shadow = Child("Shadow", root->transform(), C::layer_player, {0, -0.01f, -0.02f}, {1.6f, 1, 0.7f});
+    Object* shadow =
+        Child("Shadow", root->transform(), C::layer_player, {0, -0.01f, -0.02f}, {1.6f, 1, 0.7f});
     Renderer(shadow, "Effect/Particle/Glow", {0, 0, 0, 0.45f}, -2);
 
     Object* ring = Child("Clicked", root->transform(), C::layer_player, {0, -0.005f, 0}, {4.6f, 1, 2.2f});
@@ -112,7 +116,8 @@ Object* BuildHero(Transform* parent) {
     Renderer(fx, "", Color::white(), 1);
     hero->com_Fx_SpriteAnimation = fx->AddComponent<SpriteAnimation>();
 
-    Object* marker = Child("Marker", root->transform(), C::layer_player, {-0.3f, 0.02f, 0.12f}, {0.9f, 0.9f, 0.9f});
+    Object* marker =
+        Child("Marker", root->transform(), C::layer_player, {-0.3f, 0.02f, 0.12f}, {0.9f, 0.9f, 0.9f});
     hero->spren_inbattle_marker = Renderer(marker, "Marker/Normal", Color::white(), 2);
     marker->SetActive(false);
 
@@ -132,17 +137,20 @@ Object* BuildHero(Transform* parent) {
     // "Upgrade": the body pops up and settles.
     auto* an = root->AddComponent<engine::Animator>();
     an->AddClip(C::anim_name_upgrade, 0.45f)
-        .LocalScale(body->transform(), {{0, {1, 1, 1}}, {0.12f, {1.45f, 1.45f, 1.45f}}, {0.3f, {0.9f, 0.9f, 0.9f}},
-                                        {0.45f, {1, 1, 1}}});
+        .LocalScale(
+            body->transform(),
+            {{0, {1, 1, 1}}, {0.12f, {1.45f, 1.45f, 1.45f}}, {0.3f, {0.9f, 0.9f, 0.9f}}, {0.45f, {1, 1, 1}}});
     AddHeroBattleParts(root, hero);
     return root;
 }
 
 Object* BuildMergeEffect(Transform* parent, bool special) {
-    Object* root = Object::Create(special ? "TranscendenceObjectSpecial" : "TranscendenceObjectNormal", parent);
+    Object* root =
+        Object::Create(special ? "TranscendenceObjectSpecial" : "TranscendenceObjectNormal", parent);
     root->layer = C::layer_object_ui;
-    TranscendenceObjectBase* fx = special ? static_cast<TranscendenceObjectBase*>(root->AddComponent<TranscendenceObjectSpecial>())
-                                          : static_cast<TranscendenceObjectBase*>(root->AddComponent<TranscendenceObjectNormal>());
+    TranscendenceObjectBase* fx =
+        special ? static_cast<TranscendenceObjectBase*>(root->AddComponent<TranscendenceObjectSpecial>())
+                : static_cast<TranscendenceObjectBase*>(root->AddComponent<TranscendenceObjectNormal>());
     auto* ps = root->AddComponent<engine::ParticleSystem>();
     ps->playOnAwake(false);
     ps->loop(false);
@@ -156,9 +164,10 @@ Object* BuildMergeEffect(Transform* parent, bool special) {
     ps->sprite(engine::Resources::LoadSprite("Effect/Particle/Star"));
     ps->sortingOrder(20);
     fx->ps_this = ps;
-    fx->arr_clr_particle_by_grade = special ? std::vector<Color>{{1, 0.55f, 0.9f, 1}}
-                                            : std::vector<Color>{{1, 1, 0.85f, 1}, {0.45f, 0.85f, 1, 1},
-                                                                 {0.8f, 0.5f, 1, 1}, {1, 0.8f, 0.2f, 1}};
+    fx->arr_clr_particle_by_grade =
+        special ? std::vector<Color>{{1, 0.55f, 0.9f, 1}}
+                : std::vector<Color>{
+                      {1, 1, 0.85f, 1}, {0.45f, 0.85f, 1, 1}, {0.8f, 0.5f, 1, 1}, {1, 0.8f, 0.2f, 1}};
     Object* burst = Child("Burst", root->transform(), C::layer_object_ui, {0, 0.1f, 0.35f}, {3, 3, 3});
     Renderer(burst, "", special ? Color{1, 0.85f, 0.4f, 1} : Color::white(), 21);
     auto* anim = burst->AddComponent<ManuallySpriteAnimation>();
@@ -177,7 +186,8 @@ Object* BuildCommonEffect(Transform* parent) {
     fx->com_SpriteAnimation = pic->AddComponent<SpriteAnimation>();
     fx->list_spr_heal = CharacterSpriteManager::SpritesUnder("Effect/Heal_");
     for (int i = 0; i < 5; ++i)
-        fx->list_SummonEffectData.push_back({CharacterSpriteManager::SpritesUnder("Effect/Summon" + std::to_string(i) + "_")});
+        fx->list_SummonEffectData.push_back(
+            {CharacterSpriteManager::SpritesUnder("Effect/Summon" + std::to_string(i) + "_")});
     fx->spr_dead_hero = engine::Resources::LoadSprite("Effect/DeadHero");
     fx->list_spr_dead_monster = CharacterSpriteManager::SpritesUnder("Effect/DeadMonster_");
     fx->list_spr_slime_change = CharacterSpriteManager::SpritesUnder("Effect/ChangeSlime_");
@@ -254,7 +264,8 @@ void BuildRosterControls(GameManager* gm) {
         timer->added_second = kCreatePeriod;
         timer->ui_event_listener = &press->onLongPress;
         timer->uispr_gage = Gauge(o->transform(), 360, 1000, {0.4f, 0.9f, 0.45f, 1});
-        timer->lb_count = hud::Text(o->transform(), "Count", 360, 944, 110, 30, 22, {1, 0.96f, 0.86f, 1}, true, 6);
+        timer->lb_count =
+            hud::Text(o->transform(), "Count", 360, 944, 110, 30, 22, {1, 0.96f, 0.86f, 1}, true, 6);
         timer->lb_count->multiLine = false;
         b->AddEvent([timer] { timer->OnClickCreatePlayer(); });
         ui->com_UICreatePlayerTimeChecker = timer;
@@ -264,7 +275,8 @@ void BuildRosterControls(GameManager* gm) {
         combine->eStatusLocalDataKey = ZuvFramework::StatusLocalDataKey::Data_AutoCombine;
         combine->added_second = kAutoCombineCooldown;
         combine->spr_gage = Gauge(b->transform(), 200, 1000, {1, 0.75f, 0.25f, 1});
-        combine->lb_remain_duration = hud::Text(b->transform(), "Remain", 200, 944, 110, 30, 22, {1, 0.96f, 0.86f, 1}, true, 6);
+        combine->lb_remain_duration =
+            hud::Text(b->transform(), "Remain", 200, 944, 110, 30, 22, {1, 0.96f, 0.86f, 1}, true, 6);
         combine->lb_remain_duration->multiLine = false;
         b->AddEvent([combine] { combine->OnClickAutoCombine(); });
     }
@@ -322,7 +334,8 @@ void BuildField(Transform* game) {
     prefabs->SetTranscendenceObjectSpecialUI(Template<TranscendenceObjectSpecial>(
         "TranscendenceObjectSpecial", tt, [](Transform* p) { return BuildMergeEffect(p, true); }));
     if (!prefabs->com_CommonEffectObjectUI)
-        prefabs->SetCommonEffectObjectUI(Template<CommonEffectObject>("CommonEffectObject", tt, BuildCommonEffect));
+        prefabs->SetCommonEffectObjectUI(
+            Template<CommonEffectObject>("CommonEffectObject", tt, BuildCommonEffect));
 
     // Cameras: the field camera leaves dragged heroes to the overlay camera, which draws them on top.
     engine::Camera* fieldCam = nullptr;
@@ -346,10 +359,13 @@ void BuildField(Transform* game) {
     BuildRosterControls(gm);
     Transform* popups = game ? game->Find("Popups") : nullptr;
     if (!popups)
-        for (Transform* t = GameUIManager::Instance() ? GameUIManager::Instance()->transform() : nullptr; t && !popups; t = t->parent())
+        for (Transform* t = GameUIManager::Instance() ? GameUIManager::Instance()->transform() : nullptr;
+             t && !popups; t = t->parent())
             popups = t->Find("Popups");
-    if (popups) BuildRosterPopups(popups);
-    else engine::Log::Error("field: no popups root; the roster popups are missing");
+    if (popups)
+        BuildRosterPopups(popups);
+    else
+        engine::Log::Error("field: no popups root; the roster popups are missing");
     if (gm->com_TutorialPopup) gm->com_TutorialPopup->world_cam_object = fieldCam;
 
     // A release over the locker button (or the tutorial's drop area over it) stores the dragged hero.
@@ -360,9 +376,11 @@ void BuildField(Transform* game) {
         auto* col = t->gameObject()->GetComponent<widgets::BoxCollider>();
         if (col && col->ScreenRectangle().Contains(p)) return true;
         GameManager* g = GameManager::Instance();
-        engine::Object* area = g && g->com_TutorialPopup ? g->com_TutorialPopup->obj_locker_collider : nullptr;
+        engine::Object* area =
+            g && g->com_TutorialPopup ? g->com_TutorialPopup->obj_locker_collider : nullptr;
         if (area && area->activeInHierarchy())
-            if (auto* c = area->GetComponent<widgets::BoxCollider>(); c && c->ScreenRectangle().Contains(p)) return true;
+            if (auto* c = area->GetComponent<widgets::BoxCollider>(); c && c->ScreenRectangle().Contains(p))
+                return true;
         return false;
     };
     RegisterFieldAutomation();

@@ -56,13 +56,15 @@ std::string HeroArg(const std::string& word, PlayerObject*& out) {
     if (!Number(word, v) || v < 0 || v != std::floor(v)) return "hero index must be a whole number: " + word;
     // Compared before the conversion: an index past the list is refused whatever its size.
     if (!gm || v >= static_cast<double>(gm->list_PlayerObject.size()))
-        return "no hero " + word + " (the field holds " + std::to_string(gm ? gm->list_PlayerObject.size() : 0) + ")";
+        return "no hero " + word + " (the field holds " +
+               std::to_string(gm ? gm->list_PlayerObject.size() : 0) + ")";
     out = gm->list_PlayerObject[static_cast<size_t>(v)];
     return {};
 }
 
 engine::Vector2 HeroPoint(PlayerObject* h) {
-    engine::Vector3 w = h->my_click_bound ? h->my_click_bound->transform()->position() : h->transform()->position();
+    engine::Vector3 w =
+        h->my_click_bound ? h->my_click_bound->transform()->position() : h->transform()->position();
     return ScreenOfWorld(w);
 }
 
@@ -97,7 +99,8 @@ std::string WorldPoints(const std::vector<std::string>& args, std::vector<engine
         double x = 0, z = 0;
         if (!Number(args[i], x) || !Number(args[i + 1], z)) return "coordinates must be numbers";
         if (std::fabs(x) > kMaxWorld || std::fabs(z) > kMaxWorld)
-            return "world point " + args[i] + " " + args[i + 1] + " is far outside the field (at most 100 either way)";
+            return "world point " + args[i] + " " + args[i + 1] +
+                   " is far outside the field (at most 100 either way)";
         pts.push_back(ScreenOfWorld({static_cast<float>(x), 0, static_cast<float>(z)}));
     }
     return {};
@@ -118,78 +121,71 @@ const engine::Automation::Usage kUsages[] = {
 
 void RegisterFieldAutomation() {
     using engine::Automation;
-    Automation::RegisterCommand("tap-hero",
-                                [](const std::vector<std::string>& a) -> std::string {
-                                    if (a.size() != 1) return "usage: tap-hero I";
-                                    PlayerObject* h = nullptr;
-                                    if (auto e = HeroArg(a[0], h); !e.empty()) return e;
-                                    Tap(HeroPoint(h));
-                                    return {};
-                                });
-    Automation::RegisterCommand("double-tap-hero",
-                                [](const std::vector<std::string>& a) -> std::string {
-                                    if (a.size() != 1) return "usage: double-tap-hero I";
-                                    PlayerObject* h = nullptr;
-                                    if (auto e = HeroArg(a[0], h); !e.empty()) return e;
-                                    const engine::Vector2 p = HeroPoint(h);
-                                    Tap(p);
-                                    Frames(2);
-                                    Tap(p);
-                                    return {};
-                                });
-    Automation::RegisterCommand("drag-hero",
-                                [](const std::vector<std::string>& a) -> std::string {
-                                    if (a.size() != 2) return "usage: drag-hero I J";
-                                    PlayerObject *h = nullptr, *t = nullptr;
-                                    if (auto e = HeroArg(a[0], h); !e.empty()) return e;
-                                    if (auto e = HeroArg(a[1], t); !e.empty()) return e;
-                                    Drag(HeroPoint(h), HeroPoint(t));
-                                    return {};
-                                });
-    Automation::RegisterCommand("drag-hero-to-locker",
-                                [](const std::vector<std::string>& a) -> std::string {
-                                    if (a.size() != 1) return "usage: drag-hero-to-locker I";
-                                    PlayerObject* h = nullptr;
-                                    if (auto e = HeroArg(a[0], h); !e.empty()) return e;
-                                    GameUIManager* ui = GameUIManager::Instance();
-                                    engine::Transform* b = ui ? ui->transform()->Find("RosterControls/LockerButton") : nullptr;
-                                    if (!b || !b->gameObject()->activeInHierarchy()) return "the locker button is not shown";
-                                    Drag(HeroPoint(h), widgets::UIToScreen(b->position()));
-                                    return {};
-                                });
-    Automation::RegisterCommand("hold",
-                                [](const std::vector<std::string>& a) -> std::string {
-                                    if (a.size() != 2) return "usage: hold PATH SECONDS";
-                                    double secs = 0;
-                                    if (!Number(a[1], secs) || secs < 0 || secs > 3600) return "seconds must be 0 to 3600: " + a[1];
-                                    engine::Object* o = widgets::FindByPathSuffix(a[0]);
-                                    if (!o) return "no control " + a[0];
-                                    engine::Vector2 p;
-                                    std::string why;
-                                    if (!widgets::UICamera::TapPoint(o, p, &why)) return a[0] + " " + why;
-                                    engine::Input::QueuePointerMove(p);
-                                    engine::Input::QueuePointerDown(0, p);
-                                    Frames(std::max(1, static_cast<int>(std::ceil(secs * 60 - 1e-9))));
-                                    engine::Input::QueuePointerUp(0, p);
-                                    Frames(1);
-                                    return {};
-                                });
-    Automation::RegisterCommand("tap-world",
-                                [](const std::vector<std::string>& a) -> std::string {
-                                    if (a.size() != 2) return "usage: tap-world X Z";
-                                    std::vector<engine::Vector2> p;
-                                    if (auto e = WorldPoints(a, p); !e.empty()) return e;
-                                    Tap(p[0]);
-                                    return {};
-                                });
-    Automation::RegisterCommand("drag-world",
-                                [](const std::vector<std::string>& a) -> std::string {
-                                    if (a.size() != 4) return "usage: drag-world X1 Z1 X2 Z2";
-                                    std::vector<engine::Vector2> p;
-                                    if (auto e = WorldPoints(a, p); !e.empty()) return e;
-                                    Drag(p[0], p[1]);
-                                    return {};
-                                });
+    Automation::RegisterCommand("tap-hero", [](const std::vector<std::string>& a) -> std::string {
+        if (a.size() != 1) return "usage: tap-hero I";
+        PlayerObject* h = nullptr;
+        if (auto e = HeroArg(a[0], h); !e.empty()) return e;
+        Tap(HeroPoint(h));
+        return {};
+    });
+    Automation::RegisterCommand("double-tap-hero", [](const std::vector<std::string>& a) -> std::string {
+        if (a.size() != 1) return "usage: double-tap-hero I";
+        PlayerObject* h = nullptr;
+        if (auto e = HeroArg(a[0], h); !e.empty()) return e;
+        const engine::Vector2 p = HeroPoint(h);
+        Tap(p);
+        Frames(2);
+        Tap(p);
+        return {};
+    });
+    Automation::RegisterCommand("drag-hero", [](const std::vector<std::string>& a) -> std::string {
+        if (a.size() != 2) return "usage: drag-hero I J";
+        PlayerObject *h = nullptr, *t = nullptr;
+        if (auto e = HeroArg(a[0], h); !e.empty()) return e;
+        if (auto e = HeroArg(a[1], t); !e.empty()) return e;
+        Drag(HeroPoint(h), HeroPoint(t));
+        return {};
+    });
+    Automation::RegisterCommand("drag-hero-to-locker", [](const std::vector<std::string>& a) -> std::string {
+        if (a.size() != 1) return "usage: drag-hero-to-locker I";
+        PlayerObject* h = nullptr;
+        if (auto e = HeroArg(a[0], h); !e.empty()) return e;
+        GameUIManager* ui = GameUIManager::Instance();
+        engine::Transform* b = ui ? ui->transform()->Find("RosterControls/LockerButton") : nullptr;
+        if (!b || !b->gameObject()->activeInHierarchy()) return "the locker button is not shown";
+        Drag(HeroPoint(h), widgets::UIToScreen(b->position()));
+        return {};
+    });
+    Automation::RegisterCommand("hold", [](const std::vector<std::string>& a) -> std::string {
+        if (a.size() != 2) return "usage: hold PATH SECONDS";
+        double secs = 0;
+        if (!Number(a[1], secs) || secs < 0 || secs > 3600) return "seconds must be 0 to 3600: " + a[1];
+        engine::Object* o = widgets::FindByPathSuffix(a[0]);
+        if (!o) return "no control " + a[0];
+        engine::Vector2 p;
+        std::string why;
+        if (!widgets::UICamera::TapPoint(o, p, &why)) return a[0] + " " + why;
+        engine::Input::QueuePointerMove(p);
+        engine::Input::QueuePointerDown(0, p);
+        Frames(std::max(1, static_cast<int>(std::ceil(secs * 60 - 1e-9))));
+        engine::Input::QueuePointerUp(0, p);
+        Frames(1);
+        return {};
+    });
+    Automation::RegisterCommand("tap-world", [](const std::vector<std::string>& a) -> std::string {
+        if (a.size() != 2) return "usage: tap-world X Z";
+        std::vector<engine::Vector2> p;
+        if (auto e = WorldPoints(a, p); !e.empty()) return e;
+        Tap(p[0]);
+        return {};
+    });
+    Automation::RegisterCommand("drag-world", [](const std::vector<std::string>& a) -> std::string {
+        if (a.size() != 4) return "usage: drag-world X1 Z1 X2 Z2";
+        std::vector<engine::Vector2> p;
+        if (auto e = WorldPoints(a, p); !e.empty()) return e;
+        Drag(p[0], p[1]);
+        return {};
+    });
 
     Automation::RegisterDumpSection("field", [] {
         J arr = J::array();
@@ -228,14 +224,16 @@ void RegisterFieldAutomation() {
         GameUIManager* ui = GameUIManager::Instance();
         UICreatePlayerTimeChecker* t = ui ? ui->com_UICreatePlayerTimeChecker : nullptr;
         if (!t || !t->is_time_check) return J(0.0);
-        return J(std::max(0.0, ZuvFramework::TimeCheckManager::Instance()->ReturnRemainDateTime(t->eStatusLocalDataKey)));
+        return J(std::max(
+            0.0, ZuvFramework::TimeCheckManager::Instance()->ReturnRemainDateTime(t->eStatusLocalDataKey)));
     });
     Automation::RegisterDumpSection("locker", [] {
         J arr = J::array();
         if (GameManager* gm = GameManager::Instance())
             for (size_t i = 0; i < gm->list_saved_char_id.size(); ++i)
                 arr.push_back(J{{"id", gm->list_saved_char_id[i]},
-                                {"is_special", i < gm->list_saved_char_is_special.size() && gm->list_saved_char_is_special[i]}});
+                                {"is_special", i < gm->list_saved_char_is_special.size() &&
+                                                   gm->list_saved_char_is_special[i]}});
         return arr;
     });
     Automation::RegisterDumpSection("tutorial_phase", [] {
@@ -245,7 +243,8 @@ void RegisterFieldAutomation() {
     });
     Automation::RegisterDumpSection("quests_reported", [] {
         J arr = J::array();
-        for (StatusQuestType q : roster::ReportedQuests()) arr.push_back(std::string(ZuvFramework::EnumName(q)));
+        for (StatusQuestType q : roster::ReportedQuests())
+            arr.push_back(std::string(ZuvFramework::EnumName(q)));
         return arr;
     });
 }

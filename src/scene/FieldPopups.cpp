@@ -59,9 +59,12 @@ void BuildCombineSelect(Transform* root, PopupManager* pm) {
     auto* popup = o->AddComponent<ConfirmCombineSelectPopup>();
     Transform* w = Window(o, 640, 420, T::CONFIRM_COMBINE);
     BindText(Text(w, "Question", 360, 600, 540, 130, 28, kInk, false, 2), T::ASK_SPECIAL_CHARACTER_COMBINE);
-    auto* special = Button(w, "SpecialButton", 240, 750, 220, 84, "UI/Skin/button_purple", "UI/Icon/Star", 36);
+    auto* special =
+        Button(w, "SpecialButton", 240, 750, 220, 84, "UI/Skin/button_purple", "UI/Icon/Star", 36);
     special->transform()->Find("Icon")->SetPosition(widgets::ScreenToUI({160, 750}));
-    Caption(special, T::SELECT_SPECIAL_CHARACTER, 150, 44, 0, 26)->transform()->SetPosition(widgets::ScreenToUI({262, 750}));
+    Caption(special, T::SELECT_SPECIAL_CHARACTER, 150, 44, 0, 26)
+        ->transform()
+        ->SetPosition(widgets::ScreenToUI({262, 750}));
     special->AddEvent([popup] { popup->OnClickConfirmSpecial(); });
     auto* normal = Button(w, "NormalButton", 480, 750, 220, 84, "UI/Skin/button_blue");
     Caption(normal, T::SELECT_NORMAL_CHARACTER, 190, 44, 0, 26);
@@ -112,8 +115,9 @@ void BuildFirstHero(Transform* root, PopupManager* pm) {
     auto* an = o->AddComponent<engine::Animator>();
     an->unscaledTime = true;
     an->AddClip("GetHero", 0.7f)
-        .LocalScale(show->transform(), {{0, {0.2f, 0.2f, 1}}, {0.35f, {1.15f, 1.15f, 1}}, {0.55f, {0.95f, 0.95f, 1}},
-                                        {0.7f, {1, 1, 1}}})
+        .LocalScale(
+            show->transform(),
+            {{0, {0.2f, 0.2f, 1}}, {0.35f, {1.15f, 1.15f, 1}}, {0.55f, {0.95f, 0.95f, 1}}, {0.7f, {1, 1, 1}}})
         .Event(0.7f, "OnAnimEndGetHero");
     pm->SetPopup(StatusPopup::GetHeroAtFirstPopup, popup);
 }
@@ -197,7 +201,8 @@ LockerPopup* BuildLocker(Transform* root, PopupManager* pm) {
     tmpl->name = "UILockerContainerTemplate";
     tmpl->SetActive(false);
     tmpl->SetBuilder(BuildLockerRow);
-    if (auto* prefabs = GamePrefabManager::Instance()) prefabs->SetUILockerContainer(tmpl->GetComponent<ZuvFramework::PrefabComponent>());
+    if (auto* prefabs = GamePrefabManager::Instance())
+        prefabs->SetUILockerContainer(tmpl->GetComponent<ZuvFramework::PrefabComponent>());
     return popup;
 }
 
@@ -242,8 +247,10 @@ void BuildTutorial(Transform* root, PopupManager* pm, LockerPopup* locker) {
     popup->v3_text_box_locker_pos = widgets::ScreenToUI({360, 1160});  // below the locker window
     // The arrow's tip beside the hero's body (a hero's place is at its feet).
     popup->maker_local_offset = {30, 40, 0};
-    Sprite(textBox->transform(), "Back", "UI/Skin/tooltip", 360, 250, 640, 130, true, 0)->color = {0.1f, 0.08f, 0.16f, 0.85f};
-    popup->lb_text = Text(textBox->transform(), "Text", 360, 250, 600, 116, 28, {1, 0.96f, 0.86f, 1}, true, 1);
+    Sprite(textBox->transform(), "Back", "UI/Skin/tooltip", 360, 250, 640, 130, true, 0)->color = {
+        0.1f, 0.08f, 0.16f, 0.85f};
+    popup->lb_text =
+        Text(textBox->transform(), "Text", 360, 250, 600, 116, 28, {1, 0.96f, 0.86f, 1}, true, 1);
     popup->obj_drag = Pointer(o->transform(), "DragPointer", widgets::Tweener::Style::Loop, 1.4f);
     popup->obj_click = Pointer(o->transform(), "ClickPointer", widgets::Tweener::Style::PingPong, 0.25f);
     popup->obj_drag_to_locker = Pointer(o->transform(), "LockerPointer", widgets::Tweener::Style::Loop, 1.4f);

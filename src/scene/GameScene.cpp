@@ -28,7 +28,8 @@ namespace Tavrin::scene {
 
 namespace {
 
-engine::Object* Node(const std::string& name, engine::Transform* parent, float scale = 1.f, bool active = true) {
+engine::Object* Node(const std::string& name, engine::Transform* parent, float scale = 1.f,
+                     bool active = true) {
     engine::Object* o = engine::Object::Create(name, parent);
     o->transform()->SetLocalScale({scale, scale, scale});
     o->SetActive(active);
@@ -38,11 +39,13 @@ engine::Object* Node(const std::string& name, engine::Transform* parent, float s
 void RegisterFrameworkAutomation() {
     engine::Automation::RegisterDumpSection("screen", [] {
         SceneManager* sm = SceneManager::Instance();
-        return nlohmann::ordered_json(std::string(ZuvFramework::EnumName(sm ? sm->statusScene() : StatusScene::Intro)));
+        return nlohmann::ordered_json(
+            std::string(ZuvFramework::EnumName(sm ? sm->statusScene() : StatusScene::Intro)));
     });
     engine::Automation::RegisterDumpSection("phase", [] {
         GameManager* gm = GameManager::Instance();
-        return nlohmann::ordered_json(std::string(ZuvFramework::EnumName(gm ? gm->e_StatusPhase : StatusPhase::Title)));
+        return nlohmann::ordered_json(
+            std::string(ZuvFramework::EnumName(gm ? gm->e_StatusPhase : StatusPhase::Title)));
     });
 }
 
@@ -87,7 +90,8 @@ void BuildScene(engine::World& world, const SceneOptions& options) {
     gm->obj_home = Node("Home", game);
     gm->obj_battle = Node("Battle", game, 1.f, false);
     gm->t_parents_player_object = Node("PlayerObjects", gm->obj_home->transform(), 0.001f)->transform();
-    gm->t_parents_battle_player_object = Node("BattlePlayerObjects", gm->obj_battle->transform(), 0.001f)->transform();
+    gm->t_parents_battle_player_object =
+        Node("BattlePlayerObjects", gm->obj_battle->transform(), 0.001f)->transform();
     gm->t_parents_common_object = Node("CommonObjects", game)->transform();
     gm->t_parents_common_ui_object = Node("CommonUI", game)->transform();
 
@@ -102,13 +106,15 @@ void BuildScene(engine::World& world, const SceneOptions& options) {
     BuildField(game);
     BuildEconomy(game);
     BuildBattle(game);
-    if (engine::Transform* popups = (game->parent() ? game->parent() : game)->Find("Popups")) BuildComebackPopups(popups);
+    if (engine::Transform* popups = (game->parent() ? game->parent() : game)->Find("Popups"))
+        BuildComebackPopups(popups);
     BuildPlayerManagers();
 }
 
 std::unique_ptr<engine::Engine> MakeHeadlessGame() {
-    return std::make_unique<engine::Engine>(engine::CreatePlatform(engine::PlatformKind::Headless),
-                                            [](engine::World& w, bool headless) { BuildScene(w, {headless}); });
+    return std::make_unique<engine::Engine>(
+        engine::CreatePlatform(engine::PlatformKind::Headless),
+        [](engine::World& w, bool headless) { BuildScene(w, {headless}); });
 }
 
 }  // namespace Tavrin::scene

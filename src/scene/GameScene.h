@@ -5,7 +5,7 @@
 namespace engine {
 class World;
 class Engine;
-}
+}  // namespace engine
 
 namespace Tavrin::scene {
 

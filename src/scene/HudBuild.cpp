@@ -42,10 +42,11 @@ widgets::TweenScale* Bounce(Object* o) {
 }
 
 // One currency counter: a dark pill with the icon on the left and the amount.
-widgets::Label* Counter(Transform* parent, const std::string& name, const std::string& icon, float cx, float cy,
-                        widgets::TweenScale** bounce) {
+widgets::Label* Counter(Transform* parent, const std::string& name, const std::string& icon, float cx,
+                        float cy, widgets::TweenScale** bounce) {
     Object* o = ObjAt(name, parent, cx, cy);
-    Sprite(o->transform(), "Back", "UI/Skin/slot", cx + 12, cy, 200, 52, true, 0)->color = {0.35f, 0.3f, 0.45f, 1};
+    Sprite(o->transform(), "Back", "UI/Skin/slot", cx + 12, cy, 200, 52, true, 0)->color = {0.35f, 0.3f,
+                                                                                            0.45f, 1};
     auto* ic = Sprite(o->transform(), "Icon", icon, cx - 80, cy, 60, 60, false, 2);
     *bounce = Bounce(ic->gameObject());
     auto* lb = Text(o->transform(), "Amount", cx + 30, cy, 130, 40, 28, Color::white(), true, 3);
@@ -66,7 +67,8 @@ public:
 protected:
     void LateUpdate() override {
         for (size_t i = 0; i < tabs.size(); ++i) {
-            const char* want = ui && ui->now_opened_panel == static_cast<int>(i) ? "UI/Skin/tab_active" : "UI/Skin/tab";
+            const char* want =
+                ui && ui->now_opened_panel == static_cast<int>(i) ? "UI/Skin/tab_active" : "UI/Skin/tab";
             if (tabs[i]->normalSprite == want) continue;
             tabs[i]->normalSprite = want;
             tabs[i]->SetState(tabs[i]->state());
@@ -92,22 +94,27 @@ void BuildHudAndPopups(Transform* gameRoot) {
     // ---- top: currencies and the hero counter ----
     Object* top = Obj("TopBar", hudT);
     ui->arr_panel_base_ui.push_back(AddPanel(top, 10));
-    Sprite(top->transform(), "Back", "UI/Skin/panel_dark", 360, 44, 728, 96, true, -2)->color = {1, 1, 1, 0.92f};
+    Sprite(top->transform(), "Back", "UI/Skin/panel_dark", 360, 44, 728, 96, true, -2)->color = {1, 1, 1,
+                                                                                                 0.92f};
     ui->lb_gold = Counter(top->transform(), "Gold", "UI/Icon/Gold", 125, 44, &ui->twsca_gold);
     ui->lb_jewel = Counter(top->transform(), "Jewel", "UI/Icon/Jewel", 360, 44, &ui->twsca_jewel);
-    ui->lb_mana_stone = Counter(top->transform(), "ManaStone", "UI/Icon/ManaStone", 595, 44, &ui->twsca_mana_stone);
+    ui->lb_mana_stone =
+        Counter(top->transform(), "ManaStone", "UI/Icon/ManaStone", 595, 44, &ui->twsca_mana_stone);
     Object* heroes = ObjAt("HeroCount", top->transform(), 110, 124);
-    Sprite(heroes->transform(), "Back", "UI/Skin/tooltip", 110, 124, 190, 48, true, 0)->color = {0.2f, 0.18f, 0.3f, 0.9f};
+    Sprite(heroes->transform(), "Back", "UI/Skin/tooltip", 110, 124, 190, 48, true, 0)->color = {0.2f, 0.18f,
+                                                                                                 0.3f, 0.9f};
     Sprite(heroes->transform(), "Icon", "UI/Icon/HeroCount", 42, 124, 48, 48, false, 2);
-    ui->lb_player_character_count = Text(heroes->transform(), "Count", 125, 124, 120, 36, 26, kCream, true, 3);
+    ui->lb_player_character_count =
+        Text(heroes->transform(), "Count", 125, 124, 120, 36, 26, kCream, true, 3);
     ui->lb_player_character_count->multiLine = false;
     ui->lb_player_character_count->SetText("0/25");
 
     // ---- side buttons (right column), each after its now_idx ----
     Object* side = Obj("SideButtons", hudT);
     ui->arr_panel_base_ui.push_back(AddPanel(side, 10));
-    const char* sideIcons[8] = {"UI/Icon/Ranking", "UI/Icon/Mail",  "UI/Icon/Dictionary", "UI/Icon/Star",
-                                "UI/Icon/Setting", "UI/Icon/Quest", "UI/Icon/Mission",    "UI/Icon/ArtifactGacha"};
+    const char* sideIcons[8] = {"UI/Icon/Ranking", "UI/Icon/Mail",         "UI/Icon/Dictionary",
+                                "UI/Icon/Star",    "UI/Icon/Setting",      "UI/Icon/Quest",
+                                "UI/Icon/Mission", "UI/Icon/ArtifactGacha"};
     for (int i = 0; i < 8; ++i) {
         Object* o = ObjAt("SideButton_" + std::to_string(i), side->transform(), 660, 190 + 84.f * i);
         auto* bg = o->AddComponent<widgets::UISprite>();
@@ -141,15 +148,25 @@ void BuildHudAndPopups(Transform* gameRoot) {
                             {"DungeonButton", "UI/Icon/Dungeon", 660, 940},
                             {"RaidButton", "UI/Icon/Raid", 660, 860}};
     for (const Place& p : places) {
-        auto* b = Button(roster->transform(), p.name, p.x, p.y, 96, 96, "UI/Skin/round_button_gold", p.icon, 56);
+        auto* b =
+            Button(roster->transform(), p.name, p.x, p.y, 96, 96, "UI/Skin/round_button_gold", p.icon, 56);
         b->gameObject()->SetActive(false);
     }
-    roster->transform()->Find("LockerButton")->gameObject()->GetComponent<ZuvFramework::NGUI::NGUIButtonExtension>()->AddEvent(
-        [ui] { ui->OnClickLocker(); });
-    roster->transform()->Find("DungeonButton")->gameObject()->GetComponent<ZuvFramework::NGUI::NGUIButtonExtension>()->AddEvent(
-        [ui] { ui->OnClickEnterDungeon(); });
-    roster->transform()->Find("RaidButton")->gameObject()->GetComponent<ZuvFramework::NGUI::NGUIButtonExtension>()->AddEvent(
-        [ui] { ui->OnClickEnterBossDungeon(); });
+    roster->transform()
+        ->Find("LockerButton")
+        ->gameObject()
+        ->GetComponent<ZuvFramework::NGUI::NGUIButtonExtension>()
+        ->AddEvent([ui] { ui->OnClickLocker(); });
+    roster->transform()
+        ->Find("DungeonButton")
+        ->gameObject()
+        ->GetComponent<ZuvFramework::NGUI::NGUIButtonExtension>()
+        ->AddEvent([ui] { ui->OnClickEnterDungeon(); });
+    roster->transform()
+        ->Find("RaidButton")
+        ->gameObject()
+        ->GetComponent<ZuvFramework::NGUI::NGUIButtonExtension>()
+        ->AddEvent([ui] { ui->OnClickEnterBossDungeon(); });
     Object* leftBottom = ObjAt("LeftBottomGrid", roster->transform(), 60, 800);
     ui->grid_leftbottom_ui = leftBottom->AddComponent<widgets::Grid>();
     ui->grid_leftbottom_ui->arrangement = widgets::Grid::Arrangement::Vertical;
@@ -175,7 +192,8 @@ void BuildHudAndPopups(Transform* gameRoot) {
     tipPanel->clipping = true;
     tipPanel->clipSize = {680, 44};
     ui->arr_panel_base_ui.push_back(tipPanel);
-    Sprite(tip->transform(), "Back", "UI/Skin/tooltip", 360, 1100, 690, 46, true, 0)->color = {0.1f, 0.08f, 0.16f, 0.75f};
+    Sprite(tip->transform(), "Back", "UI/Skin/tooltip", 360, 1100, 690, 46, true, 0)->color = {0.1f, 0.08f,
+                                                                                               0.16f, 0.75f};
     auto* tipLabel = Text(tip->transform(), "Text", 360, 1100, 100, 36, 24, kCream, false, 2);
     tipLabel->overflow = widgets::Label::Overflow::ResizeFreely;
     tipLabel->pivot = widgets::Pivot::Left;
@@ -192,11 +210,13 @@ void BuildHudAndPopups(Transform* gameRoot) {
     AddPanel(sub, 12);
     ui->obj_panel_sub = sub;
     Sprite(sub->transform(), "Frame", "UI/Skin/popup_bg", 360, 735, 708, 790, true, 0);
-    auto* back = Button(sub->transform(), "BackButton", 650, 375, 64, 64, "UI/Skin/round_button", "UI/Icon/Close", 40, 4);
+    auto* back = Button(sub->transform(), "BackButton", 650, 375, 64, 64, "UI/Skin/round_button",
+                        "UI/Icon/Close", 40, 4);
     back->AddEvent([ui] { ui->OnClickBackButton(); });
-    const T titles[5] = {T::CHARACTER_UPGRADE, T::SPECIAL_CHARACTER_UPGRADE, T::EQUIPMENT_UPGRADE, T::ARTIFACT, T::SHOP};
-    const char* panelNames[5] = {"HeroUpgradePanel", "SpecialHeroUpgradePanel", "EquipmentPanel", "ArtifactPanel",
-                                 "ShopPanel"};
+    const T titles[5] = {T::CHARACTER_UPGRADE, T::SPECIAL_CHARACTER_UPGRADE, T::EQUIPMENT_UPGRADE,
+                         T::ARTIFACT, T::SHOP};
+    const char* panelNames[5] = {"HeroUpgradePanel", "SpecialHeroUpgradePanel", "EquipmentPanel",
+                                 "ArtifactPanel", "ShopPanel"};
     Object* panels = Obj("Panels", hudT);
     AddPanel(panels, 13);
     for (int i = 0; i < 5; ++i) {
@@ -214,7 +234,8 @@ void BuildHudAndPopups(Transform* gameRoot) {
         title->multiLine = false;
         BindText(title, titles[i]);
         // The rows of each panel come with its feature; the list area waits for them.
-        Sprite(p->transform(), "ListArea", "UI/Skin/panel_light", 360, 760, 660, 680, true, 1)->color = {1, 1, 1, 0.35f};
+        Sprite(p->transform(), "ListArea", "UI/Skin/panel_light", 360, 760, 660, 680, true, 1)->color = {
+            1, 1, 1, 0.35f};
         ui->arr_UIPanelBase.push_back(pb);
     }
 
@@ -230,7 +251,8 @@ void BuildHudAndPopups(Transform* gameRoot) {
     tabs->ui = ui;
     for (int i = 0; i < 5; ++i) {
         float x = 74 + 143.f * i;
-        auto* b = Button(bottom->transform(), "BottomButton_" + std::to_string(i), x, 1208, 136, 124, "UI/Skin/tab", "", 0);
+        auto* b = Button(bottom->transform(), "BottomButton_" + std::to_string(i), x, 1208, 136, 124,
+                         "UI/Skin/tab", "", 0);
         Sprite(b->transform(), "Icon", icons[i], x, 1190, 64, 64, false, 3);
         captions->labels.push_back(Caption(b, titles[i], 128, 32, 40, 22));
         b->AddEvent([ui, i] { ui->OnClickBottomButton(i); });
@@ -244,7 +266,8 @@ void BuildHudAndPopups(Transform* gameRoot) {
     Sprite(battle->transform(), "FloorBack", "UI/Skin/ribbon", 360, 140, 240, 56, true, 0);
     ui->lb_floor = Text(battle->transform(), "Floor", 360, 138, 200, 40, 30, Color::white(), true, 1);
     ui->lb_floor->multiLine = false;
-    ui->lb_remain_time = Text(battle->transform(), "RemainTime", 360, 200, 240, 40, 30, {1, 0.9f, 0.3f, 1}, true, 1);
+    ui->lb_remain_time =
+        Text(battle->transform(), "RemainTime", 360, 200, 240, 40, 30, {1, 0.9f, 0.3f, 1}, true, 1);
     ui->lb_remain_time->multiLine = false;
 
     Object* alerts = Obj("AlertLayer", hudT);
@@ -256,22 +279,25 @@ void BuildHudAndPopups(Transform* gameRoot) {
 
     // ---- driver ----
     RegisterTouchAutomation();
-    engine::Automation::RegisterCommand(
-        "open-popup", [](const std::vector<std::string>& args) -> std::string {
-            if (args.empty()) return "usage: open-popup NAME [TEXT...]";
-            StatusPopup s{};
-            if (!ZuvFramework::TryEnumFromName(args[0], s)) return "unknown popup " + args[0];
-            auto* m = PopupManager::Instance();
-            if (!m || !m->HasPopup(s)) return "popup " + args[0] + " is not in this build";
-            if (s == StatusPopup::AlertPopup) {
-                std::string text;
-                for (size_t i = 1; i < args.size(); ++i) text += (i > 1 ? " " : "") + args[i];
-                m->OpenPopup(s, text);
-            } else {
-                m->OpenPopup(s);
-            }
-            return "";
-        });
+    engine::Automation::RegisterCommand("open-popup",
+                                        [](const std::vector<std::string>& args) -> std::string {
+                                            if (args.empty()) return "usage: open-popup NAME [TEXT...]";
+                                            StatusPopup s{};
+                                            if (!ZuvFramework::TryEnumFromName(args[0], s))
+                                                return "unknown popup " + args[0];
+                                            auto* m = PopupManager::Instance();
+                                            if (!m || !m->HasPopup(s))
+                                                return "popup " + args[0] + " is not in this build";
+                                            if (s == StatusPopup::AlertPopup) {
+                                                std::string text;
+                                                for (size_t i = 1; i < args.size(); ++i)
+                                                    text += (i > 1 ? " " : "") + args[i];
+                                                m->OpenPopup(s, text);
+                                            } else {
+                                                m->OpenPopup(s);
+                                            }
+                                            return "";
+                                        });
     engine::Automation::RegisterDumpSection("popups", [] {
         nlohmann::ordered_json j = nlohmann::ordered_json::array();
         if (auto* m = PopupManager::Instance())

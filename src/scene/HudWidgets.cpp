@@ -26,8 +26,8 @@ widgets::Panel* AddPanel(Object* o, int depth) {
     return p;
 }
 
-widgets::UISprite* Sprite(Transform* parent, const std::string& name, const std::string& path, float sx, float sy,
-                          float w, float h, bool sliced, int depth) {
+widgets::UISprite* Sprite(Transform* parent, const std::string& name, const std::string& path, float sx,
+                          float sy, float w, float h, bool sliced, int depth) {
     auto* s = ObjAt(name, parent, sx, sy)->AddComponent<widgets::UISprite>();
     s->SetSpriteName(path);
     s->SetSize(w, h);
@@ -45,8 +45,8 @@ widgets::ColorRect* Rect(Transform* parent, const std::string& name, float sx, f
     return r;
 }
 
-widgets::Label* Text(Transform* parent, const std::string& name, float sx, float sy, float w, float h, int size,
-                     engine::Color c, bool outline, int depth) {
+widgets::Label* Text(Transform* parent, const std::string& name, float sx, float sy, float w, float h,
+                     int size, engine::Color c, bool outline, int depth) {
     auto* l = ObjAt(name, parent, sx, sy)->AddComponent<widgets::Label>();
     l->SetSize(w, h);
     l->fontSize = size;
@@ -65,9 +65,9 @@ void BindText(widgets::Label* label, StatusGameTextType key) {
     if (g->Awoken()) g->ChangeLabel();
 }
 
-ZuvFramework::NGUI::NGUIButtonExtension* Button(Transform* parent, const std::string& name, float sx, float sy,
-                                                float w, float h, const std::string& skin, const std::string& icon,
-                                                float iconSize, int depth) {
+ZuvFramework::NGUI::NGUIButtonExtension* Button(Transform* parent, const std::string& name, float sx,
+                                                float sy, float w, float h, const std::string& skin,
+                                                const std::string& icon, float iconSize, int depth) {
     Object* o = ObjAt(name, parent, sx, sy);
     auto* bg = o->AddComponent<widgets::UISprite>();
     bg->SetSpriteName(skin);

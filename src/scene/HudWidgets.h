@@ -15,10 +15,10 @@ engine::Object* Obj(const std::string& name, engine::Transform* parent, bool act
 // An object placed at a screen point.
 engine::Object* ObjAt(const std::string& name, engine::Transform* parent, float sx, float sy);
 widgets::Panel* AddPanel(engine::Object* o, int depth);
-widgets::UISprite* Sprite(engine::Transform* parent, const std::string& name, const std::string& path, float sx,
-                          float sy, float w, float h, bool sliced = false, int depth = 0);
-widgets::ColorRect* Rect(engine::Transform* parent, const std::string& name, float sx, float sy, float w, float h,
-                         engine::Color c, int depth = 0);
+widgets::UISprite* Sprite(engine::Transform* parent, const std::string& name, const std::string& path,
+                          float sx, float sy, float w, float h, bool sliced = false, int depth = 0);
+widgets::ColorRect* Rect(engine::Transform* parent, const std::string& name, float sx, float sy, float w,
+                         float h, engine::Color c, int depth = 0);
 widgets::Label* Text(engine::Transform* parent, const std::string& name, float sx, float sy, float w, float h,
                      int size, engine::Color c = engine::Color::white(), bool outline = true, int depth = 5);
 // The label shows a game text in the selected language, relabelled when the language changes.
@@ -26,7 +26,8 @@ void BindText(widgets::Label* label, StatusGameTextType key);
 // A skinned button: nine-sliced background with a pressed look, an optional icon and caption.
 ZuvFramework::NGUI::NGUIButtonExtension* Button(engine::Transform* parent, const std::string& name, float sx,
                                                 float sy, float w, float h, const std::string& skin,
-                                                const std::string& icon = "", float iconSize = 0, int depth = 1);
+                                                const std::string& icon = "", float iconSize = 0,
+                                                int depth = 1);
 // A caption inside a button (below the icon when there is one).
 widgets::Label* Caption(ZuvFramework::NGUI::NGUIButtonExtension* b, StatusGameTextType key, float w, float h,
                         float dy, int size);

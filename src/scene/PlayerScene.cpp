@@ -56,8 +56,7 @@ protected:
             engine::Log::Warning("notice: {}", text);
         }
         shown_problem_ = text;
-        if (engine::Time::realtimeAsDouble() < startup_until_)
-            text += (text.empty() ? "" : "\n") + startup_;
+        if (engine::Time::realtimeAsDouble() < startup_until_) text += (text.empty() ? "" : "\n") + startup_;
         Show(home ? text : std::string());
     }
 
@@ -136,7 +135,8 @@ void RegisterDumpSections() {
     auto owned = [](int32_t GameResourceManager::*field, int32_t PlayerInfo::*recordField) {
         return [field, recordField]() -> J {
             if (GameResourceManager* g = GameResourceManager::Instance()) return g->*field;
-            if (PlayerStatusManager* p = PlayerStatusManager::Instance()) return p->Com_PlayerInfo().*recordField;
+            if (PlayerStatusManager* p = PlayerStatusManager::Instance())
+                return p->Com_PlayerInfo().*recordField;
             return nullptr;
         };
     };
@@ -144,8 +144,8 @@ void RegisterDumpSections() {
     engine::Automation::RegisterDumpSection("jewel", owned(&GameResourceManager::cash, &PlayerInfo::jewel));
     engine::Automation::RegisterDumpSection("mana_stone",
                                             owned(&GameResourceManager::mana_stone, &PlayerInfo::mana_stone));
-    engine::Automation::RegisterDumpSection("leaving_gold",
-                                            owned(&GameResourceManager::leaving_gold, &PlayerInfo::leaving_gold));
+    engine::Automation::RegisterDumpSection(
+        "leaving_gold", owned(&GameResourceManager::leaving_gold, &PlayerInfo::leaving_gold));
     engine::Automation::RegisterDumpSection("shown", []() -> J {
         GameResourceManager* g = GameResourceManager::Instance();
         if (!g) return nullptr;
@@ -199,7 +199,8 @@ PlayerManagers BuildPlayerManagers(engine::Transform* parent) {
 
     m.gameResource = engine::Object::Create("GameResourceManager", parent);
     auto* grm = m.gameResource->AddComponent<GameResourceManager>();
-    for (int t = 0; t < 3; ++t) grm->obj_particle[static_cast<size_t>(t)] = BuildTapParticleTemplate(t, m.gameResource->transform());
+    for (int t = 0; t < 3; ++t)
+        grm->obj_particle[static_cast<size_t>(t)] = BuildTapParticleTemplate(t, m.gameResource->transform());
 
     RegisterDumpSections();
     return m;

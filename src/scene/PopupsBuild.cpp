@@ -109,7 +109,9 @@ void BuildFadePopup(Transform* parent, PopupManager* pm) {
     Object* o = Obj("FadePopup", parent, false);
     AddPanel(o, 80);
     auto* popup = o->AddComponent<FadePopup>();
-    Rect(o->transform(), "Black", 360, 640, 720, 1280, Color::black(), 0)->gameObject()->AddComponent<widgets::BoxCollider>();
+    Rect(o->transform(), "Black", 360, 640, 720, 1280, Color::black(), 0)
+        ->gameObject()
+        ->AddComponent<widgets::BoxCollider>();
     auto* tw = o->AddComponent<widgets::TweenAlpha>();
     tw->from = 0;
     tw->to = 1;

@@ -26,8 +26,8 @@ engine::Object* Child(engine::Object* parent, const std::string& name, Vector3 l
     return o;
 }
 
-widgets::UISprite* Sprite(engine::Object* parent, const std::string& name, const std::string& sprite, int depth,
-                          Vector3 local = {}) {
+widgets::UISprite* Sprite(engine::Object* parent, const std::string& name, const std::string& sprite,
+                          int depth, Vector3 local = {}) {
     engine::Object* o = Child(parent, name, local);
     auto* s = o->AddComponent<widgets::UISprite>();
     s->SetSpriteName(sprite);
@@ -43,7 +43,9 @@ std::function<void(Color)> ColorOf(widgets::Widget* w) {
     };
 }
 
-void FullScreen(widgets::Widget* w) { w->SetSize(widgets::kScreenWidth, widgets::kScreenHeight); }
+void FullScreen(widgets::Widget* w) {
+    w->SetSize(widgets::kScreenWidth, widgets::kScreenHeight);
+}
 
 engine::Object* BuildIntro(engine::Object* uiRoot) {
     engine::Object* root = Child(uiRoot, "Intro");
@@ -57,8 +59,10 @@ engine::Object* BuildIntro(engine::Object* uiRoot) {
     root->AddComponent<IntroScene>();
     auto* anim = root->AddComponent<engine::Animator>();
     anim->AddClip("TwinLogo", kIntroLength)
-        .Color(ColorOf(crest), {{0.f, {1, 1, 1, 0}}, {0.6f, {1, 1, 1, 1}}, {1.7f, {1, 1, 1, 1}}, {2.2f, {1, 1, 1, 0}}})
-        .LocalScale(crest->transform(), {{0.f, {0.9f, 0.9f, 1}}, {0.6f, {1, 1, 1}}, {2.2f, {1.04f, 1.04f, 1}}})
+        .Color(ColorOf(crest),
+               {{0.f, {1, 1, 1, 0}}, {0.6f, {1, 1, 1, 1}}, {1.7f, {1, 1, 1, 1}}, {2.2f, {1, 1, 1, 0}}})
+        .LocalScale(crest->transform(),
+                    {{0.f, {0.9f, 0.9f, 1}}, {0.6f, {1, 1, 1}}, {2.2f, {1.04f, 1.04f, 1}}})
         .Event(kIntroLength, "OnEndTwinLogo");
     anim->defaultState = "TwinLogo";
     return root;
@@ -77,13 +81,13 @@ engine::Object* BuildTitle(engine::Object* uiRoot) {
     const float cloudY[3] = {420, 180, -120};
     const float cloudPeriod[3] = {26, 34, 21};
     for (int i = 0; i < 3; ++i) {
-        widgets::UISprite* cloud =
-            Sprite(root, "Cloud" + std::to_string(i + 1), "Title/Cloud" + std::to_string(i + 1), 2, {0, cloudY[i], 0});
+        widgets::UISprite* cloud = Sprite(root, "Cloud" + std::to_string(i + 1),
+                                          "Title/Cloud" + std::to_string(i + 1), 2, {0, cloudY[i], 0});
         auto* drift = cloud->gameObject()->AddComponent<engine::Animator>();
         const float start = -520.f + 340.f * static_cast<float>(i);
         drift->AddClip("Drift", cloudPeriod[i], true)
-            .LocalPosition(cloud->transform(), {{0.f, {start, cloudY[i], 0}},
-                                                {cloudPeriod[i], {start + 1040.f, cloudY[i], 0}}});
+            .LocalPosition(cloud->transform(),
+                           {{0.f, {start, cloudY[i], 0}}, {cloudPeriod[i], {start + 1040.f, cloudY[i], 0}}});
         drift->defaultState = "Drift";
     }
 
@@ -99,9 +103,9 @@ engine::Object* BuildTitle(engine::Object* uiRoot) {
         auto* tw = sp->gameObject()->AddComponent<engine::Animator>();
         const float phase = 0.45f * static_cast<float>(i);
         tw->AddClip("Twinkle", 1.2f, true)
-            .LocalScale(sp->transform(), {{0.f + phase * 0.5f, {0.6f, 0.6f, 1}},
-                                          {0.6f, {1.2f, 1.2f, 1}},
-                                          {1.2f, {0.6f, 0.6f, 1}}})
+            .LocalScale(
+                sp->transform(),
+                {{0.f + phase * 0.5f, {0.6f, 0.6f, 1}}, {0.6f, {1.2f, 1.2f, 1}}, {1.2f, {0.6f, 0.6f, 1}}})
             .Color(ColorOf(sp), {{0.f, {1, 1, 1, 0.2f}}, {0.6f, {1, 1, 1, 1}}, {1.2f, {1, 1, 1, 0.2f}}});
         tw->defaultState = "Twinkle";
     }
@@ -129,8 +133,8 @@ engine::Object* BuildTitle(engine::Object* uiRoot) {
 
     auto* anim = root->AddComponent<engine::Animator>();
     anim->AddClip("Title", kTitleLength)
-        .LocalPosition(logo->transform(), {{0.f, {0, 760, 0}}, {0.7f, {0, 270, 0}}, {0.85f, {0, 320, 0}},
-                                           {1.0f, {0, 300, 0}}})
+        .LocalPosition(logo->transform(),
+                       {{0.f, {0, 760, 0}}, {0.7f, {0, 270, 0}}, {0.85f, {0, 320, 0}}, {1.0f, {0, 300, 0}}})
         .Color(ColorOf(logo), {{0.f, {1, 1, 1, 0}}, {0.3f, {1, 1, 1, 1}}})
         .LocalScale(start->transform(), {{0.f, {0, 0, 1}}, {1.0f, {0, 0, 1}}, {1.4f, {1, 1, 1}}})
         .Event(kTitleLength, "OnEndTitleAnimation");

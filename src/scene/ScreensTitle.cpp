@@ -33,14 +33,17 @@ void TitleScene::Awake() {
     if (lb_version) lb_version->SetText(std::string("v") + TAVRIN_VERSION);
 }
 
-void TitleScene::OnEndTitleAnimation() { end_title_animation = true; }
+void TitleScene::OnEndTitleAnimation() {
+    end_title_animation = true;
+}
 
 void TitleScene::OnClickTitle() {
     if (!end_title_animation) return;
     if (SceneManager* sm = SceneManager::Instance()) sm->LoadScene(StatusScene::Game);
     GameManager* gm = GameManager::Instance();
     if (gm) gm->e_StatusPhase = StatusPhase::Home;
-    if (SoundManager* sound = SoundManager::Instance()) sound->PlayBGM(ZuvFramework::Sound::StatusBGMKey::bgm_main);
+    if (SoundManager* sound = SoundManager::Instance())
+        sound->PlayBGM(ZuvFramework::Sound::StatusBGMKey::bgm_main);
     if (gm) gm->CheckLeavingStatus();
 }
 

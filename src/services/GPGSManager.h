@@ -12,7 +12,7 @@
 namespace Tavrin {
 
 class GPGSManager : public ZuvFramework::SingletoneMonoClass<GPGSManager> {
-  public:
+public:
     std::string google_id;
     bool is_logined = false;
 
@@ -36,7 +36,7 @@ class GPGSManager : public ZuvFramework::SingletoneMonoClass<GPGSManager> {
     // Called after a sign-in: what was reached while signed out is reported then.
     std::function<void()> onSignedIn;
 
-  protected:
+protected:
     void Awake() override;
 };
 
@@ -45,14 +45,14 @@ class GPGSManager : public ZuvFramework::SingletoneMonoClass<GPGSManager> {
 std::string EscapeURL(const std::string& text);
 
 class EmailSender : public engine::Component {
-  public:
+public:
     // The address the contact button opens (empty when the contact address is not a plain address).
     static std::string MailtoAddress();
     void OnClick();
 };
 
 class Gameplay : public engine::Component {
-  public:
+public:
     // The help page (only https addresses are opened).
     static std::string HelpAddress();
     void OnClick();

@@ -28,7 +28,7 @@ struct BoardEntry {
 };
 
 class LocalGameServices : public ZuvFramework::SingletoneNoneMonoClass<LocalGameServices> {
-  public:
+public:
     // The local profile: the account name of this computer (never empty).
     static std::string LocalPlayerId();
 

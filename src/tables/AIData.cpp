@@ -22,8 +22,10 @@ void Note(std::string* error, const std::string& msg) {
 void ReadFloat(const nlohmann::json& j, const char* key, float& out, std::string* error) {
     auto it = j.find(key);
     if (it == j.end()) return;
-    if (it->is_number()) out = it->get<float>();
-    else Note(error, std::string(key) + " is not a number");
+    if (it->is_number())
+        out = it->get<float>();
+    else
+        Note(error, std::string(key) + " is not a number");
 }
 
 void ReadFloats(const nlohmann::json& j, const char* key, std::vector<float>& out, std::string* error) {
@@ -35,8 +37,10 @@ void ReadFloats(const nlohmann::json& j, const char* key, std::vector<float>& ou
     }
     out.clear();
     for (const auto& v : *it) {
-        if (v.is_number()) out.push_back(v.get<float>());
-        else Note(error, std::string(key) + " holds a value that is not a number");
+        if (v.is_number())
+            out.push_back(v.get<float>());
+        else
+            Note(error, std::string(key) + " holds a value that is not a number");
     }
 }
 
@@ -44,9 +48,12 @@ template <class E>
 void ReadEnum(const nlohmann::json& j, const char* key, E& out, std::string* error) {
     auto it = j.find(key);
     if (it == j.end()) return;
-    if (it->is_string()) out = ZuvFramework::Utility::GetEnumTypeValue<E>(it->get<std::string>());
-    else if (it->is_number_integer()) out = static_cast<E>(it->get<int32_t>());
-    else Note(error, std::string(key) + " is neither a name nor a number");
+    if (it->is_string())
+        out = ZuvFramework::Utility::GetEnumTypeValue<E>(it->get<std::string>());
+    else if (it->is_number_integer())
+        out = static_cast<E>(it->get<int32_t>());
+    else
+        Note(error, std::string(key) + " is neither a name nor a number");
 }
 }  // namespace
 

@@ -16,7 +16,9 @@ ArtifactNameInfo::ArtifactNameInfo(const ZuvFramework::DataTableBase& row) : Dat
     }
 }
 
-void CSVArtifactNameTable::LoadTableData() { LoadRows(TableSource::Rows(kKey)); }
+void CSVArtifactNameTable::LoadTableData() {
+    LoadRows(TableSource::Rows(kKey));
+}
 
 void CSVArtifactNameTable::LoadRows(const std::vector<ZuvFramework::DataTableBase>& rows) {
     list_ArtifactNameInfo.clear();
@@ -25,7 +27,8 @@ void CSVArtifactNameTable::LoadRows(const std::vector<ZuvFramework::DataTableBas
 
 std::string CSVArtifactNameTable::ReturnArtifactName(int32_t idx) const {
     const auto* row = TableCells::At(list_ArtifactNameInfo, idx, "ReturnArtifactName");
-    return row ? TableCells::TextAt(row->list_artifact_name, TableContext::CurrentLanguage(), "ReturnArtifactName")
+    return row ? TableCells::TextAt(row->list_artifact_name, TableContext::CurrentLanguage(),
+                                    "ReturnArtifactName")
                : std::string();
 }
 

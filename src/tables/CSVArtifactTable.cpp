@@ -23,7 +23,9 @@ ArtifactInfo::ArtifactInfo(const ZuvFramework::DataTableBase& row) : DataTableBa
     upgrade_price = r.ReadInt();
 }
 
-void CSVArtifactTable::LoadTableData() { LoadRows(TableSource::Rows(kKey)); }
+void CSVArtifactTable::LoadTableData() {
+    LoadRows(TableSource::Rows(kKey));
+}
 
 void CSVArtifactTable::LoadRows(const std::vector<ZuvFramework::DataTableBase>& rows) {
     list_ArtifactInfo.clear();
@@ -48,7 +50,8 @@ float CSVArtifactTable::ReturnArtifactValueNextLevel(StatusArtifactType type) co
 
 int32_t CSVArtifactTable::ReturnPriceByLevel(int32_t idx, int32_t level) const {
     const ArtifactInfo* row = TableCells::At(list_ArtifactInfo, idx, "CSVArtifactTable.ReturnPriceByLevel");
-    return row ? engine::Mathf::SatAdd(row->upgrade_price, engine::Mathf::SatMul(level, row->upgrade_price)) : 0;
+    return row ? engine::Mathf::SatAdd(row->upgrade_price, engine::Mathf::SatMul(level, row->upgrade_price))
+               : 0;
 }
 
 bool CSVArtifactTable::IsExistNotGainedArtifact(StatusArtifactItemType item_type) const {

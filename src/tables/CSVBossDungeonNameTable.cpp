@@ -6,7 +6,8 @@
 
 namespace Tavrin {
 
-BossDungeonNameInfo::BossDungeonNameInfo(const ZuvFramework::DataTableBase& row) : DataTableBase(row.MyData()) {
+BossDungeonNameInfo::BossDungeonNameInfo(const ZuvFramework::DataTableBase& row)
+    : DataTableBase(row.MyData()) {
     ZuvFramework::RecordReader r(my_data, data_count);
     id = r.ReadInt();
     list_dungeon_name = r.ReadRest();
@@ -14,7 +15,9 @@ BossDungeonNameInfo::BossDungeonNameInfo(const ZuvFramework::DataTableBase& row)
     my_data.shrink_to_fit();
 }
 
-void CSVBossDungeonNameTable::LoadTableData() { LoadRows(TableSource::Rows(kKey)); }
+void CSVBossDungeonNameTable::LoadTableData() {
+    LoadRows(TableSource::Rows(kKey));
+}
 
 void CSVBossDungeonNameTable::LoadRows(const std::vector<ZuvFramework::DataTableBase>& rows) {
     list_BossDungeonNameInfo.clear();
@@ -24,7 +27,8 @@ void CSVBossDungeonNameTable::LoadRows(const std::vector<ZuvFramework::DataTable
 std::string CSVBossDungeonNameTable::ReturnBossDungeonName(int32_t idx) const {
     const auto* row = TableCells::At(list_BossDungeonNameInfo, idx, "ReturnBossDungeonName");
     if (!row) return {};
-    return TableCells::TextAt(row->list_dungeon_name, TableContext::CurrentLanguage(), "ReturnBossDungeonName");
+    return TableCells::TextAt(row->list_dungeon_name, TableContext::CurrentLanguage(),
+                              "ReturnBossDungeonName");
 }
 
 }  // namespace Tavrin

@@ -23,12 +23,15 @@ public:
 
 class CSVBossDungeonNameTable : public TableHolder<CSVBossDungeonNameTable> {
 public:
-    static constexpr ZuvFramework::StatusCSVDataKey kKey = ZuvFramework::StatusCSVDataKey::CSVBossDungeonNameTable;
+    static constexpr ZuvFramework::StatusCSVDataKey kKey =
+        ZuvFramework::StatusCSVDataKey::CSVBossDungeonNameTable;
 
     void LoadTableData();
     void LoadRows(const std::vector<ZuvFramework::DataTableBase>& rows);
 
-    const std::vector<BossDungeonNameInfo>& List_BossDungeonNameInfo() const { return list_BossDungeonNameInfo; }
+    const std::vector<BossDungeonNameInfo>& List_BossDungeonNameInfo() const {
+        return list_BossDungeonNameInfo;
+    }
     int32_t ReturnLength() const { return static_cast<int32_t>(list_BossDungeonNameInfo.size()); }
     // Name of raid row idx in the current language; the empty text (logged) when there is none.
     std::string ReturnBossDungeonName(int32_t idx) const;

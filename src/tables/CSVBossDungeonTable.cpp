@@ -27,7 +27,9 @@ BossDungeonInfo::BossDungeonInfo(const ZuvFramework::DataTableBase& row) : DataT
     my_data.shrink_to_fit();
 }
 
-void CSVBossDungeonTable::LoadTableData() { LoadRows(TableSource::Rows(kKey)); }
+void CSVBossDungeonTable::LoadTableData() {
+    LoadRows(TableSource::Rows(kKey));
+}
 
 void CSVBossDungeonTable::LoadRows(const std::vector<ZuvFramework::DataTableBase>& rows) {
     list_BossDungeonInfo.clear();

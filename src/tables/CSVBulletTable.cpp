@@ -14,7 +14,9 @@ BulletInfo::BulletInfo(const ZuvFramework::DataTableBase& row) : DataTableBase(r
     e_StatusDamageType = r.ReadEnum<StatusDamageType>();
 }
 
-void CSVBulletTable::LoadTableData() { LoadRows(TableSource::Rows(kKey)); }
+void CSVBulletTable::LoadTableData() {
+    LoadRows(TableSource::Rows(kKey));
+}
 
 void CSVBulletTable::LoadRows(const std::vector<ZuvFramework::DataTableBase>& rows) {
     list_BulletInfo.clear();

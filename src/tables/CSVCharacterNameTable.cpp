@@ -22,7 +22,9 @@ CharacterNameTable::CharacterNameTable(const ZuvFramework::DataTableBase& row) :
     }
 }
 
-void CSVCharacterNameTable::LoadTableData() { LoadRows(TableSource::Rows(kKey)); }
+void CSVCharacterNameTable::LoadTableData() {
+    LoadRows(TableSource::Rows(kKey));
+}
 
 void CSVCharacterNameTable::LoadRows(const std::vector<ZuvFramework::DataTableBase>& rows) {
     list_CharacterNameTable.clear();

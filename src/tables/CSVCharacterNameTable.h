@@ -29,7 +29,8 @@ public:
 
 class CSVCharacterNameTable : public TableHolder<CSVCharacterNameTable> {
 public:
-    static constexpr ZuvFramework::StatusCSVDataKey kKey = ZuvFramework::StatusCSVDataKey::CSVCharacterNameTable;
+    static constexpr ZuvFramework::StatusCSVDataKey kKey =
+        ZuvFramework::StatusCSVDataKey::CSVCharacterNameTable;
 
     void LoadTableData();
     void LoadRows(const std::vector<ZuvFramework::DataTableBase>& rows);

@@ -6,7 +6,8 @@
 
 namespace Tavrin {
 
-CharacterResourceInfo::CharacterResourceInfo(const ZuvFramework::DataTableBase& row) : DataTableBase(row.MyData()) {
+CharacterResourceInfo::CharacterResourceInfo(const ZuvFramework::DataTableBase& row)
+    : DataTableBase(row.MyData()) {
     ZuvFramework::RecordReader r(my_data, data_count);
     id = r.ReadInt();
     res_id = r.ReadInt();
@@ -20,7 +21,9 @@ CharacterResourceInfo::CharacterResourceInfo(const ZuvFramework::DataTableBase& 
     ui_position_y = r.ReadFloat();
 }
 
-void CSVCharacterResourcesTable::LoadTableData() { LoadRows(TableSource::Rows(kKey)); }
+void CSVCharacterResourcesTable::LoadTableData() {
+    LoadRows(TableSource::Rows(kKey));
+}
 
 void CSVCharacterResourcesTable::LoadRows(const std::vector<ZuvFramework::DataTableBase>& rows) {
     list_CharacterResourceInfo.clear();
@@ -32,8 +35,8 @@ void CSVCharacterResourcesTable::LoadRows(const std::vector<ZuvFramework::DataTa
 
 namespace {
 template <class Map, class Key, class Match>
-const CharacterResourceInfo* Cached(Map& cache, const Key& key, const std::vector<CharacterResourceInfo>& list,
-                                    Match match) {
+const CharacterResourceInfo* Cached(Map& cache, const Key& key,
+                                    const std::vector<CharacterResourceInfo>& list, Match match) {
     auto it = cache.find(key);
     if (it != cache.end()) return it->second;
     const CharacterResourceInfo* found = nullptr;
@@ -47,7 +50,8 @@ const CharacterResourceInfo* Cached(Map& cache, const Key& key, const std::vecto
 }
 }  // namespace
 
-const CharacterResourceInfo* CSVCharacterResourcesTable::ReturnCharacterResourceInfoByCharID(int32_t char_id) {
+const CharacterResourceInfo* CSVCharacterResourcesTable::ReturnCharacterResourceInfoByCharID(
+    int32_t char_id) {
     return Cached(dic_CharacterResourceInfoByCharID, char_id, list_CharacterResourceInfo,
                   [&](const CharacterResourceInfo& r) { return r.id == char_id; });
 }

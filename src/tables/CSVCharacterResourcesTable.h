@@ -33,12 +33,15 @@ public:
 
 class CSVCharacterResourcesTable : public TableHolder<CSVCharacterResourcesTable> {
 public:
-    static constexpr ZuvFramework::StatusCSVDataKey kKey = ZuvFramework::StatusCSVDataKey::CSVCharacterResourceTable;
+    static constexpr ZuvFramework::StatusCSVDataKey kKey =
+        ZuvFramework::StatusCSVDataKey::CSVCharacterResourceTable;
 
     void LoadTableData();
     void LoadRows(const std::vector<ZuvFramework::DataTableBase>& rows);
 
-    const std::vector<CharacterResourceInfo>& List_CharacterResourceInfo() const { return list_CharacterResourceInfo; }
+    const std::vector<CharacterResourceInfo>& List_CharacterResourceInfo() const {
+        return list_CharacterResourceInfo;
+    }
     int32_t ReturnLength() const { return static_cast<int32_t>(list_CharacterResourceInfo.size()); }
 
     // Cached: the first search result for a key (null included) is kept and never searched again.
@@ -56,13 +59,16 @@ public:
     float ReturnPositionYByResID(int32_t res_id) const;
     StatusJob ReturnStatusJobByID(int32_t id) const;
 
-    const std::unordered_map<int32_t, const CharacterResourceInfo*>& Dic_CharacterResourceInfoByCharID() const {
+    const std::unordered_map<int32_t, const CharacterResourceInfo*>& Dic_CharacterResourceInfoByCharID()
+        const {
         return dic_CharacterResourceInfoByCharID;
     }
-    const std::unordered_map<int32_t, const CharacterResourceInfo*>& Dic_CharacterResourceInfoByResID() const {
+    const std::unordered_map<int32_t, const CharacterResourceInfo*>& Dic_CharacterResourceInfoByResID()
+        const {
         return dic_CharacterResourceInfoByResID;
     }
-    const std::unordered_map<std::string, const CharacterResourceInfo*>& Dic_CharacterResourceInfoByResName() const {
+    const std::unordered_map<std::string, const CharacterResourceInfo*>& Dic_CharacterResourceInfoByResName()
+        const {
         return dic_CharacterResourceInfoByResName;
     }
 

@@ -13,7 +13,9 @@ CharacterTableInfo::CharacterTableInfo(const ZuvFramework::DataTableBase& row) :
     health = r.ReadFloat();
 }
 
-void CSVCharacterStatusTable::LoadTableData() { LoadRows(TableSource::Rows(kKey)); }
+void CSVCharacterStatusTable::LoadTableData() {
+    LoadRows(TableSource::Rows(kKey));
+}
 
 void CSVCharacterStatusTable::LoadRows(const std::vector<ZuvFramework::DataTableBase>& rows) {
     list_CharacterTableInfo.clear();
@@ -25,25 +27,32 @@ float CSVCharacterStatusTable::ReturnStatusValue(StatusType status_type, int32_t
     if (!row) return 0;
     switch (status_type) {
         case StatusType::MaxHealth:
-        case StatusType::Health: return ScaleByLevel(row->health, level);
-        case StatusType::Attack: return ScaleByLevel(row->atk, level);
-        case StatusType::AttackSpeed: return row->aspd;
-        default: return 0;
+        case StatusType::Health:
+            return ScaleByLevel(row->health, level);
+        case StatusType::Attack:
+            return ScaleByLevel(row->atk, level);
+        case StatusType::AttackSpeed:
+            return row->aspd;
+        default:
+            return 0;
     }
 }
 
 float CSVCharacterStatusTable::ReturnAtkByLevel(int32_t idx, int32_t level) const {
-    const CharacterTableInfo* row = TableCells::At(list_CharacterTableInfo, idx, "CSVCharacterStatusTable.ReturnAtkByLevel");
+    const CharacterTableInfo* row =
+        TableCells::At(list_CharacterTableInfo, idx, "CSVCharacterStatusTable.ReturnAtkByLevel");
     return row ? ScaleByLevel(row->atk, level) : 0;
 }
 
 float CSVCharacterStatusTable::ReturnHPByLevel(int32_t idx, int32_t level) const {
-    const CharacterTableInfo* row = TableCells::At(list_CharacterTableInfo, idx, "CSVCharacterStatusTable.ReturnHPByLevel");
+    const CharacterTableInfo* row =
+        TableCells::At(list_CharacterTableInfo, idx, "CSVCharacterStatusTable.ReturnHPByLevel");
     return row ? ScaleByLevel(row->health, level) : 0;
 }
 
 float CSVCharacterStatusTable::ReturnAspdByLevel(int32_t idx, int32_t) const {
-    const CharacterTableInfo* row = TableCells::At(list_CharacterTableInfo, idx, "CSVCharacterStatusTable.ReturnAspdByLevel");
+    const CharacterTableInfo* row =
+        TableCells::At(list_CharacterTableInfo, idx, "CSVCharacterStatusTable.ReturnAspdByLevel");
     return row ? row->aspd : 0;
 }
 

@@ -23,16 +23,21 @@ public:
 };
 
 // value + level * value, in 32-bit floats: level 0 is the base, level 1 twice the base.
-inline float ScaleByLevel(float value, int32_t level) { return value + static_cast<float>(level) * value; }
+inline float ScaleByLevel(float value, int32_t level) {
+    return value + static_cast<float>(level) * value;
+}
 
 class CSVCharacterStatusTable : public TableHolder<CSVCharacterStatusTable> {
 public:
-    static constexpr ZuvFramework::StatusCSVDataKey kKey = ZuvFramework::StatusCSVDataKey::CSVCharacterStatusTable;
+    static constexpr ZuvFramework::StatusCSVDataKey kKey =
+        ZuvFramework::StatusCSVDataKey::CSVCharacterStatusTable;
 
     void LoadTableData();
     void LoadRows(const std::vector<ZuvFramework::DataTableBase>& rows);
 
-    const std::vector<CharacterTableInfo>& List_template_data_class() const { return list_CharacterTableInfo; }
+    const std::vector<CharacterTableInfo>& List_template_data_class() const {
+        return list_CharacterTableInfo;
+    }
     int32_t ReturnLength() const { return static_cast<int32_t>(list_CharacterTableInfo.size()); }
 
     float ReturnStatusValue(StatusType status_type, int32_t grade, int32_t level) const;

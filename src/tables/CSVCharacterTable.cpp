@@ -19,7 +19,9 @@ CharacterTable::CharacterTable(const ZuvFramework::DataTableBase& row) : DataTab
     after_upgrade_trans_price = r.ReadInt();
 }
 
-void CSVCharacterTable::LoadTableData() { LoadRows(TableSource::Rows(kKey)); }
+void CSVCharacterTable::LoadTableData() {
+    LoadRows(TableSource::Rows(kKey));
+}
 
 void CSVCharacterTable::LoadRows(const std::vector<ZuvFramework::DataTableBase>& rows) {
     list_CharacterTable.clear();
@@ -51,12 +53,14 @@ int32_t CSVCharacterTable::ReturnLength() const {
 }
 
 const CharacterTable* CSVCharacterTable::ReturnNormalCharacter(int32_t idx) const {
-    const CharacterTable* row = TableCells::At(list_all_of_normal_CharacterTable, idx, "ReturnNormalCharacter");
+    const CharacterTable* row =
+        TableCells::At(list_all_of_normal_CharacterTable, idx, "ReturnNormalCharacter");
     if (!row) return nullptr;
     if (row->e_StatusPlayerCharacterType == StatusPlayerCharacterType::Upgradable &&
         TableContext::UpgradedLevel(idx) != 0) {
         const int64_t upgradedIdx = int64_t(idx) - int64_t(list_normal_CharacterTable.size());
-        return TableCells::At(list_upgraded_CharacterTable, upgradedIdx, "ReturnNormalCharacter (upgraded form)");
+        return TableCells::At(list_upgraded_CharacterTable, upgradedIdx,
+                              "ReturnNormalCharacter (upgraded form)");
     }
     return row;
 }
@@ -68,7 +72,8 @@ int32_t Scaled(int32_t step, int32_t level) {
 }  // namespace
 
 int32_t CSVCharacterTable::ReturnPriceByLevel(int32_t upgrade_level, int32_t idx, int32_t level) const {
-    const CharacterTable* row = TableCells::At(list_CharacterTable, idx, "CSVCharacterTable.ReturnPriceByLevel");
+    const CharacterTable* row =
+        TableCells::At(list_CharacterTable, idx, "CSVCharacterTable.ReturnPriceByLevel");
     if (!row) return 0;
     return Scaled(upgrade_level != 0 ? row->after_upgrade_price : row->price, level);
 }

@@ -37,7 +37,9 @@ public:
     const std::vector<const CharacterTable*>& List_all_of_normal_CharacterTable() const {
         return list_all_of_normal_CharacterTable;
     }
-    const std::vector<const CharacterTable*>& List_normal_CharacterTable() const { return list_normal_CharacterTable; }
+    const std::vector<const CharacterTable*>& List_normal_CharacterTable() const {
+        return list_normal_CharacterTable;
+    }
     const std::vector<const CharacterTable*>& List_upgradable_CharacterTable() const {
         return list_upgradable_CharacterTable;
     }

@@ -23,7 +23,9 @@ DungeonInfo::DungeonInfo(const ZuvFramework::DataTableBase& row) : DataTableBase
     my_data.shrink_to_fit();
 }
 
-void CSVDungeonTable::LoadTableData() { LoadRows(TableSource::Rows(kKey)); }
+void CSVDungeonTable::LoadTableData() {
+    LoadRows(TableSource::Rows(kKey));
+}
 
 void CSVDungeonTable::LoadRows(const std::vector<ZuvFramework::DataTableBase>& rows) {
     list_DungeonInfo.clear();

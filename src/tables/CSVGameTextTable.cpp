@@ -27,7 +27,9 @@ GameTextTable::GameTextTable(const ZuvFramework::DataTableBase& row) : DataTable
     for (const std::string& t : r.ReadRest()) list_texts.push_back(UnescapeLineBreaks(t));
 }
 
-void CSVGameTextTable::LoadTableData() { LoadRows(TableSource::Rows(kKey)); }
+void CSVGameTextTable::LoadTableData() {
+    LoadRows(TableSource::Rows(kKey));
+}
 
 void CSVGameTextTable::LoadRows(const std::vector<ZuvFramework::DataTableBase>& rows) {
     list_text_info.clear();
@@ -39,7 +41,8 @@ std::string CSVGameTextTable::ReturnTextData(StatusGameTextType text_type) const
 }
 
 std::string CSVGameTextTable::ReturnTextData(StatusGameTextType text_type, int32_t language) const {
-    const GameTextTable* row = TableCells::At(list_text_info, static_cast<int32_t>(text_type), "ReturnTextData");
+    const GameTextTable* row =
+        TableCells::At(list_text_info, static_cast<int32_t>(text_type), "ReturnTextData");
     return row ? TableCells::TextAt(row->list_texts, language, "ReturnTextData") : std::string();
 }
 

@@ -14,7 +14,9 @@ MonsterInfo::MonsterInfo(const ZuvFramework::DataTableBase& row) : DataTableBase
     gained_gold = r.ReadFloat();
 }
 
-void CSVMonsterTable::LoadTableData() { LoadRows(TableSource::Rows(kKey)); }
+void CSVMonsterTable::LoadTableData() {
+    LoadRows(TableSource::Rows(kKey));
+}
 
 void CSVMonsterTable::LoadRows(const std::vector<ZuvFramework::DataTableBase>& rows) {
     list_MonsterInfo.clear();

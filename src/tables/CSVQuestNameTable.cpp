@@ -11,7 +11,9 @@ QuestNameTable::QuestNameTable(const ZuvFramework::DataTableBase& row) : DataTab
     list_quest_name = r.ReadRest();
 }
 
-void CSVQuestNameTable::LoadTableData() { LoadRows(TableSource::Rows(kKey)); }
+void CSVQuestNameTable::LoadTableData() {
+    LoadRows(TableSource::Rows(kKey));
+}
 
 void CSVQuestNameTable::LoadRows(const std::vector<ZuvFramework::DataTableBase>& rows) {
     list_QuestNameTable.clear();

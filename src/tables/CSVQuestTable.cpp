@@ -15,7 +15,9 @@ QuestInfo::QuestInfo(const ZuvFramework::DataTableBase& row) : DataTableBase(row
     list_reward_amount = TableCells::ReadIntList(r);
 }
 
-void CSVQuestTable::LoadTableData() { LoadRows(TableSource::Rows(kKey)); }
+void CSVQuestTable::LoadTableData() {
+    LoadRows(TableSource::Rows(kKey));
+}
 
 void CSVQuestTable::LoadRows(const std::vector<ZuvFramework::DataTableBase>& rows) {
     list_QuestInfo.clear();
@@ -23,8 +25,10 @@ void CSVQuestTable::LoadRows(const std::vector<ZuvFramework::DataTableBase>& row
     list_mission_QuestInfo.clear();
     TableCells::BuildRecords(rows, list_QuestInfo, "CSVQuestTable");
     for (const QuestInfo& q : list_QuestInfo) {
-        if (q.e_StatusAchievementType == StatusAchievementType::Quest) list_quest_QuestInfo.push_back(&q);
-        else list_mission_QuestInfo.push_back(&q);
+        if (q.e_StatusAchievementType == StatusAchievementType::Quest)
+            list_quest_QuestInfo.push_back(&q);
+        else
+            list_mission_QuestInfo.push_back(&q);
     }
 }
 

@@ -14,7 +14,9 @@ ShopInfo::ShopInfo(const ZuvFramework::DataTableBase& row) : DataTableBase(row.M
     price = r.ReadInt();
 }
 
-void CSVShopTable::LoadTableData() { LoadRows(TableSource::Rows(kKey)); }
+void CSVShopTable::LoadTableData() {
+    LoadRows(TableSource::Rows(kKey));
+}
 
 void CSVShopTable::LoadRows(const std::vector<ZuvFramework::DataTableBase>& rows) {
     list_ShopInfo.clear();

@@ -7,7 +7,8 @@
 
 namespace Tavrin {
 
-SpecialCharacterTable::SpecialCharacterTable(const ZuvFramework::DataTableBase& row) : CharacterTableInfo(row) {
+SpecialCharacterTable::SpecialCharacterTable(const ZuvFramework::DataTableBase& row)
+    : CharacterTableInfo(row) {
     my_data_count = data_count;
     ZuvFramework::RecordReader r(my_data, data_count);
     char_id = r.ReadInt();
@@ -19,7 +20,9 @@ SpecialCharacterTable::SpecialCharacterTable(const ZuvFramework::DataTableBase& 
     upgrade_probability = r.ReadFloat();
 }
 
-void CSVSpecialCharacterTable::LoadTableData() { LoadRows(TableSource::Rows(kKey)); }
+void CSVSpecialCharacterTable::LoadTableData() {
+    LoadRows(TableSource::Rows(kKey));
+}
 
 void CSVSpecialCharacterTable::LoadRows(const std::vector<ZuvFramework::DataTableBase>& rows) {
     list_SpecialCharacterTable.clear();
@@ -40,22 +43,26 @@ int32_t CSVSpecialCharacterTable::ReturnIdxByGrade(int32_t grade) const {
 }
 
 float CSVSpecialCharacterTable::ReturnAtkByLevel(int32_t idx, int32_t level) const {
-    const auto* row = TableCells::At(list_SpecialCharacterTable, idx, "CSVSpecialCharacterTable.ReturnAtkByLevel");
+    const auto* row =
+        TableCells::At(list_SpecialCharacterTable, idx, "CSVSpecialCharacterTable.ReturnAtkByLevel");
     return row ? ScaleByLevel(row->atk, level) : 0;
 }
 
 float CSVSpecialCharacterTable::ReturnHPByLevel(int32_t idx, int32_t level) const {
-    const auto* row = TableCells::At(list_SpecialCharacterTable, idx, "CSVSpecialCharacterTable.ReturnHPByLevel");
+    const auto* row =
+        TableCells::At(list_SpecialCharacterTable, idx, "CSVSpecialCharacterTable.ReturnHPByLevel");
     return row ? ScaleByLevel(row->health, level) : 0;
 }
 
 float CSVSpecialCharacterTable::ReturnAspdByLevel(int32_t idx, int32_t) const {
-    const auto* row = TableCells::At(list_SpecialCharacterTable, idx, "CSVSpecialCharacterTable.ReturnAspdByLevel");
+    const auto* row =
+        TableCells::At(list_SpecialCharacterTable, idx, "CSVSpecialCharacterTable.ReturnAspdByLevel");
     return row ? row->aspd : 0;
 }
 
 int32_t CSVSpecialCharacterTable::ReturnPriceByLevel(int32_t idx, int32_t level) const {
-    const auto* row = TableCells::At(list_SpecialCharacterTable, idx, "CSVSpecialCharacterTable.ReturnPriceByLevel");
+    const auto* row =
+        TableCells::At(list_SpecialCharacterTable, idx, "CSVSpecialCharacterTable.ReturnPriceByLevel");
     return row ? engine::Mathf::SatAdd(row->price, engine::Mathf::SatMul(level, row->price)) : 0;
 }
 

@@ -26,12 +26,15 @@ public:
 
 class CSVSpecialCharacterTable : public TableHolder<CSVSpecialCharacterTable> {
 public:
-    static constexpr ZuvFramework::StatusCSVDataKey kKey = ZuvFramework::StatusCSVDataKey::CSVSpecialCharacterTable;
+    static constexpr ZuvFramework::StatusCSVDataKey kKey =
+        ZuvFramework::StatusCSVDataKey::CSVSpecialCharacterTable;
 
     void LoadTableData();
     void LoadRows(const std::vector<ZuvFramework::DataTableBase>& rows);
 
-    const std::vector<SpecialCharacterTable>& List_SpecialCharacterTable() const { return list_SpecialCharacterTable; }
+    const std::vector<SpecialCharacterTable>& List_SpecialCharacterTable() const {
+        return list_SpecialCharacterTable;
+    }
     int32_t ReturnLength() const { return static_cast<int32_t>(list_SpecialCharacterTable.size()); }
     int32_t ReturnIDByCharID(int32_t char_id) const;
     // Position of the first row whose appearance level lies above the grade; -1 when none does.

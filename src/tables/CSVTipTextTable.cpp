@@ -18,11 +18,14 @@ const std::string& TipTextInfo::TextIn(int32_t language) const {
     if (language == 0 || language == 1) return list_tip_text[static_cast<size_t>(language)];
     // Column 2 holds language 0, so language l sits in cell l + 1.
     const int64_t cell = int64_t(language) + 1;
-    if (language > 1 && cell < static_cast<int64_t>(my_data.size())) return my_data[static_cast<size_t>(cell)];
+    if (language > 1 && cell < static_cast<int64_t>(my_data.size()))
+        return my_data[static_cast<size_t>(cell)];
     return list_tip_text[1];
 }
 
-void CSVTipTextTable::LoadTableData() { LoadRows(TableSource::Rows(kKey)); }
+void CSVTipTextTable::LoadTableData() {
+    LoadRows(TableSource::Rows(kKey));
+}
 
 void CSVTipTextTable::LoadRows(const std::vector<ZuvFramework::DataTableBase>& rows) {
     list_TipTextInfo.clear();

@@ -18,7 +18,9 @@ std::vector<std::string> Split(std::string_view text, char sep) {
 
 namespace {
 // The column the reader is about to read, for error reports.
-int32_t NextColumn(const ZuvFramework::RecordReader& r) { return r.Cursor(); }
+int32_t NextColumn(const ZuvFramework::RecordReader& r) {
+    return r.Cursor();
+}
 }  // namespace
 
 std::vector<int32_t> ReadIntList(ZuvFramework::RecordReader& r) {
@@ -28,8 +30,8 @@ std::vector<int32_t> ReadIntList(ZuvFramework::RecordReader& r) {
     for (const std::string& part : Split(cell)) {
         auto v = ZuvFramework::CellConvert::ToInt(part);
         if (!v)
-            throw ZuvFramework::RecordError(column, cell,
-                                            fmt::format("'{}' in list '{}' is not a 32-bit integer", part, cell));
+            throw ZuvFramework::RecordError(
+                column, cell, fmt::format("'{}' in list '{}' is not a 32-bit integer", part, cell));
         out.push_back(*v);
     }
     return out;
@@ -42,7 +44,8 @@ std::vector<float> ReadFloatList(ZuvFramework::RecordReader& r) {
     for (const std::string& part : Split(cell)) {
         auto v = ZuvFramework::CellConvert::ToFloat(part);
         if (!v)
-            throw ZuvFramework::RecordError(column, cell, fmt::format("'{}' in list '{}' is not a number", part, cell));
+            throw ZuvFramework::RecordError(column, cell,
+                                            fmt::format("'{}' in list '{}' is not a number", part, cell));
         out.push_back(*v);
     }
     return out;

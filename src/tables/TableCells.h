@@ -27,7 +27,8 @@ std::vector<float> ReadFloatList(ZuvFramework::RecordReader& r);
 template <ZuvFramework::ReflectedEnum E>
 std::vector<E> ReadEnumList(ZuvFramework::RecordReader& r) {
     std::vector<E> out;
-    for (const std::string& part : Split(r.ReadText())) out.push_back(ZuvFramework::Utility::GetEnumTypeValue<E>(part));
+    for (const std::string& part : Split(r.ReadText()))
+        out.push_back(ZuvFramework::Utility::GetEnumTypeValue<E>(part));
     return out;
 }
 
@@ -66,11 +67,10 @@ void BuildRecords(const std::vector<ZuvFramework::DataTableBase>& rows, std::vec
         try {
             out.emplace_back(rows[i]);
         } catch (const ZuvFramework::RecordError& e) {
-            engine::Log::Error("{}: record {}, column {}: {}; the table stops here with {} rows", table, i + 1,
-                               e.column() + 1, ErrorText(e), out.size());
-            ZuvFramework::TableHealth::NoteStop(
-                table, static_cast<int>(i) + 1,
-                fmt::format("column {}: {}", e.column() + 1, ErrorText(e)));
+            engine::Log::Error("{}: record {}, column {}: {}; the table stops here with {} rows", table,
+                               i + 1, e.column() + 1, ErrorText(e), out.size());
+            ZuvFramework::TableHealth::NoteStop(table, static_cast<int>(i) + 1,
+                                                fmt::format("column {}: {}", e.column() + 1, ErrorText(e)));
             return;
         }
     }

@@ -29,7 +29,9 @@ namespace fs = std::filesystem;
 using ZuvFramework::DataTableBase;
 using ZuvFramework::StatusCSVDataKey;
 
-std::string Format(const Problem& p) { return fmt::format("{}:{}:{}: {}", p.file, p.row, p.column, p.message); }
+std::string Format(const Problem& p) {
+    return fmt::format("{}:{}:{}: {}", p.file, p.row, p.column, p.message);
+}
 
 namespace {
 
@@ -73,7 +75,8 @@ private:
 
     std::optional<Found> Find(const std::string& rel, const std::vector<std::string>& exts) const;
     std::string Expected(const std::string& rel, const std::string& ext) const {
-        return (opt_.roots.empty() ? fs::path(rel + ext) : fs::path(opt_.roots.front()) / (rel + ext)).string();
+        return (opt_.roots.empty() ? fs::path(rel + ext) : fs::path(opt_.roots.front()) / (rel + ext))
+            .string();
     }
 
     void ReadPathList();
@@ -87,7 +90,8 @@ private:
     void CheckEnumColumn(int key, int column, bool list = false) {
         for (size_t i = 0; i < tables_[key].rows.size(); ++i) CheckEnumCell<E>(key, i, column, list);
     }
-    void CheckLanguages(int key, int firstColumn, int perLanguage, const std::map<int, std::set<int>>& required);
+    void CheckLanguages(int key, int firstColumn, int perLanguage,
+                        const std::map<int, std::set<int>>& required);
     void CheckValueData();
     void CheckSpawners(const std::vector<DungeonInfo>& floors, const std::vector<BossDungeonInfo>& raids);
     void CheckManifest();
@@ -136,7 +140,8 @@ void Checker::ReadPathList() {
     }
     paths_ = *list;
     if (static_cast<int>(paths_.size()) != kTableCount)
-        Add(pathListFile_, 1, 1, fmt::format("the path list names {} tables, the game reads {}", paths_.size(), kTableCount));
+        Add(pathListFile_, 1, 1,
+            fmt::format("the path list names {} tables, the game reads {}", paths_.size(), kTableCount));
     for (int k = 0; k < kTableCount && k < static_cast<int>(paths_.size()); ++k) {
         const std::string keyName(ZuvFramework::EnumName(static_cast<StatusCSVDataKey>(k)));
         if (fs::path(paths_[k]).filename().string() != keyName)
@@ -150,7 +155,8 @@ void Checker::ReadTable(int key) {
     const std::string keyName(ZuvFramework::EnumName(static_cast<StatusCSVDataKey>(key)));
     if (key >= static_cast<int>(paths_.size())) {
         t.file = Expected("_Data/CSV/" + keyName, ".csv");
-        if (!paths_.empty()) Add(pathListFile_, 1, 1, fmt::format("no path for table {} (position {})", keyName, key));
+        if (!paths_.empty())
+            Add(pathListFile_, 1, 1, fmt::format("no path for table {} (position {})", keyName, key));
         return;
     }
     // The same extension order as the game's text loader.
@@ -171,7 +177,8 @@ void Checker::ReadTable(int key) {
         std::string_view l(text.data() + start, (last ? text.size() : end) - start);
         ++line;
         if (size_t cr = l.find('\r'); cr != std::string_view::npos) {
-            const int column = static_cast<int>(std::count(l.begin(), l.begin() + static_cast<long>(cr), ',')) + 1;
+            const int column =
+                static_cast<int>(std::count(l.begin(), l.begin() + static_cast<long>(cr), ',')) + 1;
             Add(t.file, line, column,
                 "carriage return: the game keeps it in the cell (write the file with LF line ends)");
         }
@@ -185,7 +192,8 @@ void Checker::ReadTable(int key) {
     // The game's reader must see exactly these rows.
     const size_t gameRows = ZuvFramework::ReadCSVData::SplitRows(text).size();
     if (gameRows != t.rows.size())
-        Add(t.file, 0, 0, fmt::format("the game reads {} rows where the checker sees {}", gameRows, t.rows.size()));
+        Add(t.file, 0, 0,
+            fmt::format("the game reads {} rows where the checker sees {}", gameRows, t.rows.size()));
 }
 
 template <class Record>
@@ -275,31 +283,52 @@ std::vector<char32_t> CodePoints(const std::string& s) {
     return out;
 }
 
-bool InRange(char32_t c, char32_t a, char32_t b) { return c >= a && c <= b; }
+bool InRange(char32_t c, char32_t a, char32_t b) {
+    return c >= a && c <= b;
+}
 
 // The script a language's texts are written in; null for languages in Latin letters.
 using ScriptTest = bool (*)(char32_t);
-bool IsHangul(char32_t c) { return InRange(c, 0xAC00, 0xD7A3) || InRange(c, 0x1100, 0x11FF) || InRange(c, 0x3130, 0x318F); }
-bool IsHan(char32_t c) { return InRange(c, 0x4E00, 0x9FFF) || InRange(c, 0x3400, 0x4DBF) || InRange(c, 0xF900, 0xFAFF); }
-bool IsJapanese(char32_t c) { return InRange(c, 0x3040, 0x30FF) || InRange(c, 0x31F0, 0x31FF) || IsHan(c); }
-bool IsCyrillic(char32_t c) { return InRange(c, 0x0400, 0x04FF); }
-bool IsDevanagari(char32_t c) { return InRange(c, 0x0900, 0x097F); }
-bool IsThai(char32_t c) { return InRange(c, 0x0E00, 0x0E7F); }
+bool IsHangul(char32_t c) {
+    return InRange(c, 0xAC00, 0xD7A3) || InRange(c, 0x1100, 0x11FF) || InRange(c, 0x3130, 0x318F);
+}
+bool IsHan(char32_t c) {
+    return InRange(c, 0x4E00, 0x9FFF) || InRange(c, 0x3400, 0x4DBF) || InRange(c, 0xF900, 0xFAFF);
+}
+bool IsJapanese(char32_t c) {
+    return InRange(c, 0x3040, 0x30FF) || InRange(c, 0x31F0, 0x31FF) || IsHan(c);
+}
+bool IsCyrillic(char32_t c) {
+    return InRange(c, 0x0400, 0x04FF);
+}
+bool IsDevanagari(char32_t c) {
+    return InRange(c, 0x0900, 0x097F);
+}
+bool IsThai(char32_t c) {
+    return InRange(c, 0x0E00, 0x0E7F);
+}
 ScriptTest ScriptOf(int language) {
     switch (language) {
-        case 0: return IsHangul;
-        case 2: return IsJapanese;
-        case 3: return IsCyrillic;
-        case 5: return IsDevanagari;
-        case 6: return IsThai;
-        case 9: return IsHan;
-        default: return nullptr;
+        case 0:
+            return IsHangul;
+        case 2:
+            return IsJapanese;
+        case 3:
+            return IsCyrillic;
+        case 5:
+            return IsDevanagari;
+        case 6:
+            return IsThai;
+        case 9:
+            return IsHan;
+        default:
+            return nullptr;
     }
 }
 // Letters with the marks only Vietnamese uses among our languages (ă â đ ê ô ơ ư and the tone marks).
 bool IsVietnamese(char32_t c) {
-    return InRange(c, 0x1EA0, 0x1EF9) || c == 0x0103 || c == 0x0102 || c == 0x0111 || c == 0x0110 || c == 0x01A1 ||
-           c == 0x01A0 || c == 0x01B0 || c == 0x01AF;
+    return InRange(c, 0x1EA0, 0x1EF9) || c == 0x0103 || c == 0x0102 || c == 0x0111 || c == 0x0110 ||
+           c == 0x01A1 || c == 0x01A0 || c == 0x01B0 || c == 0x01AF;
 }
 
 // The text without colour codes, placeholders and line-break marks: what a player reads.
@@ -319,7 +348,8 @@ bool HasLetters(const std::vector<char32_t>& cps) {
     return ascii > 3;
 }
 
-void Checker::CheckLanguages(int key, int firstColumn, int perLanguage, const std::map<int, std::set<int>>& required) {
+void Checker::CheckLanguages(int key, int firstColumn, int perLanguage,
+                             const std::map<int, std::set<int>>& required) {
     const Table& t = tables_[key];
     std::vector<bool> vietnameseSeen(static_cast<size_t>(perLanguage), false);
     bool anyVietnamese = false;
@@ -349,19 +379,21 @@ void Checker::CheckLanguages(int key, int firstColumn, int perLanguage, const st
                     std::set<int> have = Placeholders(text);
                     if (have != want)
                         Add(t.file, t.Line(i), c,
-                            fmt::format("{} text has placeholders {} where the USA text has {}", code, SetText(have),
-                                        SetText(want)));
+                            fmt::format("{} text has placeholders {} where the USA text has {}", code,
+                                        SetText(have), SetText(want)));
                 }
                 const auto cps = CodePoints(Readable(text));
-                if (ScriptTest script = ScriptOf(lang); script && HasLetters(cps) &&
-                                                        std::none_of(cps.begin(), cps.end(), script))
-                    Add(t.file, t.Line(i), c, fmt::format("{} text '{}' holds no letter of its script", code, text));
+                if (ScriptTest script = ScriptOf(lang);
+                    script && HasLetters(cps) && std::none_of(cps.begin(), cps.end(), script))
+                    Add(t.file, t.Line(i), c,
+                        fmt::format("{} text '{}' holds no letter of its script", code, text));
                 if (lang == 8 && std::any_of(cps.begin(), cps.end(), IsVietnamese)) anyVietnamese = true;
             }
         }
     }
     if (!t.rows.empty() && !anyVietnamese && perLanguage > 0)
-        Add(t.file, 0, firstColumn + 8 * perLanguage, "no VIE text uses the Vietnamese letters: not translated?");
+        Add(t.file, 0, firstColumn + 8 * perLanguage,
+            "no VIE text uses the Vietnamese letters: not translated?");
     (void)vietnameseSeen;
 }
 
@@ -386,7 +418,8 @@ void Checker::CheckValueData() {
     for (const auto& p : problems) Add(f->path, 1, 1, p + ": the game keeps the default");
 }
 
-void Checker::CheckSpawners(const std::vector<DungeonInfo>& floors, const std::vector<BossDungeonInfo>& raids) {
+void Checker::CheckSpawners(const std::vector<DungeonInfo>& floors,
+                            const std::vector<BossDungeonInfo>& raids) {
     // Every spawner id a floor or raid names.
     std::set<int32_t> ids;
     for (const auto& d : floors) ids.insert(d.mapspawner_id);
@@ -409,11 +442,15 @@ void Checker::CheckSpawners(const std::vector<DungeonInfo>& floors, const std::v
             Add(f->path, 1, 1, fmt::format("the layout's 'id' must be {}, the number in its file name", id));
         int n = 0;
         for (const auto& p : j["points"]) {
-            std::string type = p.is_object() && p.contains("type") && p["type"].is_string() ? p["type"].get<std::string>() : "";
+            std::string type = p.is_object() && p.contains("type") && p["type"].is_string()
+                                   ? p["type"].get<std::string>()
+                                   : "";
             static const std::set<std::string> kTypes = {"A", "B", "C", "Boss"};
             if (!kTypes.count(type))
-                Add(f->path, 1, 1, fmt::format("point {} has type '{}'; a point is A, B, C or Boss", n, type));
-            if (!p.is_object() || !p.contains("x") || !p["x"].is_number() || !p.contains("z") || !p["z"].is_number())
+                Add(f->path, 1, 1,
+                    fmt::format("point {} has type '{}'; a point is A, B, C or Boss", n, type));
+            if (!p.is_object() || !p.contains("x") || !p["x"].is_number() || !p.contains("z") ||
+                !p["z"].is_number())
                 Add(f->path, 1, 1, fmt::format("point {} needs numbers 'x' and 'z'", n));
             types.push_back(type);
             ++n;
@@ -464,7 +501,8 @@ void Checker::CheckManifest() {
             found = std::any_of(names.begin(), names.end(), [&](const std::string& n) {
                 return n.find("/" + res + "_Front_Idle_") != std::string::npos;
             });
-        if (!found) Add(t.file, t.Line(i), 3, fmt::format("look '{}' has no sprite frames in the manifest", res));
+        if (!found)
+            Add(t.file, t.Line(i), 3, fmt::format("look '{}' has no sprite frames in the manifest", res));
     }
 }
 
@@ -481,7 +519,8 @@ std::vector<Problem> Checker::Run() {
     auto T = [&](K k) -> Table& { return tables_[static_cast<int>(k)]; };
     auto Count = [&](K k, int want, const char* what) {
         if (T(k).present && static_cast<int>(T(k).rows.size()) != want)
-            Add(T(k).file, 0, 0, fmt::format("{} rows where the game needs {} ({})", T(k).rows.size(), want, what));
+            Add(T(k).file, 0, 0,
+                fmt::format("{} rows where the game needs {} ({})", T(k).rows.size(), want, what));
     };
 
     // ---- cell counts: an extra cell is most often a comma inside a text ----
@@ -547,7 +586,8 @@ std::vector<Problem> Checker::Run() {
                             T(K::CSVCharacterResourceTable).Line(lookById[looks_[i].id])));
         if (!lookByResId.emplace(looks_[i].res_id, i).second)
             Add(T(K::CSVCharacterResourceTable).file, T(K::CSVCharacterResourceTable).Line(i), 2,
-                fmt::format("res_id {} is already used on line {}: look-ups never reach this row", looks_[i].res_id,
+                fmt::format("res_id {} is already used on line {}: look-ups never reach this row",
+                            looks_[i].res_id,
                             T(K::CSVCharacterResourceTable).Line(lookByResId[looks_[i].res_id])));
     }
     for (size_t i = 0; i < names.size(); ++i) nameByCharId.emplace(names[i].char_id, i);
@@ -568,12 +608,15 @@ std::vector<Problem> Checker::Run() {
             phase = std::max(phase, type);
             (type == 0 ? normal : type == 1 ? upgradable : upgraded)++;
             if (!lookById.count(c.char_id))
-                Add(t.file, t.Line(i), 3, fmt::format("char_id {} has no look in the resource table", c.char_id));
+                Add(t.file, t.Line(i), 3,
+                    fmt::format("char_id {} has no look in the resource table", c.char_id));
             if (!nameByCharId.count(c.char_id))
                 Add(t.file, t.Line(i), 3, fmt::format("char_id {} has no name in the name table", c.char_id));
-            const int32_t prices[] = {c.price, c.after_upgrade_price, c.trans_price, c.after_upgrade_trans_price};
+            const int32_t prices[] = {c.price, c.after_upgrade_price, c.trans_price,
+                                      c.after_upgrade_trans_price};
             for (int p = 0; p < 4; ++p) {
-                if (prices[p] < 0) Add(t.file, t.Line(i), 4 + p, "a negative price");
+                if (prices[p] < 0)
+                    Add(t.file, t.Line(i), 4 + p, "a negative price");
                 else if (overflows(prices[p]))
                     Add(t.file, t.Line(i), 4 + p,
                         fmt::format("price step {} passes 32 bits by level {}", prices[p], kMaxLevel));
@@ -593,11 +636,13 @@ std::vector<Problem> Checker::Run() {
         for (size_t i = 0; i < specials.size(); ++i) {
             const auto& s = specials[i];
             if (!lookById.count(s.char_id))
-                Add(t.file, t.Line(i), 5, fmt::format("char_id {} has no look in the resource table", s.char_id));
+                Add(t.file, t.Line(i), 5,
+                    fmt::format("char_id {} has no look in the resource table", s.char_id));
             if (!nameByCharId.count(s.char_id))
                 Add(t.file, t.Line(i), 5, fmt::format("char_id {} has no name in the name table", s.char_id));
             if (overflows(s.price)) Add(t.file, t.Line(i), 6, "price step passes 32 bits by level 99");
-            if (overflows(s.trans_price)) Add(t.file, t.Line(i), 7, "transcendence price step passes 32 bits by level 99");
+            if (overflows(s.trans_price))
+                Add(t.file, t.Line(i), 7, "transcendence price step passes 32 bits by level 99");
         }
     }
     // ---- looks ----
@@ -609,8 +654,8 @@ std::vector<Problem> Checker::Run() {
                 Add(t.file, t.Line(i), 4, fmt::format("bullet_id {} is negative", l.bullet_id));
             else if (l.bullet_id > static_cast<int32_t>(bullets.size()))
                 Add(t.file, t.Line(i), 4,
-                    fmt::format("bullet_id {} fires bullet row {}, but the bullet table has {} rows", l.bullet_id,
-                                l.bullet_id - 1, bullets.size()));
+                    fmt::format("bullet_id {} fires bullet row {}, but the bullet table has {} rows",
+                                l.bullet_id, l.bullet_id - 1, bullets.size()));
             if (l.res_name.empty()) Add(t.file, t.Line(i), 3, "empty res_name");
         }
         if (t.present && !lookByResId.count(1094))
@@ -624,7 +669,8 @@ std::vector<Problem> Checker::Run() {
         for (size_t i = 0; i < floors.size(); ++i) {
             const auto& d = floors[i];
             const int32_t ids[3] = {d.monster_id_0, d.monster_id_1, d.monster_id_2};
-            const std::vector<float>* rates[3] = {&d.arr_monster_value_0, &d.arr_monster_value_1, &d.arr_monster_value_2};
+            const std::vector<float>* rates[3] = {&d.arr_monster_value_0, &d.arr_monster_value_1,
+                                                  &d.arr_monster_value_2};
             auto sp = spawners_.find(d.mapspawner_id);
             if (sp == spawners_.end() || !sp->second) {
                 Add(t.file, t.Line(i), 3, fmt::format("spawner {} has no layout file", d.mapspawner_id));
@@ -634,12 +680,14 @@ std::vector<Problem> Checker::Run() {
                     Add(t.file, t.Line(i), 4 + 2 * s, fmt::format("monster res_id {} has no look", ids[s]));
                 if (rates[s]->size() < 3)
                     Add(t.file, t.Line(i), 5 + 2 * s,
-                        fmt::format("{} stat rates; attack and health rates need at least 3 entries", rates[s]->size()));
+                        fmt::format("{} stat rates; attack and health rates need at least 3 entries",
+                                    rates[s]->size()));
             }
             if (d.map_res_name.empty()) Add(t.file, t.Line(i), 2, "empty map name");
         }
         const Table& m = T(K::CSVMonsterTable);
-        if (m.present && static_cast<int>(monsters.size()) < std::max<int>(kMinMonsterRows, static_cast<int>(floors.size()) + 1))
+        if (m.present && static_cast<int>(monsters.size()) <
+                             std::max<int>(kMinMonsterRows, static_cast<int>(floors.size()) + 1))
             Add(m.file, 0, 0,
                 fmt::format("{} monster rows; the game needs at least {}", monsters.size(),
                             std::max<int>(kMinMonsterRows, static_cast<int>(floors.size()) + 1)));
@@ -656,27 +704,30 @@ std::vector<Problem> Checker::Run() {
             const auto& r = raids[i];
             if (r.id != static_cast<int32_t>(i) + 1)
                 Add(t.file, t.Line(i), 1,
-                    fmt::format("raid id {} on row {}: the raid uses behaviour {}, expected id {}", r.id, i, r.id - 1,
-                                i + 1));
+                    fmt::format("raid id {} on row {}: the raid uses behaviour {}, expected id {}", r.id, i,
+                                r.id - 1, i + 1));
             auto sp = spawners_.find(r.mapspawner_id);
             if (sp == spawners_.end() || !sp->second)
                 Add(t.file, t.Line(i), 4, fmt::format("spawner {} has no layout file", r.mapspawner_id));
             else if (r.e_StatusStageType == StatusStageType::Normal && sp->second->size() < r.boss_id.size())
                 Add(t.file, t.Line(i), 5,
-                    fmt::format("{} bosses stand on spawn points 0..{}, but spawner {} has {} points", r.boss_id.size(),
-                                r.boss_id.size() - 1, r.mapspawner_id, sp->second->size()));
+                    fmt::format("{} bosses stand on spawn points 0..{}, but spawner {} has {} points",
+                                r.boss_id.size(), r.boss_id.size() - 1, r.mapspawner_id, sp->second->size()));
             else if (r.e_StatusStageType == StatusStageType::Boss &&
                      std::find(sp->second->begin(), sp->second->end(), "Boss") == sp->second->end())
-                Add(t.file, t.Line(i), 4, fmt::format("spawner {} has no Boss point for the boss", r.mapspawner_id));
+                Add(t.file, t.Line(i), 4,
+                    fmt::format("spawner {} has no Boss point for the boss", r.mapspawner_id));
             for (int32_t b : r.boss_id)
-                if (!lookByResId.count(b)) Add(t.file, t.Line(i), 5, fmt::format("boss res_id {} has no look", b));
+                if (!lookByResId.count(b))
+                    Add(t.file, t.Line(i), 5, fmt::format("boss res_id {} has no look", b));
             if (r.status_table_id < 0 || r.status_table_id >= static_cast<int32_t>(monsters.size()))
                 Add(t.file, t.Line(i), 7,
                     fmt::format("status_table_id {} is not a monster row (0..{})", r.status_table_id,
                                 static_cast<int>(monsters.size()) - 1));
             if (r.arr_boss_value.size() < 3)
                 Add(t.file, t.Line(i), 8,
-                    fmt::format("{} stat rates; attack and health rates need at least 3 entries", r.arr_boss_value.size()));
+                    fmt::format("{} stat rates; attack and health rates need at least 3 entries",
+                                r.arr_boss_value.size()));
         }
         if (T(K::CSVBossDungeonNameTable).present && raidNames.size() != raids.size())
             Add(T(K::CSVBossDungeonNameTable).file, 0, 0,
@@ -698,12 +749,14 @@ std::vector<Problem> Checker::Run() {
         Count(K::CSVShopTable, kShopRows, "one per shop icon");
         for (size_t i = 0; i < shop.size() && i < static_cast<size_t>(kShopRows); ++i) {
             const std::string_view icon = TavrinGameConstants::arr_spr_name_shop_item[i];
-            const StatusShopItem want = icon.find("Gold") != std::string_view::npos    ? StatusShopItem::Gold
-                                        : icon.find("Magic") != std::string_view::npos ? StatusShopItem::ManaStone
-                                                                                       : StatusShopItem::Jewel;
+            const StatusShopItem want = icon.find("Gold") != std::string_view::npos ? StatusShopItem::Gold
+                                        : icon.find("Magic") != std::string_view::npos
+                                            ? StatusShopItem::ManaStone
+                                            : StatusShopItem::Jewel;
             if (shop[i].e_StatusShopItem != want)
                 Add(t.file, t.Line(i), 2,
-                    fmt::format("row {} shows the icon {}, so it sells {}", i, icon, ZuvFramework::EnumName(want)));
+                    fmt::format("row {} shows the icon {}, so it sells {}", i, icon,
+                                ZuvFramework::EnumName(want)));
             if (shop[i].purchase_amount <= 0) Add(t.file, t.Line(i), 3, "a pack of nothing");
             if (shop[i].price < 0) Add(t.file, t.Line(i), 5, "a negative price");
         }
@@ -733,20 +786,22 @@ std::vector<Problem> Checker::Run() {
             const auto& q = quests[i];
             if (static_cast<int>(q.e_StatusQuestType) != static_cast<int>(i))
                 Add(t.file, t.Line(i), 3,
-                    fmt::format("row {} must be the kind {}", i, ZuvFramework::EnumName(static_cast<StatusQuestType>(i))));
+                    fmt::format("row {} must be the kind {}", i,
+                                ZuvFramework::EnumName(static_cast<StatusQuestType>(i))));
             if (q.id != static_cast<int32_t>(i) + 1)
                 Add(t.file, t.Line(i), 1, fmt::format("row {} must have id {}", i, i + 1));
             if (q.e_StatusAchievementType == StatusAchievementType::Quest) {
                 ++questRows;
-                if (missionSeen) Add(t.file, t.Line(i), 2, "a Quest row after a mission row: Quest rows come first");
+                if (missionSeen)
+                    Add(t.file, t.Line(i), 2, "a Quest row after a mission row: Quest rows come first");
             } else {
                 missionSeen = true;
             }
             for (size_t s = 1; s < q.list_step_count.size(); ++s)
                 if (q.list_step_count[s] <= q.list_step_count[s - 1]) {
                     Add(t.file, t.Line(i), 4,
-                        fmt::format("step {} ({}) is not above step {} ({}): steps ascend", s, q.list_step_count[s],
-                                    s - 1, q.list_step_count[s - 1]));
+                        fmt::format("step {} ({}) is not above step {} ({}): steps ascend", s,
+                                    q.list_step_count[s], s - 1, q.list_step_count[s - 1]));
                     break;
                 }
             if (!q.list_step_count.empty() && q.list_step_count.front() <= 0)
@@ -757,16 +812,20 @@ std::vector<Problem> Checker::Run() {
                                 q.list_step_count.size()));
             if (q.list_reward_amount.size() != q.list_step_count.size())
                 Add(t.file, t.Line(i), 6,
-                    fmt::format("{} reward amounts for {} steps", q.list_reward_amount.size(), q.list_step_count.size()));
+                    fmt::format("{} reward amounts for {} steps", q.list_reward_amount.size(),
+                                q.list_step_count.size()));
         }
         if (t.present && questRows != 5)
-            Add(t.file, 0, 2, fmt::format("{} Quest rows; the player record tracks the steps of exactly 5", questRows));
+            Add(t.file, 0, 2,
+                fmt::format("{} Quest rows; the player record tracks the steps of exactly 5", questRows));
         if (T(K::CSVQuestNameTable).present && questNames.size() != quests.size())
-            Add(T(K::CSVQuestNameTable).file, 0, 0, fmt::format("{} quest names for {} quests", questNames.size(), quests.size()));
+            Add(T(K::CSVQuestNameTable).file, 0, 0,
+                fmt::format("{} quest names for {} quests", questNames.size(), quests.size()));
     }
     // ---- tips ----
     if (T(K::CSVTipTextTable).present && tips.size() < 2)
-        Add(T(K::CSVTipTextTable).file, 0, 0, "fewer than two tips: the next tip cannot differ from the last");
+        Add(T(K::CSVTipTextTable).file, 0, 0,
+            "fewer than two tips: the next tip cannot differ from the last");
     // ---- game texts by type ----
     {
         const Table& t = T(K::CSVGameTextTable);

@@ -141,6 +141,8 @@ void SetGameValueData(const ValueData& values) {
     Current().loaded = true;
 }
 
-void ResetGameValueData() { Current().loaded = false; }
+void ResetGameValueData() {
+    Current().loaded = false;
+}
 
 }  // namespace Tavrin

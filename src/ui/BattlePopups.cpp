@@ -38,11 +38,13 @@ void DungeonPopup::OnOpenPopup() {
             row->gameObject()->name = name;
             list_UIDungeonPanel.push_back(row);
         }
-        for (size_t i = 0; i < list_UIDungeonPanel.size(); ++i) list_UIDungeonPanel[i]->Setup(this, static_cast<int32_t>(i));
+        for (size_t i = 0; i < list_UIDungeonPanel.size(); ++i)
+            list_UIDungeonPanel[i]->Setup(this, static_cast<int32_t>(i));
         grid_panel->Reposition();
         return;
     }
-    for (size_t i = 0; i < list_UIDungeonPanel.size(); ++i) list_UIDungeonPanel[i]->Setup(this, static_cast<int32_t>(i));
+    for (size_t i = 0; i < list_UIDungeonPanel.size(); ++i)
+        list_UIDungeonPanel[i]->Setup(this, static_cast<int32_t>(i));
 }
 
 void UIDungeonPanel::Setup(DungeonPopup* popup, int32_t i) {
@@ -69,20 +71,23 @@ void UIDungeonPanel::Setup(DungeonPopup* popup, int32_t i) {
         picture(ui2ds_monster_1, my_DungeonInfo->monster_id_1);
     }
     if (lb_floor)
-        lb_floor->SetText(roster::FormatText("{0}-{1} {2}", {std::to_string(10 * i + 1), std::to_string(10 * i + 10),
-                                                            roster::GameText(StatusGameTextType::FLOOR)}));
+        lb_floor->SetText(
+            roster::FormatText("{0}-{1} {2}", {std::to_string(10 * i + 1), std::to_string(10 * i + 10),
+                                               roster::GameText(StatusGameTextType::FLOOR)}));
     if (lb_atk) {
         auto* monsters = CSVMonsterTable::Instance();
         const MonsterInfo* a = monsters ? monsters->ReturnMonsterInfo(10 * i) : nullptr;
         const MonsterInfo* b = monsters ? monsters->ReturnMonsterInfo(10 * i + 10) : nullptr;
         const float sum = (a ? a->atk : 0.f) + (b ? b->atk : 0.f);
         const long long mean = static_cast<long long>(std::nearbyint(static_cast<double>(sum * 0.5f)));
-        lb_atk->SetText(roster::FormatText("{1}: {0}", {std::to_string(mean), roster::GameText(StatusGameTextType::ATTACK)}));
+        lb_atk->SetText(roster::FormatText(
+            "{1}: {0}", {std::to_string(mean), roster::GameText(StatusGameTextType::ATTACK)}));
     }
     is_enterable = true;
     if (obj_lock) obj_lock->SetActive(false);
     if (uispr_enterable)
-        uispr_enterable->SetSpriteName(is_enterable ? "UI/Dungeon/ui_dungeon_enterable" : "UI/Dungeon/ui_dungeon_not_enterable");
+        uispr_enterable->SetSpriteName(is_enterable ? "UI/Dungeon/ui_dungeon_enterable"
+                                                    : "UI/Dungeon/ui_dungeon_not_enterable");
     is_inited = true;
 }
 
@@ -90,7 +95,8 @@ void UIDungeonPanel::OnClickEnter() {
     GameManager* gm = GameManager::Instance();
     if (!gm) return;
     if (!gm->Is_battle_able()) {
-        gm->CreateAlertTextObjectUI(StatusAlertType::Normal, roster::GameText(StatusGameTextType::FIELD_CHARACTER_EMPTY));
+        gm->CreateAlertTextObjectUI(StatusAlertType::Normal,
+                                    roster::GameText(StatusGameTextType::FIELD_CHARACTER_EMPTY));
         return;
     }
     gm->EnterBattleStatus();
@@ -129,7 +135,8 @@ void GameResultPopup::SetPopup(std::shared_ptr<GameResultInfo> info) {
     GameManager* gm = GameManager::Instance();
     if (!gm) return;
     const int32_t totals[3] = {r.gold, r.cash, r.mana_stone};
-    const StatusDropItemType kinds[3] = {StatusDropItemType::Gold, StatusDropItemType::Cash, StatusDropItemType::ManaStone};
+    const StatusDropItemType kinds[3] = {StatusDropItemType::Gold, StatusDropItemType::Cash,
+                                         StatusDropItemType::ManaStone};
     for (int k = 0; k < 3; ++k) {
         engine::Transform* at = arr_t_icon_position[static_cast<size_t>(k)];
         const engine::Vector3 p = at ? at->position() : transform()->position();
@@ -139,7 +146,8 @@ void GameResultPopup::SetPopup(std::shared_ptr<GameResultInfo> info) {
 }
 
 void GameResultPopup::RefreshExitText() {
-    if (lb_exit) lb_exit->SetText(roster::GameText(StatusGameTextType::FORMAT_GOTO_LOBBY, {std::to_string(now_time)}));
+    if (lb_exit)
+        lb_exit->SetText(roster::GameText(StatusGameTextType::FORMAT_GOTO_LOBBY, {std::to_string(now_time)}));
 }
 
 void GameResultPopup::OnOpenPopup() {
@@ -149,7 +157,9 @@ void GameResultPopup::OnOpenPopup() {
     crt_count_ = engine::StartRoutine(*this, CountDown());
 }
 
-void GameResultPopup::OnClosePopup() { engine::StopRoutine(crt_count_); }
+void GameResultPopup::OnClosePopup() {
+    engine::StopRoutine(crt_count_);
+}
 
 engine::Routine GameResultPopup::CountDown() {
     while (true) {

@@ -34,8 +34,8 @@ public:
     DungeonPopup* com_DungeonPopup = nullptr;
     const DungeonInfo* my_DungeonInfo = nullptr;
     int32_t my_idx = 0;
-    widgets::Label* lb_floor = nullptr;          // scene
-    widgets::Label* lb_atk = nullptr;            // scene
+    widgets::Label* lb_floor = nullptr;              // scene
+    widgets::Label* lb_atk = nullptr;                // scene
     widgets::UI2DSprite* ui2ds_monster_0 = nullptr;  // scene
     widgets::UI2DSprite* ui2ds_monster_1 = nullptr;  // scene
     widgets::UISprite* uispr_enterable = nullptr;    // scene
@@ -62,8 +62,8 @@ public:
     std::array<widgets::Label*, 5> arr_lb_result{};           // floor, gold, mana stone, cash, time
     std::array<engine::Transform*, 3> arr_t_icon_position{};  // gold, cash, mana stone
     std::shared_ptr<GameResultInfo> my_GameResultInfo;
-    engine::Object* obj_clear = nullptr;   // scene
-    engine::Object* obj_failed = nullptr;  // scene
+    engine::Object* obj_clear = nullptr;                                  // scene
+    engine::Object* obj_failed = nullptr;                                 // scene
     std::vector<widgets::TweenScale*> arr_twsca_clear, arr_twsca_failed;  // scene
     int32_t now_time = 10;
     int32_t splited_amount = 10;

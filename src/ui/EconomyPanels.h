@@ -30,7 +30,7 @@ class ShopInfo;
 
 // A panel whose rows come from a template: made on the first opening, refreshed afterwards.
 class UIListPanelBase : public UIPanelBase {
-  public:
+public:
     widgets::Grid* grid = nullptr;               // scene
     widgets::ScrollView* scroll_view = nullptr;  // scene
     bool is_inited = false;
@@ -38,7 +38,7 @@ class UIListPanelBase : public UIPanelBase {
     // Refreshes the rows in place (after a purchase, a language change).
     virtual void RefreshRows() = 0;
 
-  protected:
+protected:
     virtual void MakeRows() = 0;
 };
 
@@ -55,7 +55,7 @@ class Panel_HeroUpgrade;
 class Panel_SpecialHeroUpgrade;
 
 class UIHeroPanel : public engine::Component {
-  public:
+public:
     widgets::UISprite* ex_ui2ds_character = nullptr;
     widgets::Label* lb_name = nullptr;
     widgets::Label* lb_level = nullptr;
@@ -95,7 +95,7 @@ class UIHeroPanel : public engine::Component {
 };
 
 class UISpecialHeroPanel : public engine::Component {
-  public:
+public:
     widgets::UISprite* ex_ui2ds_character = nullptr;
     widgets::Label* lb_name = nullptr;
     widgets::Label* lb_level = nullptr;
@@ -129,29 +129,29 @@ class UISpecialHeroPanel : public engine::Component {
 };
 
 class Panel_HeroUpgrade : public UIListPanelBase {
-  public:
+public:
     std::vector<UIHeroPanel*> list_UIHeroPanel;
     void OnOpenPanel() override;
     void RefreshRows() override;
 
-  protected:
+protected:
     void MakeRows() override;
 };
 
 class Panel_SpecialHeroUpgrade : public UIListPanelBase {
-  public:
+public:
     std::vector<UISpecialHeroPanel*> list_UISpecialHeroPanel;
     void OnOpenPanel() override;
     void RefreshRows() override;
 
-  protected:
+protected:
     void MakeRows() override;
 };
 
 // ---- equipment and artifacts ----
 
 class UIArtifactPanel : public engine::Component {
-  public:
+public:
     widgets::UISprite* spr_item = nullptr;
     widgets::UISprite* spr_price_icon = nullptr;
     widgets::Label* lb_level = nullptr;
@@ -177,27 +177,27 @@ class UIArtifactPanel : public engine::Component {
 };
 
 class Panel_ArtifactList : public UIListPanelBase {
-  public:
+public:
     StatusArtifactItemType e_item_type = StatusArtifactItemType::Artifact;  // scene
     std::vector<UIArtifactPanel*> list_UIArtifactPanel;
     void RefreshRows() override;
 
-  protected:
+protected:
     void MakeRows() override;
 };
 
 class Panel_Equipment : public Panel_ArtifactList {
-  public:
+public:
     Panel_Equipment() { e_item_type = StatusArtifactItemType::Item; }
 };
 
 class Panel_Artifact : public Panel_ArtifactList {
-  public:
+public:
     Panel_Artifact() { e_item_type = StatusArtifactItemType::Artifact; }
 };
 
 class ArtifactGachaPopup : public ZuvFramework::UI::UIPopupBaseWith<PurchaseInfo> {
-  public:
+public:
     PurchaseInfo my_PurchaseInfo;
     widgets::Label* lb_price = nullptr;
     widgets::UISprite* spr_price = nullptr;
@@ -209,7 +209,7 @@ class ArtifactGachaPopup : public ZuvFramework::UI::UIPopupBaseWith<PurchaseInfo
 };
 
 class GetArtifactAtFirstPopup : public ZuvFramework::UI::UIPopupBaseWith<const ArtifactInfo*> {
-  public:
+public:
     std::vector<widgets::UISprite*> arr_spr_artifact;
     widgets::Label* lb_name = nullptr;
     const ArtifactInfo* my_ArtifactInfo = nullptr;
@@ -227,7 +227,7 @@ class GetArtifactAtFirstPopup : public ZuvFramework::UI::UIPopupBaseWith<const A
 class Panel_Shop;
 
 class UIShopPanel : public engine::Component {
-  public:
+public:
     int32_t my_idx = 0;
     Panel_Shop* com_Panel_Shop = nullptr;
     const ShopInfo* my_ShopInfo = nullptr;
@@ -247,22 +247,22 @@ class UIShopPanel : public engine::Component {
 };
 
 class Panel_Shop : public UIListPanelBase {
-  public:
+public:
     std::vector<UIShopPanel*> list_UIShopPanel;
     void RefreshRows() override;
 
-  protected:
+protected:
     void MakeRows() override;
 };
 
 class UIGiftPanel : public engine::Component {
-  public:
+public:
     ZuvFramework::NGUI::NGUIButtonExtension* btn_reward = nullptr;
     void OnClickGetReward();
 };
 
 class MailBoxPopup : public ZuvFramework::UI::UIPopupBase {
-  public:
+public:
     engine::Object* obj_gift_first_play = nullptr;
     engine::Object* obj_empty = nullptr;
     void OnOpenPopup() override;

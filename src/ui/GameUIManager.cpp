@@ -81,17 +81,28 @@ void GameUIManager::Bounce(widgets::TweenScale* t) {
     t->ResetToBeginning();
     t->PlayForward();
 }
-void GameUIManager::TwinGoldIcon() { Bounce(twsca_gold); }
-void GameUIManager::TwinCashIcon() { Bounce(twsca_jewel); }
-void GameUIManager::TwinManaStoneIcon() { Bounce(twsca_mana_stone); }
+void GameUIManager::TwinGoldIcon() {
+    Bounce(twsca_gold);
+}
+void GameUIManager::TwinCashIcon() {
+    Bounce(twsca_jewel);
+}
+void GameUIManager::TwinManaStoneIcon() {
+    Bounce(twsca_mana_stone);
+}
 
 engine::Vector3 GameUIManager::ReturnDropObjectTarget(bool is_ui, StatusDropItemType kind) const {
     const engine::Transform* t = nullptr;
     switch (kind) {
-        case StatusDropItemType::Gold: t = is_ui ? (twsca_gold ? twsca_gold->transform() : nullptr) : t_target_drop_item_gold; break;
-        case StatusDropItemType::Cash: t = is_ui ? (twsca_jewel ? twsca_jewel->transform() : nullptr) : t_target_drop_item_cash; break;
+        case StatusDropItemType::Gold:
+            t = is_ui ? (twsca_gold ? twsca_gold->transform() : nullptr) : t_target_drop_item_gold;
+            break;
+        case StatusDropItemType::Cash:
+            t = is_ui ? (twsca_jewel ? twsca_jewel->transform() : nullptr) : t_target_drop_item_cash;
+            break;
         case StatusDropItemType::ManaStone:
-            t = is_ui ? (twsca_mana_stone ? twsca_mana_stone->transform() : nullptr) : t_target_drop_item_mana_stone;
+            t = is_ui ? (twsca_mana_stone ? twsca_mana_stone->transform() : nullptr)
+                      : t_target_drop_item_mana_stone;
             break;
     }
     return t ? t->position() : engine::Vector3::zero();
@@ -134,7 +145,9 @@ void GameUIManager::OnPremiumGachaUI() {
 
 // The battle gauge arrives with the touch buffs.
 void GameUIManager::AddGageValue() {}
-float GameUIManager::ReturnDamageRate() const { return 0.f; }
+float GameUIManager::ReturnDamageRate() const {
+    return 0.f;
+}
 
 bool GameUIManager::IsInPanel() const {
     if (now_opened_panel != -1) return true;
@@ -150,11 +163,14 @@ void GameUIManager::StartBlink() {
 }
 
 void GameUIManager::AddNewNotify(UINewObject* marker) {
-    if (!marker || std::find(list_new_notify.begin(), list_new_notify.end(), marker) != list_new_notify.end()) return;
+    if (!marker || std::find(list_new_notify.begin(), list_new_notify.end(), marker) != list_new_notify.end())
+        return;
     list_new_notify.push_back(marker);
     GameManager* gm = GameManager::Instance();
-    if (gm && gm->e_StatusPhase != StatusPhase::Home) CancelInvoke(toggle_method_name);
-    else if (!IsInvoking(toggle_method_name)) StartBlink();
+    if (gm && gm->e_StatusPhase != StatusPhase::Home)
+        CancelInvoke(toggle_method_name);
+    else if (!IsInvoking(toggle_method_name))
+        StartBlink();
 }
 
 void GameUIManager::RemoveNewNotify(UINewObject* marker) {
@@ -191,7 +207,8 @@ void GameUIManager::OnClickSortPlayer() {
 void GameUIManager::OnClickEnterDungeon() {
     GameManager* gm = GameManager::Instance();
     if (gm && !gm->Is_battle_able()) {
-        gm->CreateAlertTextObjectUI(StatusAlertType::Normal, roster::GameText(StatusGameTextType::FIELD_CHARACTER_EMPTY));
+        gm->CreateAlertTextObjectUI(StatusAlertType::Normal,
+                                    roster::GameText(StatusGameTextType::FIELD_CHARACTER_EMPTY));
         return;
     }
     auto* pm = PopupManager::Instance();
@@ -199,7 +216,8 @@ void GameUIManager::OnClickEnterDungeon() {
 }
 void GameUIManager::OnClickEnterBossDungeon() {
     auto* pm = PopupManager::Instance();
-    if (pm && pm->HasPopup(StatusPopup::BossDungeonInfoPopup)) pm->OpenPopup(StatusPopup::BossDungeonInfoPopup);
+    if (pm && pm->HasPopup(StatusPopup::BossDungeonInfoPopup))
+        pm->OpenPopup(StatusPopup::BossDungeonInfoPopup);
 }
 // The draw button is shown only once the artifact draw popup is in the scene.
 void GameUIManager::OnClickArtifactGacha() {

@@ -24,7 +24,7 @@ struct GachaGradeRange {
 GachaGradeRange HeroGachaGrades(bool premium, float artifact_value);
 
 class UIGachaTimeChecker : public ZuvFramework::TimeCheckBase {
-  public:
+public:
     ZuvFramework::NGUI::NGUIButtonExtension* btn_this = nullptr;
     widgets::UISprite* spr_this = nullptr;
     UINewObject* avail_UINewObject = nullptr;
@@ -37,12 +37,12 @@ class UIGachaTimeChecker : public ZuvFramework::TimeCheckBase {
     void OnClickGachaButton();
     bool IsAvailable() const { return !is_time_check; }
 
-  protected:
+protected:
     void Start() override;
 };
 
 class HeroGachaPopup : public ZuvFramework::UI::UIPopupBaseWith<bool, ZuvFramework::UI::Action> {
-  public:
+public:
     widgets::Label* lb_contents = nullptr;
     widgets::Label* lb_title = nullptr;
     ZuvFramework::UI::Action ua_confirm;

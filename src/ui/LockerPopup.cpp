@@ -67,7 +67,8 @@ void UILockerPanel::OnClick() {
     auto* pm = PopupManager::Instance();
     if (res && res->IsMaxCount()) {
         is_saved = false;
-        if (pm && pm->HasPopup(StatusPopup::ConfirmMaxCharacterPopup)) pm->OpenPopup(StatusPopup::ConfirmMaxCharacterPopup);
+        if (pm && pm->HasPopup(StatusPopup::ConfirmMaxCharacterPopup))
+            pm->OpenPopup(StatusPopup::ConfirmMaxCharacterPopup);
         return;
     }
     if (!is_saved || my_char_id == 0) return;
@@ -82,7 +83,8 @@ void UILockerPanel::OnClick() {
     // The tutorial brings its stored hero back to the middle of the field, where the pointer waits.
     const bool atOrigin = tut && (tut->e_StatusTutorialPhase == StatusTutorialPhase::DragToLocker ||
                                   tut->e_StatusTutorialPhase == StatusTutorialPhase::PopupLocker);
-    gm->CreatePlayer(std::max(0, grade), my_char_id, my_is_special, true, false, atOrigin, engine::Vector3::zero());
+    gm->CreatePlayer(std::max(0, grade), my_char_id, my_is_special, true, false, atOrigin,
+                     engine::Vector3::zero());
     gm->RemoveSavedCharacter(my_idx, my_is_special);
     if (auto* ui = GameUIManager::Instance()) ui->CheckCreatePlayerCharacter();
     if (com_LockerPopup) com_LockerPopup->CheckPopup();
@@ -97,8 +99,8 @@ void UILockerContainer::SetUp(int32_t row, LockerPopup* popup, const std::vector
     com_LockerPopup = popup;
     for (size_t j = 0; j < list_UILockerPanel.size(); ++j)
         if (UILockerPanel* p = list_UILockerPanel[j])
-            p->SetUp(popup, row * 5 + static_cast<int32_t>(j), j < ids.size() && ids[j] != 0, j < ids.size() ? ids[j] : 0,
-                     j < specials.size() && specials[j]);
+            p->SetUp(popup, row * 5 + static_cast<int32_t>(j), j < ids.size() && ids[j] != 0,
+                     j < ids.size() ? ids[j] : 0, j < specials.size() && specials[j]);
     CheckLockStatus();
 }
 
@@ -111,7 +113,8 @@ void UILockerContainer::CheckLockStatus() {
 void UILockerContainer::CheckCharacter(const std::vector<int32_t>& ids, const std::vector<bool>& specials) {
     for (size_t j = 0; j < list_UILockerPanel.size(); ++j)
         if (UILockerPanel* p = list_UILockerPanel[j])
-            p->CheckStatus(j < ids.size() && ids[j] != 0, j < ids.size() ? ids[j] : 0, j < specials.size() && specials[j]);
+            p->CheckStatus(j < ids.size() && ids[j] != 0, j < ids.size() ? ids[j] : 0,
+                           j < specials.size() && specials[j]);
     CheckLockStatus();
 }
 
@@ -144,7 +147,8 @@ void LockerPopup::IdsOfRow(int32_t row, std::vector<int32_t>& ids, std::vector<b
     for (int j = 0; j < 5; ++j) {
         const size_t slot = static_cast<size_t>(row) * 5 + static_cast<size_t>(j);
         if (slot < gm->list_saved_char_id.size()) ids[static_cast<size_t>(j)] = gm->list_saved_char_id[slot];
-        if (slot < gm->list_saved_char_is_special.size()) specials[static_cast<size_t>(j)] = gm->list_saved_char_is_special[slot];
+        if (slot < gm->list_saved_char_is_special.size())
+            specials[static_cast<size_t>(j)] = gm->list_saved_char_is_special[slot];
     }
 }
 

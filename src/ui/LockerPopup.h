@@ -43,7 +43,8 @@ public:
     bool is_closed = false;
     LockerPopup* com_LockerPopup = nullptr;
 
-    void SetUp(int32_t row, LockerPopup* popup, const std::vector<int32_t>& ids, const std::vector<bool>& specials);
+    void SetUp(int32_t row, LockerPopup* popup, const std::vector<int32_t>& ids,
+               const std::vector<bool>& specials);
     void CheckLockStatus();
     void CheckCharacter(const std::vector<int32_t>& ids, const std::vector<bool>& specials);
     void OnClickLockerLevel();
@@ -54,7 +55,7 @@ class LockerPopup : public ZuvFramework::UI::EscapableMixin<ZuvFramework::UI::UI
 public:
     static constexpr int kRows = 40;
     widgets::Grid* grid_UILockerContainer = nullptr;  // scene
-    widgets::ScrollView* scroll_view = nullptr;      // scene
+    widgets::ScrollView* scroll_view = nullptr;       // scene
     std::vector<UILockerContainer*> list_UILockerContainer;
     bool is_created = false;
 

@@ -23,7 +23,9 @@ void NGUIButtonExtension::SetButtonCollider(bool active) {
     SetState(active ? State::Normal : State::Disabled);
 }
 
-bool NGUIButtonExtension::CanPlaySound() const { return enabled() && isEnabled() && isSoundPlay; }
+bool NGUIButtonExtension::CanPlaySound() const {
+    return enabled() && isEnabled() && isSoundPlay;
+}
 
 void NGUIButtonExtension::PlaySound() {
     if (auto* sm = Tavrin::SoundManager::Instance()) sm->PlayOneShot(status_sfx_key);
@@ -51,7 +53,8 @@ void NGUIButtonExtension::LateUpdate() {
     if (auto* w = GetComponent<widgets::Widget>()) c = w->color;
     for (auto* w : list_UIWidget)
         if (w) w->color = c;
-    if (auto* s = GetComponent<widgets::UISprite>(); s && state_ == State::Normal) normalSprite = s->spriteName();
+    if (auto* s = GetComponent<widgets::UISprite>(); s && state_ == State::Normal)
+        normalSprite = s->spriteName();
 }
 
 void NGUIButtonExtension::OnHover(bool over) {
@@ -101,7 +104,8 @@ void NGUICheckDragAxis::RegistScrollView(NGUIDragScrollViewExtension* handle, wi
 
 void NGUICheckDragAxis::EndDragState() {
     eSTATUS_DRAGSTATUS = STATUS_DRAGSTATUS::NONE;
-    if (com_scrolled_NGUIDragScrollViewExtension) com_scrolled_NGUIDragScrollViewExtension->scrollView = origin_UIScrollView;
+    if (com_scrolled_NGUIDragScrollViewExtension)
+        com_scrolled_NGUIDragScrollViewExtension->scrollView = origin_UIScrollView;
     com_scrolled_NGUIDragScrollViewExtension = nullptr;
     origin_UIScrollView = nullptr;
 }
@@ -130,8 +134,8 @@ void NGUICheckDragAxis::Process(Vector2 pos, bool down, bool held, bool up) {
 }
 
 void NGUICheckDragAxis::LateUpdate() {
-    Process(engine::Input::mousePosition(), engine::Input::GetMouseButtonDown(0), engine::Input::GetMouseButton(0),
-            engine::Input::GetMouseButtonUp(0));
+    Process(engine::Input::mousePosition(), engine::Input::GetMouseButtonDown(0),
+            engine::Input::GetMouseButton(0), engine::Input::GetMouseButtonUp(0));
 }
 
 void NGUIDragScrollViewExtension::Start() {

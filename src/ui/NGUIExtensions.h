@@ -28,7 +28,9 @@ public:
     widgets::BoxCollider* bcol2d_this();
 
     void SetEvent(engine::Event<> ev) { ue_click_event = std::move(ev); }
-    engine::Event<>::Id AddEvent(std::function<void()> action) { return ue_click_event.Add(std::move(action)); }
+    engine::Event<>::Id AddEvent(std::function<void()> action) {
+        return ue_click_event.Add(std::move(action));
+    }
     void RemoveEvent(engine::Event<>::Id id) { ue_click_event.Remove(id); }
     void RemoveAllEvents() { ue_click_event.Clear(); }
     // Accept (true) or refuse (false) touches; the look follows at once.

@@ -9,7 +9,9 @@
 
 namespace Tavrin {
 
-void ExitPopup::OnClickConfirmExit() { engine::Device::Quit(); }
+void ExitPopup::OnClickConfirmExit() {
+    engine::Device::Quit();
+}
 
 std::string ExitPopup::StoreLink() {
     static const std::string link = ValueData::LoadAsset().link;
@@ -38,11 +40,17 @@ void AlertPopup::OnOpenPopup() {
     }
 }
 
-void AlertPopup::OnEndTween() { ClosePopup(); }
+void AlertPopup::OnEndTween() {
+    ClosePopup();
+}
 
-FadePopup::FadePopup() { RegisterMessage("OnMiddleTwinEvent", [this] { OnMiddleTwinEvent(); }); }
+FadePopup::FadePopup() {
+    RegisterMessage("OnMiddleTwinEvent", [this] { OnMiddleTwinEvent(); });
+}
 
-void FadePopup::SetPopup(ZuvFramework::UI::Action action) { ua_on_middle = std::move(action); }
+void FadePopup::SetPopup(ZuvFramework::UI::Action action) {
+    ua_on_middle = std::move(action);
+}
 
 void FadePopup::OnOpenPopup() {
     UIPopupBaseWith::OnOpenPopup();

@@ -25,7 +25,7 @@ namespace Tavrin {
 class QuestPopup;
 
 class UIQuestPanel : public engine::Component {
-  public:
+public:
     StatusQuestType my_kind = StatusQuestType::BattleCount;
     QuestPopup* com_QuestPopup = nullptr;
     widgets::Label* lb_name = nullptr;
@@ -46,12 +46,12 @@ class UIQuestPanel : public engine::Component {
     float GaugeFill() const;
     int32_t Progress() const;
 
-  protected:
+protected:
     void Update() override;
 };
 
 class QuestPopup : public ZuvFramework::UI::UIPopupBase {
-  public:
+public:
     widgets::Grid* grid_UIQuestPanel = nullptr;
     std::vector<UIQuestPanel*> list_UIQuestPanel;
     ZuvFramework::NGUI::NGUIButtonExtension* btn_get_all = nullptr;
@@ -64,7 +64,7 @@ class QuestPopup : public ZuvFramework::UI::UIPopupBase {
 };
 
 class UIMissionPanel : public engine::Component {
-  public:
+public:
     int32_t my_idx = 0;  // the mission's quest kind
     widgets::Label* lb_name = nullptr;
     widgets::Label* lb_progress = nullptr;
@@ -86,7 +86,7 @@ class UIMissionPanel : public engine::Component {
 };
 
 class MissionPopup : public ZuvFramework::UI::UIPopupBase {
-  public:
+public:
     widgets::Grid* grid_UIMissionPanel = nullptr;
     widgets::ScrollView* scroll_view = nullptr;
     std::vector<UIMissionPanel*> list_UIMissionPanel;
@@ -96,13 +96,13 @@ class MissionPopup : public ZuvFramework::UI::UIPopupBase {
     // Whether any mission can be claimed (the HUD's mission marker).
     static bool AnyClaimable();
 
-  private:
+private:
     // Claimable rows first, then the open ones, the finished ones last; the table order inside each.
     void Order();
 };
 
 class ClearQuestPopup : public ZuvFramework::UI::UIPopupBaseWith<std::string> {
-  public:
+public:
     widgets::Label* lb_name = nullptr;
     std::string anim_name = "Play";
     engine::Animator* ani_this = nullptr;

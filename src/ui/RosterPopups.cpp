@@ -44,12 +44,14 @@ void ConfirmPurchasePopup::SetPopup(ConfirmPurchaseInfo info) {
     if (lb_ask) lb_ask->SetText(my_ConfirmPurchaseInfo.confirm_text);
     if (lb_price) lb_price->SetText(std::to_string(my_ConfirmPurchaseInfo.my_price));
     if (spr_icon)
-        spr_icon->SetSpriteName("UI/Icon/" + TavrinGameConstants::ReturnSpriteResourcesName(my_ConfirmPurchaseInfo.e_StatusPriceType));
+        spr_icon->SetSpriteName("UI/Icon/" + TavrinGameConstants::ReturnSpriteResourcesName(
+                                                 my_ConfirmPurchaseInfo.e_StatusPriceType));
 }
 
 void ConfirmPurchasePopup::OnClickConfirm() {
     const GameResourceManager* res = Resources();
-    if (res && res->IsEnoughResource(my_ConfirmPurchaseInfo.e_StatusPriceType, my_ConfirmPurchaseInfo.my_price)) {
+    if (res &&
+        res->IsEnoughResource(my_ConfirmPurchaseInfo.e_StatusPriceType, my_ConfirmPurchaseInfo.my_price)) {
         ZuvFramework::UI::Action a = my_ConfirmPurchaseInfo.ua_confirm;
         ClosePopup();
         if (a) a();
@@ -68,7 +70,9 @@ engine::Animator* GetHeroAtFirstPopup::Ani_this() {
     return ani_this;
 }
 
-void GetHeroAtFirstPopup::OpenPopup(int32_t res_id) { SetPopup(res_id); }
+void GetHeroAtFirstPopup::OpenPopup(int32_t res_id) {
+    SetPopup(res_id);
+}
 
 void GetHeroAtFirstPopup::SetPopup(int32_t res_id) {
     if (is_on_popup) {
@@ -85,19 +89,23 @@ void GetHeroAtFirstPopup::Show(int32_t res_id) {
     auto* res = CSVCharacterResourcesTable::Instance();
     my_CharacterResourceInfo = res ? res->ReturnCharacterResourceInfoByResID(res_id) : nullptr;
     UIPopupBase::OpenPopup();
-    if (auto* an = Ani_this()) an->Play(ani_hash, 0);
-    else is_end_tween = true;
+    if (auto* an = Ani_this())
+        an->Play(ani_hash, 0);
+    else
+        is_end_tween = true;
     if (ps_this) {
         ps_this->Stop(true);
         ps_this->Play();
     }
     if (!my_CharacterResourceInfo) return;
     const engine::Sprite* portrait = nullptr;
-    if (auto* cat = CharacterSpriteManager::Instance()) portrait = cat->ReturnUICharacter(my_CharacterResourceInfo->res_name);
+    if (auto* cat = CharacterSpriteManager::Instance())
+        portrait = cat->ReturnUICharacter(my_CharacterResourceInfo->res_name);
     for (auto* s : arr_spren_character)
         if (s) s->SetSprite(portrait);
     std::string name;
-    if (auto* names = CSVCharacterNameTable::Instance()) name = names->ReturnCharacterOnlyName(my_CharacterResourceInfo->id);
+    if (auto* names = CSVCharacterNameTable::Instance())
+        name = names->ReturnCharacterOnlyName(my_CharacterResourceInfo->id);
     if (lb_name) lb_name->SetText(GameText(StatusGameTextType::FORMAT_GAIN_ITEM, {name}));
 }
 

@@ -19,7 +19,7 @@ namespace Tavrin {
 StatusQuestType AchievementQuestKind(GPGSIdAchievementType a);
 
 class LeaderboardPopup : public ZuvFramework::UI::UIPopupBase {
-  public:
+public:
     struct Row {
         widgets::Label* name = nullptr;
         widgets::Label* score = nullptr;
@@ -35,7 +35,7 @@ class LeaderboardPopup : public ZuvFramework::UI::UIPopupBase {
 };
 
 class AchievementPopup : public ZuvFramework::UI::UIPopupBase {
-  public:
+public:
     struct Row {
         widgets::Label* name = nullptr;
         widgets::Label* state = nullptr;

@@ -24,7 +24,7 @@ class SounOnOff;
 // ---------------- dictionary ----------------
 
 class UIDicCharacterPanel : public engine::Component {
-  public:
+public:
     widgets::UISprite* ex2ds_character = nullptr;
     widgets::Label* lb_name = nullptr;
     engine::Object* obj_open = nullptr;
@@ -52,7 +52,7 @@ bool SortByGained(const UIDicCharacterPanel& a, const UIDicCharacterPanel& b);
 std::string DictionaryRowName(int32_t n, int32_t digits);
 
 class DictionaryPopup : public ZuvFramework::UI::UIPopupBase {
-  public:
+public:
     widgets::Grid* grid_UIDicCharacterPanel = nullptr;
     std::vector<UIDicCharacterPanel*> list_UIDicCharacterPanel;
     bool is_created = false;
@@ -60,17 +60,17 @@ class DictionaryPopup : public ZuvFramework::UI::UIPopupBase {
     void OnOpenPopup() override;
     void Sort();
 
-  protected:
+protected:
     void Update() override;
 
-  private:
+private:
     int32_t Digits() const;
 };
 
 // ---------------- settings ----------------
 
 class SettingPopup : public ZuvFramework::UI::UIPopupBase {
-  public:
+public:
     widgets::Label* lb_select_language = nullptr;
     widgets::Label* lb_music_state = nullptr;
     widgets::Label* lb_sound_state = nullptr;
@@ -99,7 +99,7 @@ class SettingPopup : public ZuvFramework::UI::UIPopupBase {
 class LanguageSelectPopup;
 
 class UILanguagePanel : public engine::Component {
-  public:
+public:
     int32_t my_idx = 0;
     widgets::Label* lb_text = nullptr;
     widgets::Toggle* my_UIToggle = nullptr;
@@ -110,7 +110,7 @@ class UILanguagePanel : public engine::Component {
 };
 
 class LanguageSelectPopup : public ZuvFramework::UI::UIPopupBase {
-  public:
+public:
     std::vector<UILanguagePanel*> list_UILanguagePanel;
     void OnOpenPopup() override;
     // "한국어 (KOR)": the language in its own words and its code.
@@ -120,7 +120,7 @@ class LanguageSelectPopup : public ZuvFramework::UI::UIPopupBase {
 // ---------------- credits ----------------
 
 class CreditPopup : public ZuvFramework::UI::UIPopupBaseWith<bool> {
-  public:
+public:
     widgets::TweenPosition* twpos_this = nullptr;
     engine::Object* obj_close_hint = nullptr;
     bool is_end_tween = false;

@@ -5,11 +5,11 @@
 namespace ZuvFramework::UI {
 
 TAVRIN_ENUM(StatusPopup, DungeonInfoPopup = 0, BossDungeonInfoPopup, SuccessPopup, FailedPopup, SettingPopup,
-            MailBoxPopup, DictionaryPopup, LockerPopup, ConfirmPurchasePopup, ConfirmCombineSelectPopup, ExitPopoup,
-            QuestPopup, MissionPopup, GetHeroAtFirstPopup, GetArtifactAtFirstPopup, ArtifactGachaPopup,
-            HeroGachaPopup, AlertPopup, FadePopup, GameResultPopup, ClearQuestPopup, TutorialPopup,
-            LanguageSelectPopup, CreditPopup, ConfirmMaxCharacterPopup, ConfirmExpansionLockerPopup,
-            BattleExitPopup)
+            MailBoxPopup, DictionaryPopup, LockerPopup, ConfirmPurchasePopup, ConfirmCombineSelectPopup,
+            ExitPopoup, QuestPopup, MissionPopup, GetHeroAtFirstPopup, GetArtifactAtFirstPopup,
+            ArtifactGachaPopup, HeroGachaPopup, AlertPopup, FadePopup, GameResultPopup, ClearQuestPopup,
+            TutorialPopup, LanguageSelectPopup, CreditPopup, ConfirmMaxCharacterPopup,
+            ConfirmExpansionLockerPopup, BattleExitPopup)
 
 constexpr int kStatusPopupCount = 27;
 

@@ -161,7 +161,8 @@ void TutorialPopup::OnOpenPopup() {
     UIPopupBase::OnOpenPopup();
     // The blocker goes up once the player is home (RunTutorial): over the title it would take the tap
     // that enters the game.
-    for (engine::Object* o : {obj_drag, obj_click, obj_drag_to_locker, obj_locker, obj_locker_collider, obj_bottom_block, obj_block})
+    for (engine::Object* o : {obj_drag, obj_click, obj_drag_to_locker, obj_locker, obj_locker_collider,
+                              obj_bottom_block, obj_block})
         if (o) o->SetActive(false);
     engine::StopAllRoutines(*this);
     // The heroes are created right after the popup is switched on; start with them in place.
@@ -242,7 +243,8 @@ engine::Routine TutorialPopup::RunTutorial() {
         const engine::Vector3 from = PointerPosition(locker_com_PlayerObject.get(), obj_drag_to_locker);
         engine::Vector3 to = from;
         if (obj_locker_collider && obj_drag_to_locker)
-            to = obj_drag_to_locker->transform()->InverseTransformPoint(obj_locker_collider->transform()->position());
+            to = obj_drag_to_locker->transform()->InverseTransformPoint(
+                obj_locker_collider->transform()->position());
         PointTweens(obj_drag_to_locker, array_tween_locker, from, to);
     }
     if (auto* l = locker_com_PlayerObject.get()) v3_behaviour_origin_pos = l->transform()->position();
@@ -260,7 +262,8 @@ engine::Routine TutorialPopup::RunTutorial() {
     if (obj_locker) obj_locker->SetActive(true);
     if (auto* pm = PopupManager::Instance(); pm && pm->HasPopup(StatusPopup::LockerPopup)) {
         pm->OpenPopup(StatusPopup::LockerPopup);
-        if (!com_LockerPopup) com_LockerPopup = dynamic_cast<LockerPopup*>(pm->ReturnPopupBase(StatusPopup::LockerPopup));
+        if (!com_LockerPopup)
+            com_LockerPopup = dynamic_cast<LockerPopup*>(pm->ReturnPopupBase(StatusPopup::LockerPopup));
     }
     if (com_LockerPopup) com_LockerPopup->SetScrollEnabled(false);
     // The instruction and the highlight must show over the locker popup, the text below its window.
@@ -271,7 +274,8 @@ engine::Routine TutorialPopup::RunTutorial() {
     }
     if (auto* lp = com_LockerPopup ? com_LockerPopup->gameObject()->GetComponent<widgets::Panel>() : nullptr)
         for (engine::Object* o : {obj_text_box, obj_locker})
-            if (auto* p = o ? o->GetComponent<widgets::Panel>() : nullptr) p->depth = std::max(p->depth, lp->depth + 1);
+            if (auto* p = o ? o->GetComponent<widgets::Panel>() : nullptr)
+                p->depth = std::max(p->depth, lp->depth + 1);
     PlaceLockerHighlight();
     co_await engine::WaitWhile([this] { return IsSaved(); });
 
@@ -284,7 +288,8 @@ engine::Routine TutorialPopup::RunTutorial() {
 
 void TutorialPopup::EndTutorial() {
     if (com_LockerPopup) com_LockerPopup->SetScrollEnabled(true);
-    if (PlayerObject* d = drag_com_PlayerObject.get()) d->transform()->SetLocalPosition(engine::Vector3::zero());
+    if (PlayerObject* d = drag_com_PlayerObject.get())
+        d->transform()->SetLocalPosition(engine::Vector3::zero());
     Touchable(drag_com_PlayerObject.get(), true);
     Touchable(drag_target_com_PlayerObject.get(), true);
     if (obj_bottom_block) obj_bottom_block->SetActive(false);

@@ -25,7 +25,8 @@ std::deque<Entry>& Log() {
 }
 
 // One alert line: rises and fades over 1.5 s of real time, then removes itself.
-engine::Object* MakeLine(engine::Transform* parent, StatusAlertType type, const std::string& text, int depth) {
+engine::Object* MakeLine(engine::Transform* parent, StatusAlertType type, const std::string& text,
+                         int depth) {
     engine::Object* o = engine::Object::Create("AlertLine", parent);
     auto* panel = o->AddComponent<widgets::Panel>();
     panel->depth = depth;
@@ -77,7 +78,9 @@ std::vector<std::string> Recent(float seconds) {
     return out;
 }
 
-void Clear() { Log().clear(); }
+void Clear() {
+    Log().clear();
+}
 
 void ShowAlertLine(StatusAlertType type, const std::string& text) {
     Record(text);
@@ -92,7 +95,8 @@ void ShowAlertLine(StatusAlertType type, const std::string& text) {
     constexpr size_t kMaxLines = 4;
     std::vector<engine::Object*> live;
     for (engine::Transform* t : layer->transform()->children())
-        if (engine::Object* o = t->gameObject(); o->name == "AlertLine" && !o->IsDestroyed()) live.push_back(o);
+        if (engine::Object* o = t->gameObject(); o->name == "AlertLine" && !o->IsDestroyed())
+            live.push_back(o);
     for (size_t i = 0; i < live.size(); ++i) {
         if (live.size() - i >= kMaxLines) {
             engine::Object::Destroy(live[i]);

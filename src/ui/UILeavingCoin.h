@@ -21,7 +21,7 @@ namespace Tavrin {
 int32_t LeavingCatchUp(double remain, double period, int32_t unit, int32_t stored, int32_t cap);
 
 class UILeavingCoin : public ZuvFramework::TimeCheckAutoChecked {
-  public:
+public:
     engine::Object* ui_bg = nullptr;
     ZuvFramework::NGUI::NGUIButtonExtension* button_bg = nullptr;
     widgets::UISprite* uispr_gage = nullptr;
@@ -41,11 +41,11 @@ class UILeavingCoin : public ZuvFramework::TimeCheckAutoChecked {
     int32_t Amount() const;
     int32_t Cap() const;
 
-  protected:
+protected:
     void Start() override;
     void OnDestroy() override;
 
-  private:
+private:
     void ShowAmount();
     int focus_listener_ = -1;
 };

@@ -30,7 +30,9 @@ void UIPanelBase::OpenPanel() {
     OnOpenPanel();
 }
 
-void UIPanelBase::ClosePanel() { gameObject()->SetActive(false); }
+void UIPanelBase::ClosePanel() {
+    gameObject()->SetActive(false);
+}
 
 // ---- new-marker ----
 
@@ -60,7 +62,9 @@ void UINewObject::ToggleNotify(bool phase) {
 
 // ---- tip line ----
 
-void UITipText::Start() { SetText(); }
+void UITipText::Start() {
+    SetText();
+}
 
 void UITipText::SetText() {
     if (!lb_text) return;
@@ -88,19 +92,27 @@ namespace {
 // The popup a side button opens, or -1 when it opens none.
 int SidePopup(int idx) {
     switch (idx) {
-        case 1: return static_cast<int>(StatusPopup::MailBoxPopup);
-        case 2: return static_cast<int>(StatusPopup::DictionaryPopup);
-        case 4: return static_cast<int>(StatusPopup::SettingPopup);
-        case 5: return static_cast<int>(StatusPopup::QuestPopup);
-        case 6: return static_cast<int>(StatusPopup::MissionPopup);
-        case 7: return static_cast<int>(StatusPopup::ArtifactGachaPopup);
-        default: return -1;
+        case 1:
+            return static_cast<int>(StatusPopup::MailBoxPopup);
+        case 2:
+            return static_cast<int>(StatusPopup::DictionaryPopup);
+        case 4:
+            return static_cast<int>(StatusPopup::SettingPopup);
+        case 5:
+            return static_cast<int>(StatusPopup::QuestPopup);
+        case 6:
+            return static_cast<int>(StatusPopup::MissionPopup);
+        case 7:
+            return static_cast<int>(StatusPopup::ArtifactGachaPopup);
+        default:
+            return -1;
     }
 }
 }  // namespace
 
 bool ButtonSideContents::HasAction() const {
-    if (now_idx == 0 || now_idx == 3) return GPGSManager::Instance() != nullptr;  // leaderboards, achievements
+    if (now_idx == 0 || now_idx == 3)
+        return GPGSManager::Instance() != nullptr;  // leaderboards, achievements
     int p = SidePopup(now_idx);
     if (p < 0) return false;
     auto* pm = PopupManager::Instance();
@@ -140,7 +152,9 @@ void ButtonSideContents::OnClick() {
                 g->ShowAchievement();
             }
             break;
-        case 7: pm->OpenPopup(StatusPopup::ArtifactGachaPopup, PurchaseInfo(StatusPriceType::ManaStone, 200)); break;
+        case 7:
+            pm->OpenPopup(StatusPopup::ArtifactGachaPopup, PurchaseInfo(StatusPriceType::ManaStone, 200));
+            break;
         default:
             if (int p = SidePopup(now_idx); p >= 0) pm->OpenPopup(static_cast<StatusPopup>(p));
             break;
@@ -150,7 +164,8 @@ void ButtonSideContents::OnClick() {
 void ButtonSideContents::OnLeaderboardCallback(bool success) {
     const int board = static_cast<int>(report_board);
     if (board == 0)
-        UIAlerts::ShowAlertLine(StatusAlertType::Error, fmt::format("첫 콜백- {0} 결과:{1}", board, success ? "True" : "False"));
+        UIAlerts::ShowAlertLine(StatusAlertType::Error,
+                                fmt::format("첫 콜백- {0} 결과:{1}", board, success ? "True" : "False"));
     else
         UIAlerts::ShowAlertLine(StatusAlertType::Warning,
                                 fmt::format("두번째 콜백- {0} 결과:{1}", board, success ? "True" : "False"));

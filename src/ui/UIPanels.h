@@ -56,7 +56,6 @@ protected:
     void Update() override;
 };
 
-
 class ButtonSideContents : public ZuvFramework::NGUI::NGUIButtonExtension {
 public:
     int32_t now_idx = 0;

@@ -7,14 +7,18 @@
 
 namespace ZuvFramework::UI {
 
-void UIPopupBase::OnEnable() { OnEnablePopup(); }
+void UIPopupBase::OnEnable() {
+    OnEnablePopup();
+}
 
 void UIPopupBase::OnEnablePopup() {
     open_seq_ = ++s_open_counter;
     OnOpenPopup();
 }
 
-void UIPopupBase::OpenPopup() { gameObject()->SetActive(true); }
+void UIPopupBase::OpenPopup() {
+    gameObject()->SetActive(true);
+}
 
 void UIPopupBase::OpenPopup(const Action& action) {
     OpenPopup();
@@ -43,8 +47,12 @@ void RegisterEscapeClose() {
     };
     Event::EscapeEventManager::Instance()->AddEscapeEvent(close);
 }
-void UnregisterEscapeClose() { Event::EscapeEventManager::Instance()->RemoveEscapeEvent(); }
-void SetEscapable(bool on) { Event::EscapeEventManager::Instance()->Is_Escapable(on); }
+void UnregisterEscapeClose() {
+    Event::EscapeEventManager::Instance()->RemoveEscapeEvent();
+}
+void SetEscapable(bool on) {
+    Event::EscapeEventManager::Instance()->Is_Escapable(on);
+}
 }  // namespace detail
 
 // ---- animator ----
@@ -52,8 +60,10 @@ void SetEscapable(bool on) { Event::EscapeEventManager::Instance()->Is_Escapable
 void PopupAnimatorCallback::OnStateExit(PopupAnimator& animator) {
     auto* popup = animator.GetComponent<UIPopupAnimationBase>();
     if (!popup) return;
-    if (status_popup_animation == StatusPopupAnimation::Close) popup->OnCloseAnimationEnd();
-    else popup->OnOpenAnimationEnd();
+    if (status_popup_animation == StatusPopupAnimation::Close)
+        popup->OnCloseAnimationEnd();
+    else
+        popup->OnOpenAnimationEnd();
 }
 
 PopupAnimator::State* PopupAnimator::FindState(const std::string& name) {
@@ -90,10 +100,14 @@ void PopupAnimator::Step(float dt) {
     if (t >= 1) Leave();
 }
 
-void PopupAnimator::Update() { Step(engine::Time::unscaledDeltaTime()); }
+void PopupAnimator::Update() {
+    Step(engine::Time::unscaledDeltaTime());
+}
 
 // Switched off mid-state: the state is dropped without its exit, as a fresh opening restarts it.
-void PopupAnimator::OnDisable() { current_.clear(); }
+void PopupAnimator::OnDisable() {
+    current_.clear();
+}
 
 // ---- animated popup ----
 
@@ -109,8 +123,10 @@ void UIPopupAnimationBase::OnEnablePopup() {
 
 void UIPopupAnimationBase::ClosePopup() {
     if (!gameObject()->activeInHierarchy()) return;  // nothing to animate; it is not shown
-    if (auto* a = AniPopup()) a->Play("Close");
-    else OnCloseAnimationEnd();  // without an animator the close ends at once
+    if (auto* a = AniPopup())
+        a->Play("Close");
+    else
+        OnCloseAnimationEnd();  // without an animator the close ends at once
 }
 
 void UIPopupAnimationBase::ClosePopup(Action action) {
@@ -123,7 +139,9 @@ void UIPopupAnimationBase::ClosePopup(engine::Event<> ev) {
     ClosePopup();
 }
 
-void UIPopupAnimationBase::OnOpenAnimationEnd() { engine::Log::Info("open animation is ended"); }
+void UIPopupAnimationBase::OnOpenAnimationEnd() {
+    engine::Log::Info("open animation is ended");
+}
 
 void UIPopupAnimationBase::OnCloseAnimationEnd() {
     uevent_end.Invoke();

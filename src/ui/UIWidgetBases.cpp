@@ -11,10 +11,17 @@ namespace ZuvFramework::UI {
 void ApplyColorOption(widgets::Widget* w, engine::Color c, StatusColorOption option) {
     if (!w) return;
     switch (option) {
-        case StatusColorOption::Color: w->color = c; break;
-        case StatusColorOption::ColorOnly: w->color = {c.r, c.g, c.b, w->color.a}; break;
-        case StatusColorOption::AlphaOnly: w->color.a = c.a; break;
-        case StatusColorOption::None: break;
+        case StatusColorOption::Color:
+            w->color = c;
+            break;
+        case StatusColorOption::ColorOnly:
+            w->color = {c.r, c.g, c.b, w->color.a};
+            break;
+        case StatusColorOption::AlphaOnly:
+            w->color.a = c.a;
+            break;
+        case StatusColorOption::None:
+            break;
     }
 }
 
@@ -40,7 +47,9 @@ void PlayClickClip(const engine::AudioClip* clip) {
 
 // ---- button ----
 
-void UIButtonBase::Reset() { ac_click = DefaultClickClip(); }
+void UIButtonBase::Reset() {
+    ac_click = DefaultClickClip();
+}
 
 void UIButtonBase::Start() {
     engine::Ref<UIButtonBase> self(this);
@@ -58,7 +67,9 @@ bool UIButtonBase::HandleClick() {
     return true;
 }
 
-void UIButtonBase::OnClick() { HandleClick(); }
+void UIButtonBase::OnClick() {
+    HandleClick();
+}
 
 void UIButtonBase::ReplaceComponent(widgets::Button& button) {
     SetEnabledState(button.isEnabled());
@@ -76,7 +87,9 @@ void UIButtonBase::ReplaceComponent(widgets::Button& button) {
 
 // ---- toggle ----
 
-void UIToggleBase::Reset() { ac_click = DefaultClickClip(); }
+void UIToggleBase::Reset() {
+    ac_click = DefaultClickClip();
+}
 
 bool UIToggleBase::HandleClick() {
     if (!interactable()) return false;
@@ -93,7 +106,9 @@ bool UIToggleBase::HandleClick() {
     return true;
 }
 
-void UIToggleBase::OnClick() { HandleClick(); }
+void UIToggleBase::OnClick() {
+    HandleClick();
+}
 
 // ---- effects ----
 
@@ -124,8 +139,10 @@ void CopyTouchArea(engine::Object* to, const engine::Object* from) {
 }  // namespace
 
 void UIImageBase::ReplaceComponent(const widgets::UISprite& image) {
-    if (!image.spriteName().empty()) SetSpriteName(image.spriteName());
-    else SetSprite(image.sprite());
+    if (!image.spriteName().empty())
+        SetSpriteName(image.spriteName());
+    else
+        SetSprite(image.sprite());
     color = image.color;
     type = image.type;
     fillDirection = image.fillDirection;
@@ -178,7 +195,9 @@ void ColorChangeChildrenGraphics::ChangeColor(engine::Color c) {
     Apply();
 }
 
-void ColorChangeChildrenGraphics::Update() { Apply(); }
+void ColorChangeChildrenGraphics::Update() {
+    Apply();
+}
 
 void ColorChangeChildrenGraphics::Apply() {
     for (widgets::Widget* w : gameObject()->GetComponentsInChildren<widgets::Widget>(true))

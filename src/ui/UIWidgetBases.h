@@ -98,7 +98,9 @@ public:
     engine::Event<>::Id AddEvent(std::function<void()> action) { return onClick.Add(std::move(action)); }
     void RemoveEvent(engine::Event<>::Id id) { onClick.Remove(id); }
     void RemoveAllEvents() { onClick.Clear(); }
-    engine::Event<bool>::Id AddValueChangedListener(std::function<void(bool)> fn) { return onChange.Add(std::move(fn)); }
+    engine::Event<bool>::Id AddValueChangedListener(std::function<void(bool)> fn) {
+        return onChange.Add(std::move(fn));
+    }
     void RemoveValueChangedListener(engine::Event<bool>::Id id) { onChange.Remove(id); }
 
     // The toggle flips as any toggle does; the click event and the sound follow only while

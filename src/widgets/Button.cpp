@@ -8,7 +8,9 @@ namespace widgets {
 Button* Button::current = nullptr;
 Toggle* Toggle::current = nullptr;
 
-void Button::Awake() { Init(); }
+void Button::Awake() {
+    Init();
+}
 
 void Button::Init() {
     if (inited_) return;
@@ -37,12 +39,18 @@ void Button::SetEnabledState(bool on) {
 }
 
 engine::Color Button::ColorOf(State s) const {
-    auto mul = [](engine::Color a, engine::Color b) { return engine::Color(a.r * b.r, a.g * b.g, a.b * b.b, a.a); };
+    auto mul = [](engine::Color a, engine::Color b) {
+        return engine::Color(a.r * b.r, a.g * b.g, a.b * b.b, a.a);
+    };
     switch (s) {
-        case State::Hover: return mul(defaultColor_, hoverColor);
-        case State::Pressed: return mul(defaultColor_, pressedColor);
-        case State::Disabled: return mul(defaultColor_, disabledColor);
-        case State::Normal: break;
+        case State::Hover:
+            return mul(defaultColor_, hoverColor);
+        case State::Pressed:
+            return mul(defaultColor_, pressedColor);
+        case State::Disabled:
+            return mul(defaultColor_, disabledColor);
+        case State::Normal:
+            break;
     }
     return defaultColor_;
 }
@@ -54,7 +62,8 @@ void Button::SetState(State s) {
     engine::Color c = ColorOf(s);
     const std::string* spr = &normalSprite;
     switch (s) {
-        case State::Normal: break;
+        case State::Normal:
+            break;
         case State::Hover:
             if (!hoverSprite.empty()) spr = &hoverSprite;
             break;
@@ -106,8 +115,10 @@ void Toggle::Start() {
 }
 
 void Toggle::OnClickHandled() {
-    if (group > 0) Set(true);
-    else Set(!value_);
+    if (group > 0)
+        Set(true);
+    else
+        Set(!value_);
 }
 
 void Toggle::Set(bool v, bool notify) {

@@ -27,7 +27,9 @@ bool ReadColorCode(const std::string& s, size_t i, Color& out) {
     out = Color((v[0] * 16 + v[1]) / 255.f, (v[2] * 16 + v[3]) / 255.f, (v[4] * 16 + v[5]) / 255.f, out.a);
     return true;
 }
-bool IsPopCode(const std::string& s, size_t i) { return i + 3 <= s.size() && s.compare(i, 3, "[-]") == 0; }
+bool IsPopCode(const std::string& s, size_t i) {
+    return i + 3 <= s.size() && s.compare(i, 3, "[-]") == 0;
+}
 }  // namespace
 
 std::vector<ColoredRun> ParseColorCodes(const std::string& text, Color base) {
@@ -99,7 +101,8 @@ void Label::Draw(engine::Canvas& canvas, const ScreenRect& rect, float alpha) {
     style.outlineColor = outlineColor;
     engine::Vector2 po = PivotOffset(pivot);
     Alignment al = alignment;
-    if (al == Alignment::Automatic) al = po.x < 0.25f ? Alignment::Left : po.x > 0.75f ? Alignment::Right : Alignment::Center;
+    if (al == Alignment::Automatic)
+        al = po.x < 0.25f ? Alignment::Left : po.x > 0.75f ? Alignment::Right : Alignment::Center;
     style.align = al == Alignment::Left ? 0 : al == Alignment::Right ? 2 : 1;
 
     bool relayout = laidText_ != text_ || laidFontSize_ != fontSize || laidW_ != width || laidH_ != height ||
@@ -129,8 +132,10 @@ void Label::Draw(engine::Canvas& canvas, const ScreenRect& rect, float alpha) {
             int lo = std::min(minFontSize, fontSize), hi = fontSize - 1, best = lo;
             while (lo <= hi) {
                 int mid = (lo + hi) / 2;
-                if (fits(mid)) best = mid, lo = mid + 1;
-                else hi = mid - 1;
+                if (fits(mid))
+                    best = mid, lo = mid + 1;
+                else
+                    hi = mid - 1;
             }
             size = best;
             img = layoutAt(size);
@@ -167,8 +172,10 @@ void Label::Draw(engine::Canvas& canvas, const ScreenRect& rect, float alpha) {
     ScreenRect box = ScreenRectangle();
     (void)rect;
     float x = box.x;
-    if (style.align == 1) x = box.x + (box.w - img->w) * 0.5f;
-    else if (style.align == 2) x = box.x + box.w - img->w;
+    if (style.align == 1)
+        x = box.x + (box.w - img->w) * 0.5f;
+    else if (style.align == 2)
+        x = box.x + box.w - img->w;
     float y = po.y > 0.75f ? box.y : po.y < 0.25f ? box.y + box.h - img->h : box.y + (box.h - img->h) * 0.5f;
     bool clamp = overflow == Overflow::ClampContent && (img->w > box.w + 0.5f || img->h > box.h + 0.5f);
     if (clamp) {
@@ -204,7 +211,8 @@ int Label::FitFontSize() const {
     const float scale = std::fabs(ls.y) > 1e-4f ? std::fabs(ls.y) : 1.f;
     std::vector<engine::TextRun> runs;
     if (supportEncoding) {
-        for (auto& r : ParseColorCodes(text_, Color(color.r, color.g, color.b, 1))) runs.push_back({r.utf8, r.color});
+        for (auto& r : ParseColorCodes(text_, Color(color.r, color.g, color.b, 1)))
+            runs.push_back({r.utf8, r.color});
     } else {
         runs.push_back({text_, Color(color.r, color.g, color.b, 1)});
     }
@@ -223,8 +231,10 @@ int Label::FitFontSize() const {
     int lo = std::min(minFontSize, fontSize), hi = fontSize - 1, best = lo;
     while (lo <= hi) {
         int mid = (lo + hi) / 2;
-        if (fits(mid)) best = mid, lo = mid + 1;
-        else hi = mid - 1;
+        if (fits(mid))
+            best = mid, lo = mid + 1;
+        else
+            hi = mid - 1;
     }
     return best;
 }

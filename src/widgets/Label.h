@@ -42,7 +42,7 @@ public:
     engine::Color outlineColor = engine::Color::black();
     Overflow overflow = Overflow::ShrinkContent;
     Alignment alignment = Alignment::Automatic;
-    bool multiLine = true;      // wrap at the box width (Shrink/Clamp/ResizeHeight)
+    bool multiLine = true;        // wrap at the box width (Shrink/Clamp/ResizeHeight)
     bool supportEncoding = true;  // interpret colour codes
     int minFontSize = 10;
 

@@ -8,7 +8,9 @@ using engine::Transform;
 using engine::Vector2;
 using engine::Vector3;
 
-void Grid::Start() { Reposition(); }
+void Grid::Start() {
+    Reposition();
+}
 
 void Grid::LateUpdate() {
     if (repositionNow) {
@@ -46,7 +48,9 @@ void Grid::Reposition() {
     }
 }
 
-void Anchor::Start() { Apply(); }
+void Anchor::Start() {
+    Apply();
+}
 
 void Anchor::LateUpdate() {
     if (!runOnlyOnce || !done_) Apply();
@@ -65,7 +69,8 @@ void Anchor::Apply() {
     }
     Vector2 f = PivotOffset(static_cast<Pivot>(static_cast<int>(side)));
     Vector3 cur = transform()->position();
-    transform()->SetPosition({mn.x + (mx.x - mn.x) * f.x + pixelOffset.x, mn.y + (mx.y - mn.y) * f.y + pixelOffset.y, cur.z});
+    transform()->SetPosition(
+        {mn.x + (mx.x - mn.x) * f.x + pixelOffset.x, mn.y + (mx.y - mn.y) * f.y + pixelOffset.y, cur.z});
     done_ = true;
 }
 

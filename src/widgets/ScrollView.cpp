@@ -32,7 +32,8 @@ bool ScrollView::ContentBounds(Vector2& mn, Vector2& mx) const {
         Vector3 sc = w->transform()->lossyScale();
         Vector2 a{p.x + w->LocalMin().x * sc.x, p.y + w->LocalMin().y * sc.y};
         Vector2 b{p.x + w->LocalMax().x * sc.x, p.y + w->LocalMax().y * sc.y};
-        if (!any) mn = a, mx = b, any = true;
+        if (!any)
+            mn = a, mx = b, any = true;
         else {
             mn = {std::min(mn.x, a.x), std::min(mn.y, a.y)};
             mx = {std::max(mx.x, b.x), std::max(mx.y, b.y)};
@@ -65,10 +66,14 @@ bool ScrollView::ScrollIntoView(const engine::Object* obj) {
     if (!col || !p || !content) return false;
     const ScreenRect r = col->ScreenRectangle(), view = p->FinalClip();
     float dy = 0, dx = 0;  // screen pixels, y down
-    if (r.h >= view.h || r.y < view.y) dy = view.y - r.y;
-    else if (r.y + r.h > view.y + view.h) dy = view.y + view.h - (r.y + r.h);
-    if (r.w >= view.w || r.x < view.x) dx = view.x - r.x;
-    else if (r.x + r.w > view.x + view.w) dx = view.x + view.w - (r.x + r.w);
+    if (r.h >= view.h || r.y < view.y)
+        dy = view.y - r.y;
+    else if (r.y + r.h > view.y + view.h)
+        dy = view.y + view.h - (r.y + r.h);
+    if (r.w >= view.w || r.x < view.x)
+        dx = view.x - r.x;
+    else if (r.x + r.w > view.x + view.w)
+        dx = view.x + view.w - (r.x + r.w);
     if (!canMoveHorizontally()) dx = 0;
     if (!canMoveVertically()) dy = 0;
     if (dx == 0 && dy == 0) return false;
@@ -103,8 +108,10 @@ void ScrollView::Drag(Vector2 screenDelta) {
     Vector2 cmn, cmx, vmn, vmx;
     if (restrictWithinPanel && ContentBounds(cmn, cmx)) {
         ViewBounds(vmn, vmx);
-        if (cmx.y - cmn.y < vmx.y - vmn.y ? false : (cmn.y > vmn.y + 0.5f || cmx.y < vmx.y - 0.5f)) ui.y *= 0.5f;
-        if (cmx.x - cmn.x < vmx.x - vmn.x ? false : (cmn.x > vmn.x + 0.5f || cmx.x < vmx.x - 0.5f)) ui.x *= 0.5f;
+        if (cmx.y - cmn.y < vmx.y - vmn.y ? false : (cmn.y > vmn.y + 0.5f || cmx.y < vmx.y - 0.5f))
+            ui.y *= 0.5f;
+        if (cmx.x - cmn.x < vmx.x - vmn.x ? false : (cmn.x > vmn.x + 0.5f || cmx.x < vmx.x - 0.5f))
+            ui.x *= 0.5f;
     }
     MoveContent(ui);
     momentum_ = momentum_ * 0.5f + ui * 0.5f;
@@ -112,7 +119,8 @@ void ScrollView::Drag(Vector2 screenDelta) {
 
 void ScrollView::Scroll(float delta) {
     if (!shouldMove()) return;
-    Vector2 d = canMoveVertically() ? Vector2{0, -delta * scrollWheelFactor} : Vector2{delta * scrollWheelFactor, 0};
+    Vector2 d =
+        canMoveVertically() ? Vector2{0, -delta * scrollWheelFactor} : Vector2{delta * scrollWheelFactor, 0};
     MoveContent(d);
     springing_ = restrictWithinPanel;
 }
@@ -140,8 +148,10 @@ bool ScrollView::RestrictWithinBounds(bool instant) {
     Vector2 off{canMoveHorizontally() ? axis(cmn.x, cmx.x, vmn.x, vmx.x, false) : 0.f,
                 canMoveVertically() ? axis(cmn.y, cmx.y, vmn.y, vmx.y, true) : 0.f};
     if (std::fabs(off.x) < 0.01f && std::fabs(off.y) < 0.01f) return false;
-    if (instant) MoveContent(off);
-    else MoveContent(off * std::min(1.f, 13.f * engine::Time::unscaledDeltaTime()));
+    if (instant)
+        MoveContent(off);
+    else
+        MoveContent(off * std::min(1.f, 13.f * engine::Time::unscaledDeltaTime()));
     return true;
 }
 

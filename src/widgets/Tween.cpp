@@ -12,10 +12,14 @@ Tweener* Tweener::current = nullptr;
 namespace {
 float Eased(Tweener::Ease e, float t) {
     switch (e) {
-        case Tweener::Ease::Linear: return t;
-        case Tweener::Ease::EaseIn: return t * t;
-        case Tweener::Ease::EaseOut: return 1 - (1 - t) * (1 - t);
-        case Tweener::Ease::EaseInOut: return t < 0.5f ? 2 * t * t : 1 - 2 * (1 - t) * (1 - t);
+        case Tweener::Ease::Linear:
+            return t;
+        case Tweener::Ease::EaseIn:
+            return t * t;
+        case Tweener::Ease::EaseOut:
+            return 1 - (1 - t) * (1 - t);
+        case Tweener::Ease::EaseInOut:
+            return t < 0.5f ? 2 * t * t : 1 - 2 * (1 - t) * (1 - t);
         case Tweener::Ease::Overshoot: {
             const float s = 1.70158f;
             float u = t - 1;
@@ -45,7 +49,9 @@ void Tweener::Sample(float t, bool finished) {
     OnUpdate(v, finished);
 }
 
-void Tweener::Update() { Step(ignoreTimeScale ? engine::Time::unscaledDeltaTime() : engine::Time::deltaTime()); }
+void Tweener::Update() {
+    Step(ignoreTimeScale ? engine::Time::unscaledDeltaTime() : engine::Time::deltaTime());
+}
 
 void Tweener::Step(float dt) {
     if (delayLeft_ > 0) {
@@ -62,8 +68,14 @@ void Tweener::Step(float dt) {
         if (factor_ > 1) factor_ -= std::floor(factor_);
         if (factor_ < 0) factor_ -= std::floor(factor_);
     } else if (style == Style::PingPong) {
-        if (factor_ > 1) { factor_ = 2 - std::min(2.f, factor_); forward_ = false; }
-        if (factor_ < 0) { factor_ = std::min(1.f, -factor_); forward_ = true; }
+        if (factor_ > 1) {
+            factor_ = 2 - std::min(2.f, factor_);
+            forward_ = false;
+        }
+        if (factor_ < 0) {
+            factor_ = std::min(1.f, -factor_);
+            forward_ = true;
+        }
     } else if (factor_ >= 1 || factor_ <= 0) {
         factor_ = std::clamp(factor_, 0.f, 1.f);
         finished = true;
@@ -80,10 +92,16 @@ void Tweener::Step(float dt) {
     }
 }
 
-static engine::Vector3 Lerp3(engine::Vector3 a, engine::Vector3 b, float t) { return a + (b - a) * t; }
+static engine::Vector3 Lerp3(engine::Vector3 a, engine::Vector3 b, float t) {
+    return a + (b - a) * t;
+}
 
-void TweenPosition::OnUpdate(float v, bool) { transform()->SetLocalPosition(Lerp3(from, to, v)); }
-void TweenScale::OnUpdate(float v, bool) { transform()->SetLocalScale(Lerp3(from, to, v)); }
+void TweenPosition::OnUpdate(float v, bool) {
+    transform()->SetLocalPosition(Lerp3(from, to, v));
+}
+void TweenScale::OnUpdate(float v, bool) {
+    transform()->SetLocalScale(Lerp3(from, to, v));
+}
 
 float TweenAlpha::value() const {
     if (auto* p = GetComponent<Panel>()) return p->alpha;
@@ -92,8 +110,10 @@ float TweenAlpha::value() const {
 }
 void TweenAlpha::OnUpdate(float v, bool) {
     float a = from + (to - from) * v;
-    if (auto* p = GetComponent<Panel>()) p->alpha = a;
-    else if (auto* w = GetComponent<Widget>()) w->color.a = a;
+    if (auto* p = GetComponent<Panel>())
+        p->alpha = a;
+    else if (auto* w = GetComponent<Widget>())
+        w->color.a = a;
 }
 
 }  // namespace widgets

@@ -50,6 +50,7 @@ private:
 class TweenPosition : public Tweener {
 public:
     engine::Vector3 from{}, to{};
+
 protected:
     void OnUpdate(float v, bool) override;
 };
@@ -57,6 +58,7 @@ protected:
 class TweenScale : public Tweener {
 public:
     engine::Vector3 from{1, 1, 1}, to{1, 1, 1};
+
 protected:
     void OnUpdate(float v, bool) override;
 };
@@ -66,6 +68,7 @@ class TweenAlpha : public Tweener {
 public:
     float from = 1, to = 1;
     float value() const;
+
 protected:
     void OnUpdate(float v, bool) override;
 };

@@ -29,8 +29,8 @@ struct Entry {
     auto Key() const { return std::tie(panelDepth, panelOrder, depth, order); }
 };
 
-void Walk(const Transform* t, Panel* panel, int panelOrder, std::vector<PanelEntry>& panels, std::vector<Entry>& out,
-          int& counter) {
+void Walk(const Transform* t, Panel* panel, int panelOrder, std::vector<PanelEntry>& panels,
+          std::vector<Entry>& out, int& counter) {
     Object* o = t->gameObject();
     if (!o->activeSelf()) return;
     if (auto* p = o->GetComponent<Panel>(); p && p->enabled()) {
@@ -53,7 +53,8 @@ std::vector<Entry> Gather(const Object& root) {
     std::vector<Entry> out;
     int counter = 0;
     if (root.activeInHierarchy()) Walk(root.transform(), nullptr, -1, panels, out, counter);
-    std::stable_sort(out.begin(), out.end(), [](const Entry& a, const Entry& b) { return a.Key() < b.Key(); });
+    std::stable_sort(out.begin(), out.end(),
+                     [](const Entry& a, const Entry& b) { return a.Key() < b.Key(); });
     return out;
 }
 
@@ -252,7 +253,8 @@ Object* FindByPathSuffix(const std::string& path) {
         Object* o = t->gameObject();
         if (!o->IsDestroyed()) {
             std::string p = o->Path();
-            bool match = p == path || (p.size() > path.size() && p.compare(p.size() - path.size(), path.size(), path) == 0 &&
+            bool match = p == path || (p.size() > path.size() &&
+                                       p.compare(p.size() - path.size(), path.size(), path) == 0 &&
                                        p[p.size() - path.size() - 1] == '/');
             if (match) {
                 if (o->activeInHierarchy()) return o;

@@ -68,7 +68,7 @@ public:
         engine::Vector2 pos;
         bool down = false;  // went down this frame
         bool held = false;
-        bool up = false;    // went up this frame
+        bool up = false;  // went up this frame
         float scroll = 0;
     };
     // Processes one frame of pointer state (Update feeds it from engine::Input).
@@ -86,7 +86,8 @@ public:
     // False, with the reason as a predicate ("is not shown", "is covered by OTHER"), when the control
     // is not shown, takes no touches now (*refused set), lies out of view, or another touch area is
     // on top there.
-    static bool TapPoint(engine::Object* obj, engine::Vector2& at, std::string* why = nullptr, bool* refused = nullptr);
+    static bool TapPoint(engine::Object* obj, engine::Vector2& at, std::string* why = nullptr,
+                         bool* refused = nullptr);
 
 protected:
     void Update() override;

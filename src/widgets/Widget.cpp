@@ -18,20 +18,33 @@ ScreenRect ScreenRect::Intersect(const ScreenRect& o) const {
     return {x0, y0, std::max(0.f, x1 - x0), std::max(0.f, y1 - y0)};
 }
 
-Vector2 UIToScreen(Vector3 ui) { return {kScreenWidth * 0.5f + ui.x, kScreenHeight * 0.5f - ui.y}; }
-Vector3 ScreenToUI(Vector2 s) { return {s.x - kScreenWidth * 0.5f, kScreenHeight * 0.5f - s.y, 0}; }
+Vector2 UIToScreen(Vector3 ui) {
+    return {kScreenWidth * 0.5f + ui.x, kScreenHeight * 0.5f - ui.y};
+}
+Vector3 ScreenToUI(Vector2 s) {
+    return {s.x - kScreenWidth * 0.5f, kScreenHeight * 0.5f - s.y, 0};
+}
 
 Vector2 PivotOffset(Pivot p) {
     switch (p) {
-        case Pivot::TopLeft: return {0, 1};
-        case Pivot::Top: return {0.5f, 1};
-        case Pivot::TopRight: return {1, 1};
-        case Pivot::Left: return {0, 0.5f};
-        case Pivot::Center: return {0.5f, 0.5f};
-        case Pivot::Right: return {1, 0.5f};
-        case Pivot::BottomLeft: return {0, 0};
-        case Pivot::Bottom: return {0.5f, 0};
-        case Pivot::BottomRight: return {1, 0};
+        case Pivot::TopLeft:
+            return {0, 1};
+        case Pivot::Top:
+            return {0.5f, 1};
+        case Pivot::TopRight:
+            return {1, 1};
+        case Pivot::Left:
+            return {0, 0.5f};
+        case Pivot::Center:
+            return {0.5f, 0.5f};
+        case Pivot::Right:
+            return {1, 0.5f};
+        case Pivot::BottomLeft:
+            return {0, 0};
+        case Pivot::Bottom:
+            return {0.5f, 0};
+        case Pivot::BottomRight:
+            return {1, 0};
     }
     return {0.5f, 0.5f};
 }
@@ -56,9 +69,13 @@ Vector2 Widget::LocalMax() const {
     return {(1 - o.x) * width, (1 - o.y) * height};
 }
 
-ScreenRect Widget::ScreenRectangle() const { return RectOf(transform(), LocalMin(), LocalMax()); }
+ScreenRect Widget::ScreenRectangle() const {
+    return RectOf(transform(), LocalMin(), LocalMax());
+}
 
-Panel* Widget::panel() const { return GetComponentInParent<Panel>(); }
+Panel* Widget::panel() const {
+    return GetComponentInParent<Panel>();
+}
 
 float Widget::FinalAlpha() const {
     Panel* p = panel();
@@ -86,8 +103,12 @@ ScreenRect Panel::FinalClip() const {
     return r;
 }
 
-static engine::Rect ToRect(const ScreenRect& r) { return {r.x, r.y, r.w, r.h}; }
-static engine::Color WithAlpha(engine::Color c, float a) { return {c.r, c.g, c.b, a}; }
+static engine::Rect ToRect(const ScreenRect& r) {
+    return {r.x, r.y, r.w, r.h};
+}
+static engine::Color WithAlpha(engine::Color c, float a) {
+    return {c.r, c.g, c.b, a};
+}
 
 void ColorRect::Draw(engine::Canvas& canvas, const ScreenRect& rect, float alpha) {
     canvas.FillRect(ToRect(rect), WithAlpha(color, alpha));
@@ -118,12 +139,16 @@ void UISprite::Draw(engine::Canvas& canvas, const ScreenRect& rect, float alpha)
     if (!sprite_) return;
     engine::Color tint = WithAlpha(color, alpha);
     switch (type) {
-        case Type::Simple: canvas.DrawSprite(sprite_, ToRect(rect), tint, flipX); break;
-        case Type::Sliced: canvas.DrawSpriteSliced(sprite_, ToRect(rect), tint); break;
+        case Type::Simple:
+            canvas.DrawSprite(sprite_, ToRect(rect), tint, flipX);
+            break;
+        case Type::Sliced:
+            canvas.DrawSpriteSliced(sprite_, ToRect(rect), tint);
+            break;
         case Type::Filled:
             if (fillAmount <= 0) return;
-            canvas.DrawSpriteFilled(sprite_, ToRect(rect), std::min(fillAmount, 1.f), static_cast<int>(fillDirection),
-                                    tint);
+            canvas.DrawSpriteFilled(sprite_, ToRect(rect), std::min(fillAmount, 1.f),
+                                    static_cast<int>(fillDirection), tint);
             break;
     }
 }

@@ -139,9 +139,12 @@ void AnimationGraphicAlpha::Stop() {
 engine::Vector3 AnimationRotate::Euler(float turns) const {
     const float e = (is_left_rotate ? 360.f : -360.f) * turns;
     switch (status_rotate_axis) {
-        case StatusRotateAxis::X: return {e, 0, 0};
-        case StatusRotateAxis::Y: return {0, e, 0};
-        case StatusRotateAxis::Z: break;
+        case StatusRotateAxis::X:
+            return {e, 0, 0};
+        case StatusRotateAxis::Y:
+            return {0, e, 0};
+        case StatusRotateAxis::Z:
+            break;
     }
     return {0, 0, e};
 }
@@ -168,7 +171,7 @@ void AnimationPosition::SetTargetPosition(engine::Vector3 p) {
 void AnimationPosition::LateUpdate() {
     auto own = [&] {
         return status_position_standard == StatusPositionStandard::World ? transform()->position()
-                                                                          : transform()->localPosition();
+                                                                         : transform()->localPosition();
     };
     if (is_my_pos_to_start_pos) {
         is_my_pos_to_start_pos = false;
@@ -218,8 +221,9 @@ void AnimationTrembled::Awake() {
 engine::Routine AnimationTrembled::WaitTremble() {
     float t = 0;
     while (t < ani_time) {
-        Target()->SetLocalPosition({v2_origin_pos.x + engine::Random::Range(-v2_max_boundery.x, v2_max_boundery.x),
-                                    v2_origin_pos.y + engine::Random::Range(-v2_max_boundery.y, v2_max_boundery.y), 0});
+        Target()->SetLocalPosition(
+            {v2_origin_pos.x + engine::Random::Range(-v2_max_boundery.x, v2_max_boundery.x),
+             v2_origin_pos.y + engine::Random::Range(-v2_max_boundery.y, v2_max_boundery.y), 0});
         co_await engine::WaitForSecondsRealtime(ani_time_delay);
         // A zero delay would never advance the trembling time.
         t += ani_time_delay > 0 ? ani_time_delay : ani_time;

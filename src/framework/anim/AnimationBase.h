@@ -45,7 +45,9 @@ public:
     // Applies the value at now_time / animation_time, then advances or checks the cycle.
     virtual void ProcessAnimation();
     virtual void CheckCycle();
-    virtual bool IsRemainAnimationCycle() const { return animation_cycle == 0 || animation_cycle != now_cycle_count; }
+    virtual bool IsRemainAnimationCycle() const {
+        return animation_cycle == 0 || animation_cycle != now_cycle_count;
+    }
 
 protected:
     void OnEnable() override;

@@ -87,7 +87,9 @@ struct EnumNames {
 };
 
 template <class E>
-concept ReflectedEnum = std::is_enum_v<E> && requires { EnumNames<E>::Entries(); };
+concept ReflectedEnum = std::is_enum_v<E> && requires {
+    EnumNames<E>::Entries();
+};
 
 // Name of a value; the empty text for a number that has no name.
 template <ReflectedEnum E>
@@ -128,19 +130,19 @@ constexpr std::underlying_type_t<E> EnumInt(E v) {
 }  // namespace ZuvFramework
 
 // Declares `enum class Name : int32_t { ... }` and its names, at namespace scope.
-#define TAVRIN_ENUM(Name, ...)                                                                      \
-    enum class Name : int32_t { __VA_ARGS__ };                                                     \
-    [[maybe_unused]] inline const ::ZuvFramework::detail::EnumInfo<Name>& TavrinEnumInfo(Name) {    \
-        static const ::ZuvFramework::detail::EnumInfo<Name> info{                                  \
-            #Name, ::ZuvFramework::detail::ParseEnumList<Name>(#__VA_ARGS__)};                     \
-        return info;                                                                               \
+#define TAVRIN_ENUM(Name, ...)                                                                   \
+    enum class Name : int32_t { __VA_ARGS__ };                                                   \
+    [[maybe_unused]] inline const ::ZuvFramework::detail::EnumInfo<Name>& TavrinEnumInfo(Name) { \
+        static const ::ZuvFramework::detail::EnumInfo<Name> info{                                \
+            #Name, ::ZuvFramework::detail::ParseEnumList<Name>(#__VA_ARGS__)};                   \
+        return info;                                                                             \
     }
 
 // The same inside a class or struct.
-#define TAVRIN_NESTED_ENUM(Name, ...)                                                               \
-    enum class Name : int32_t { __VA_ARGS__ };                                                     \
-    friend const ::ZuvFramework::detail::EnumInfo<Name>& TavrinEnumInfo(Name) {                     \
-        static const ::ZuvFramework::detail::EnumInfo<Name> info{                                  \
-            #Name, ::ZuvFramework::detail::ParseEnumList<Name>(#__VA_ARGS__)};                     \
-        return info;                                                                               \
+#define TAVRIN_NESTED_ENUM(Name, ...)                                           \
+    enum class Name : int32_t { __VA_ARGS__ };                                  \
+    friend const ::ZuvFramework::detail::EnumInfo<Name>& TavrinEnumInfo(Name) { \
+        static const ::ZuvFramework::detail::EnumInfo<Name> info{               \
+            #Name, ::ZuvFramework::detail::ParseEnumList<Name>(#__VA_ARGS__)};  \
+        return info;                                                            \
     }

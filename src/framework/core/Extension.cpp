@@ -17,10 +17,17 @@ void SetAlphaColor(widgets::Widget* w, float alpha) {
 }
 void SetColorByOption(widgets::Widget* w, StatusColorOption option, float r, float g, float b, float a) {
     switch (option) {
-        case StatusColorOption::Color: SetColor(w, {r, g, b, a}); break;
-        case StatusColorOption::ColorOnly: SetOnlyColor(w, {r, g, b, a}); break;
-        case StatusColorOption::AlphaOnly: SetAlphaColor(w, a); break;
-        case StatusColorOption::None: break;
+        case StatusColorOption::Color:
+            SetColor(w, {r, g, b, a});
+            break;
+        case StatusColorOption::ColorOnly:
+            SetOnlyColor(w, {r, g, b, a});
+            break;
+        case StatusColorOption::AlphaOnly:
+            SetAlphaColor(w, a);
+            break;
+        case StatusColorOption::None:
+            break;
     }
 }
 

@@ -16,18 +16,40 @@ TAVRIN_ENUM(StatusColorOption, Color = 0, ColorOnly = 1, AlphaOnly = 2, None = 3
 
 namespace Extension {
 
-inline engine::Vector2 X(engine::Vector2 v, float x) { return {x, v.y}; }
-inline engine::Vector2 Y(engine::Vector2 v, float y) { return {v.x, y}; }
-inline engine::Vector3 X(engine::Vector3 v, float x) { return {x, v.y, v.z}; }
-inline engine::Vector3 Y(engine::Vector3 v, float y) { return {v.x, y, v.z}; }
-inline engine::Vector3 Z(engine::Vector3 v, float z) { return {v.x, v.y, z}; }
-inline engine::Vector2 SetOneValue(engine::Vector2, float value) { return {value, value}; }
-inline engine::Vector3 SetOneValue(engine::Vector3, float value) { return {value, value, value}; }
+inline engine::Vector2 X(engine::Vector2 v, float x) {
+    return {x, v.y};
+}
+inline engine::Vector2 Y(engine::Vector2 v, float y) {
+    return {v.x, y};
+}
+inline engine::Vector3 X(engine::Vector3 v, float x) {
+    return {x, v.y, v.z};
+}
+inline engine::Vector3 Y(engine::Vector3 v, float y) {
+    return {v.x, y, v.z};
+}
+inline engine::Vector3 Z(engine::Vector3 v, float z) {
+    return {v.x, v.y, z};
+}
+inline engine::Vector2 SetOneValue(engine::Vector2, float value) {
+    return {value, value};
+}
+inline engine::Vector3 SetOneValue(engine::Vector3, float value) {
+    return {value, value, value};
+}
 
-inline engine::Color Red(engine::Color c, float r) { return {r, c.g, c.b, c.a}; }
-inline engine::Color Green(engine::Color c, float g) { return {c.r, g, c.b, c.a}; }
-inline engine::Color Blue(engine::Color c, float b) { return {c.r, c.g, b, c.a}; }
-inline engine::Color Alpha(engine::Color c, float a) { return {c.r, c.g, c.b, a}; }
+inline engine::Color Red(engine::Color c, float r) {
+    return {r, c.g, c.b, c.a};
+}
+inline engine::Color Green(engine::Color c, float g) {
+    return {c.r, g, c.b, c.a};
+}
+inline engine::Color Blue(engine::Color c, float b) {
+    return {c.r, c.g, b, c.a};
+}
+inline engine::Color Alpha(engine::Color c, float a) {
+    return {c.r, c.g, c.b, a};
+}
 
 // On an image widget.
 void SetColor(widgets::Widget* w, engine::Color c);
@@ -39,8 +61,8 @@ void SetColorByOption(widgets::Widget* w, StatusColorOption option, float r, flo
 engine::Object* InstantiateObject(const engine::Object& tmpl, engine::Transform* parent);
 // The same with the given placement, attaching the listed component types to the copy.
 template <class... Types>
-engine::Object* InstantiateObject(const engine::Object& tmpl, engine::Transform* parent, engine::Vector3 position,
-                                  engine::Vector3 scale, engine::Vector3 euler) {
+engine::Object* InstantiateObject(const engine::Object& tmpl, engine::Transform* parent,
+                                  engine::Vector3 position, engine::Vector3 scale, engine::Vector3 euler) {
     engine::Object* copy = InstantiateObject(tmpl, parent);
     if (!copy) return nullptr;
     copy->transform()->SetLocalPosition(position);

@@ -16,7 +16,7 @@ TextAssetPtr LoadTextAsset(const std::string& resourcePath) {
 }
 
 std::optional<std::vector<std::string>> ParsePathList(const std::string& json, const char* key,
-                                                       std::string& error) {
+                                                      std::string& error) {
     auto doc = nlohmann::json::parse(json, nullptr, /*allow_exceptions=*/false);
     if (doc.is_discarded()) {
         error = "not valid JSON";
@@ -102,9 +102,9 @@ std::vector<DataTableBase> ReadCSVData::LoadCSVData(StatusCSVDataKey key) {
     const size_t width = SplitCells(file->text.substr(0, file->text.find('\n'))).size();
     for (size_t i = 0; i < rows.size(); ++i)
         if (rows[i].MyData().size() != width) {
-            TableHealth::NoteBadRow(key, static_cast<int>(i) + 1,
-                                    std::to_string(rows[i].MyData().size()) + " cells, the header has " +
-                                        std::to_string(width));
+            TableHealth::NoteBadRow(
+                key, static_cast<int>(i) + 1,
+                std::to_string(rows[i].MyData().size()) + " cells, the header has " + std::to_string(width));
             break;
         }
     return rows;

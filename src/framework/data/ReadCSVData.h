@@ -52,6 +52,6 @@ private:
 // Parses a path list JSON: one object whose key holds an array of strings. nullopt (with the
 // reason in error) for anything else.
 std::optional<std::vector<std::string>> ParsePathList(const std::string& json, const char* key,
-                                                       std::string& error);
+                                                      std::string& error);
 
 }  // namespace ZuvFramework

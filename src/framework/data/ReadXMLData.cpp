@@ -43,7 +43,8 @@ TextAssetPtr ReadXMLData::FileOf(StatusXMLDataKey key) {
     return files[static_cast<size_t>(index)];
 }
 
-std::optional<std::vector<DataTableBase>> ReadXMLData::ParseRecords(const std::string& xml, std::string& error) {
+std::optional<std::vector<DataTableBase>> ReadXMLData::ParseRecords(const std::string& xml,
+                                                                    std::string& error) {
     auto root = engine::Xml::Parse(xml, &error);
     if (!root) return std::nullopt;
     std::vector<DataTableBase> rows;

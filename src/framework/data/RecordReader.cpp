@@ -1,20 +1,24 @@
 #include "framework/data/RecordReader.h"
 
+#include <fmt/format.h>
 #include <charconv>
 #include <cmath>
-#include <fmt/format.h>
 
 namespace ZuvFramework {
 
 namespace {
-bool IsWhite(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+bool IsWhite(char c) {
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
 
 std::string_view Trim(std::string_view s) {
     while (!s.empty() && IsWhite(s.front())) s.remove_prefix(1);
     while (!s.empty() && IsWhite(s.back())) s.remove_suffix(1);
     return s;
 }
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 }  // namespace
 
 std::optional<int32_t> CellConvert::ToInt(std::string_view cell) {
@@ -73,9 +77,9 @@ std::optional<float> CellConvert::ToFloat(std::string_view cell) {
 
 const std::string& RecordReader::Next(const char* what) {
     if (cursor_ < 0 || static_cast<size_t>(cursor_) >= cells_.size())
-        throw RecordError(cursor_, "",
-                          fmt::format("missing {} cell at column {} (row has {} cells)", what, cursor_,
-                                      cells_.size()));
+        throw RecordError(
+            cursor_, "",
+            fmt::format("missing {} cell at column {} (row has {} cells)", what, cursor_, cells_.size()));
     return cells_[static_cast<size_t>(cursor_++)];
 }
 
@@ -92,11 +96,14 @@ float RecordReader::ReadFloat() {
     const std::string& cell = Next("number");
     auto v = CellConvert::ToFloat(cell);
     if (!v)
-        throw RecordError(cursor_ - 1, cell, fmt::format("column {}: '{}' is not a number", cursor_ - 1, cell));
+        throw RecordError(cursor_ - 1, cell,
+                          fmt::format("column {}: '{}' is not a number", cursor_ - 1, cell));
     return *v;
 }
 
-std::string RecordReader::ReadText() { return Next("text"); }
+std::string RecordReader::ReadText() {
+    return Next("text");
+}
 
 std::vector<std::string> RecordReader::ReadRest() {
     std::vector<std::string> out;

@@ -27,7 +27,9 @@ std::map<std::string, Stop>& Stops() {
     return m;
 }
 // The file of a holder: the holder names match their key names but for the look table.
-std::string KeyName(StatusCSVDataKey key) { return std::string(EnumName(key)); }
+std::string KeyName(StatusCSVDataKey key) {
+    return std::string(EnumName(key));
+}
 const char* HolderOf(const std::string& keyName) {
     return keyName == "CSVCharacterResourceTable" ? "CSVCharacterResourcesTable" : nullptr;
 }
@@ -43,13 +45,18 @@ void NoteBadRow(StatusCSVDataKey key, int row, const std::string& reason) {
     f.badReason = reason;
 }
 
-void NoteLoadStart(const std::string& table) { Stops().erase(table); }
+void NoteLoadStart(const std::string& table) {
+    Stops().erase(table);
+}
 
-void NoteStop(const std::string& table, int row, const std::string& reason) { Stops()[table] = Stop{row, reason}; }
+void NoteStop(const std::string& table, int row, const std::string& reason) {
+    Stops()[table] = Stop{row, reason};
+}
 
 bool IsWhole(StatusCSVDataKey key, const std::string& table) {
     auto f = Files().find(KeyName(key));
-    if (f != Files().end() && (!f->second.found || f->second.rows == 0 || f->second.badRow != 0)) return false;
+    if (f != Files().end() && (!f->second.found || f->second.rows == 0 || f->second.badRow != 0))
+        return false;
     return Stops().count(table) == 0;
 }
 
@@ -60,8 +67,10 @@ std::vector<Damage> Damaged() {
         const char* holder = HolderOf(name);
         const std::string table = holder ? holder : name;
         fileOfHolder[table] = state.file;
-        if (!state.found) out.push_back({table, state.file, "missing", 0});
-        else if (state.rows == 0) out.push_back({table, state.file, "no rows", 0});
+        if (!state.found)
+            out.push_back({table, state.file, "missing", 0});
+        else if (state.rows == 0)
+            out.push_back({table, state.file, "no rows", 0});
         else if (state.badRow != 0 && Stops().count(table) == 0)
             out.push_back({table, state.file, "row " + std::to_string(state.badRow) + ": " + state.badReason,
                            state.badRow});

@@ -3,7 +3,8 @@
 //
 //   void CSVMonsterTable::LoadTableData() {
 //       ZuvFramework::LoadTableRows<MonsterInfo>(StatusCSVDataKey::CSVMonsterTable,
-//                                                [&](MonsterInfo&& r) { list_MonsterInfo.push_back(std::move(r)); });
+//                                                [&](MonsterInfo&& r) {
+//                                                list_MonsterInfo.push_back(std::move(r)); });
 //   }
 //
 // Each row becomes a Record built from the row (Record(DataTableBase)); the first row whose cells do not

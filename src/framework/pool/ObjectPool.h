@@ -18,13 +18,16 @@ public:
     using Maker = std::function<T(uint16_t)>;
 
     ObjectPool(int capacity, Maker onNew, Action onGet, Action onRelease, std::string name, uint16_t value)
-        : ObjectPool(capacity, false, std::move(onNew), std::move(onGet), std::move(onRelease), std::move(name),
-                     value) {}
+        : ObjectPool(capacity, false, std::move(onNew), std::move(onGet), std::move(onRelease),
+                     std::move(name), value) {}
     // With useMaximum, at most capacity objects are made; past that Get hands out the oldest one again.
     ObjectPool(int capacity, bool useMaximum, Maker onNew, Action onGet, Action onRelease, std::string name,
                uint16_t value)
-        : onGet_(std::move(onGet)), onRelease_(std::move(onRelease)), onNew_(std::move(onNew)),
-          name_(std::move(name)), value_(value) {
+        : onGet_(std::move(onGet)),
+          onRelease_(std::move(onRelease)),
+          onNew_(std::move(onNew)),
+          name_(std::move(name)),
+          value_(value) {
         if (!onNew_) throw std::invalid_argument("New action can't be null!");
         stack_.reserve(static_cast<size_t>(std::max(0, capacity)));
         if (useMaximum) maximum_ = capacity;

@@ -33,9 +33,12 @@ void PooledObjectBase::PoolingObject() {
 
 ObjectPoolingManager::PoolMap& ObjectPoolingManager::ReturnDictionaryByType(Status_PoolingObjectType kind) {
     switch (kind) {
-        case Status_PoolingObjectType::MonsterObject: return dic_monster_obj_pooled;
-        case Status_PoolingObjectType::BossObject: return dic_boss_obj_pooled;
-        default: return dic_obj_pooled;
+        case Status_PoolingObjectType::MonsterObject:
+            return dic_monster_obj_pooled;
+        case Status_PoolingObjectType::BossObject:
+            return dic_boss_obj_pooled;
+        default:
+            return dic_obj_pooled;
     }
 }
 
@@ -55,7 +58,8 @@ void ObjectPoolingManager::RegistPooledObject(Status_PoolingObjectType kind, con
     object->CachedTransform()->SetParent(transform(), false);
 }
 
-PooledObjectBase* ObjectPoolingManager::ReturnLoadResources(Status_PoolingObjectType kind, const std::string& name,
+PooledObjectBase* ObjectPoolingManager::ReturnLoadResources(Status_PoolingObjectType kind,
+                                                            const std::string& name,
                                                             engine::Transform* parent) {
     PoolMap& map = ReturnDictionaryByType(kind);
     auto it = map.find(name);

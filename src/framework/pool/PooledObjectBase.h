@@ -8,23 +8,10 @@
 
 namespace ZuvFramework {
 
-TAVRIN_ENUM(Status_PoolingObjectType,
-            None = 0,
-            PlayerObject = 1,
-            MonsterObject = 2,
-            BossObject = 3,
-            BulletObject = 4,
-            RoundObject = 5,
-            BossAIObject = 6,
-            MonsterSpawner = 7,
-            DropItemObject = 8,
-            DropItemObjectUI = 9,
-            DamageObject = 10,
-            AlertObject = 11,
-            TranscendenceObjectNormal = 12,
-            TranscendenceObjectSpecial = 13,
-            CommonEffectObject = 14,
-            ChestObject = 15)
+TAVRIN_ENUM(Status_PoolingObjectType, None = 0, PlayerObject = 1, MonsterObject = 2, BossObject = 3,
+            BulletObject = 4, RoundObject = 5, BossAIObject = 6, MonsterSpawner = 7, DropItemObject = 8,
+            DropItemObjectUI = 9, DamageObject = 10, AlertObject = 11, TranscendenceObjectNormal = 12,
+            TranscendenceObjectSpecial = 13, CommonEffectObject = 14, ChestObject = 15)
 
 class PooledObjectBase : public PrefabComponent {
 public:

@@ -30,8 +30,12 @@ engine::Routine PrefabComponent::WaitDisable(float seconds) {
     CachedGameObject()->SetActive(false);
 }
 
-void PrefabComponent::Disable(float seconds) { engine::StartRoutine(*this, WaitDisable(seconds)); }
+void PrefabComponent::Disable(float seconds) {
+    engine::StartRoutine(*this, WaitDisable(seconds));
+}
 
-void PrefabComponent::Destroy(float seconds) { engine::Object::Destroy(CachedGameObject(), seconds); }
+void PrefabComponent::Destroy(float seconds) {
+    engine::Object::Destroy(CachedGameObject(), seconds);
+}
 
 }  // namespace ZuvFramework

@@ -19,7 +19,8 @@ public:
     template <class... Types>
     PrefabComponent* InstantiateObject(engine::Transform* parent, engine::Vector3 local_position,
                                        engine::Vector3 local_euler_angles) {
-        return InstantiateObject<Types...>(parent, engine::Vector3::one(), local_position, local_euler_angles);
+        return InstantiateObject<Types...>(parent, engine::Vector3::one(), local_position,
+                                           local_euler_angles);
     }
     template <class... Types>
     PrefabComponent* InstantiateObject(engine::Transform* parent, engine::Vector3 local_scale,
@@ -36,14 +37,16 @@ public:
         return copy ? copy->GetCachedComponent<T>() : nullptr;
     }
     template <class T, class... Types>
-    T* InstantiateType(engine::Transform* parent, engine::Vector3 local_position, engine::Vector3 local_euler_angles) {
+    T* InstantiateType(engine::Transform* parent, engine::Vector3 local_position,
+                       engine::Vector3 local_euler_angles) {
         PrefabComponent* copy = InstantiateObject<Types...>(parent, local_position, local_euler_angles);
         return copy ? copy->GetCachedComponent<T>() : nullptr;
     }
     template <class T, class... Types>
     T* InstantiateType(engine::Transform* parent, engine::Vector3 local_scale, engine::Vector3 local_position,
                        engine::Vector3 local_euler_angles) {
-        PrefabComponent* copy = InstantiateObject<Types...>(parent, local_scale, local_position, local_euler_angles);
+        PrefabComponent* copy =
+            InstantiateObject<Types...>(parent, local_scale, local_position, local_euler_angles);
         return copy ? copy->GetCachedComponent<T>() : nullptr;
     }
 
@@ -54,7 +57,8 @@ public:
 
 private:
     PrefabComponent* MakeCopy(engine::Transform* parent);
-    static void Place(PrefabComponent* copy, engine::Vector3 scale, engine::Vector3 position, engine::Vector3 euler);
+    static void Place(PrefabComponent* copy, engine::Vector3 scale, engine::Vector3 position,
+                      engine::Vector3 euler);
     engine::Routine WaitDisable(float seconds);
 };
 

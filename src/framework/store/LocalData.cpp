@@ -8,7 +8,9 @@
 
 namespace ZuvFramework {
 
-engine::PrefStore& LocalData::Store() { return engine::Prefs::Store(); }
+engine::PrefStore& LocalData::Store() {
+    return engine::Prefs::Store();
+}
 
 LocalData::LocalData() {
     auto registry = Store().Get(game_identity_);
@@ -17,8 +19,8 @@ LocalData::LocalData() {
     size_t start = 0;
     while (true) {
         size_t slash = registry->find('/', start);
-        list_data_key_.push_back(registry->substr(start, slash == std::string::npos ? std::string::npos
-                                                                                     : slash - start));
+        list_data_key_.push_back(
+            registry->substr(start, slash == std::string::npos ? std::string::npos : slash - start));
         if (slash == std::string::npos) break;
         start = slash + 1;
     }
@@ -34,7 +36,9 @@ std::string LocalData::FullKey(StatusLocalDataKey key, const std::string& second
     return FullKey(key) + "_" + second + "_" + third;
 }
 
-bool LocalData::HasKey(StatusLocalDataKey key) const { return Store().HasKey(FullKey(key)); }
+bool LocalData::HasKey(StatusLocalDataKey key) const {
+    return Store().HasKey(FullKey(key));
+}
 bool LocalData::HasKey(StatusLocalDataKey key, const std::string& second) const {
     return Store().HasKey(FullKey(key, second));
 }
@@ -42,7 +46,9 @@ bool LocalData::HasKey(StatusLocalDataKey key, const std::string& second, const 
     return Store().HasKey(FullKey(key, second, third));
 }
 
-void LocalData::DeleteKey(StatusLocalDataKey key) { Store().DeleteKey(FullKey(key)); }
+void LocalData::DeleteKey(StatusLocalDataKey key) {
+    Store().DeleteKey(FullKey(key));
+}
 void LocalData::DeleteKey(StatusLocalDataKey key, const std::string& second) {
     Store().DeleteKey(FullKey(key, second));
 }
@@ -57,7 +63,9 @@ void LocalData::SaveFull(const std::string& full, const std::string& value) {
     Store().SetMany({{game_identity_, RegistryText()}, {full, value}});
 }
 
-void LocalData::SaveStringData(StatusLocalDataKey key, const std::string& value) { SaveFull(FullKey(key), value); }
+void LocalData::SaveStringData(StatusLocalDataKey key, const std::string& value) {
+    SaveFull(FullKey(key), value);
+}
 void LocalData::SaveStringData(StatusLocalDataKey key, const std::string& value, const std::string& second) {
     SaveFull(FullKey(key, second), value);
 }
@@ -71,7 +79,9 @@ std::string LocalData::LoadFull(const std::string& full, const std::string& def)
     return v ? *v : def;
 }
 
-std::string LocalData::LoadStringData(StatusLocalDataKey key) const { return LoadFull(FullKey(key), ""); }
+std::string LocalData::LoadStringData(StatusLocalDataKey key) const {
+    return LoadFull(FullKey(key), "");
+}
 std::string LocalData::LoadStringData(StatusLocalDataKey key, const std::string& second) const {
     return LoadFull(FullKey(key, second), "");
 }
@@ -86,8 +96,8 @@ std::string LocalData::LoadStringData(const std::string& def, StatusLocalDataKey
                                       const std::string& second) const {
     return LoadFull(FullKey(key, second), def);
 }
-std::string LocalData::LoadStringData(const std::string& def, StatusLocalDataKey key, const std::string& second,
-                                      const std::string& third) const {
+std::string LocalData::LoadStringData(const std::string& def, StatusLocalDataKey key,
+                                      const std::string& second, const std::string& third) const {
     return LoadFull(FullKey(key, second, third), def);
 }
 

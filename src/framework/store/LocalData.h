@@ -16,18 +16,9 @@ class PrefStore;
 
 namespace ZuvFramework {
 
-TAVRIN_ENUM(StatusLocalDataKey,
-            Data_Player = 0,
-            Data_Key_Item_Unique_Key = 1,
-            Data_Key_Item = 2,
-            Data_HeroCreateTime = 3,
-            Data_HeroCreateCount = 4,
-            Data_LeavingGoldTime = 5,
-            Data_AutoCombine = 6,
-            Data_Normal_Gacha = 7,
-            Data_Premium_Gacha = 8,
-            Data_FirstLanguage_Check = 9,
-            Data_Language = 10)
+TAVRIN_ENUM(StatusLocalDataKey, Data_Player = 0, Data_Key_Item_Unique_Key = 1, Data_Key_Item = 2,
+            Data_HeroCreateTime = 3, Data_HeroCreateCount = 4, Data_LeavingGoldTime = 5, Data_AutoCombine = 6,
+            Data_Normal_Gacha = 7, Data_Premium_Gacha = 8, Data_FirstLanguage_Check = 9, Data_Language = 10)
 
 struct DataKey {
     std::vector<std::string> data_key_list;
@@ -70,10 +61,12 @@ public:
     // The stored text, or the empty text when absent.
     std::string LoadStringData(StatusLocalDataKey key) const;
     std::string LoadStringData(StatusLocalDataKey key, const std::string& second) const;
-    std::string LoadStringData(StatusLocalDataKey key, const std::string& second, const std::string& third) const;
+    std::string LoadStringData(StatusLocalDataKey key, const std::string& second,
+                               const std::string& third) const;
     // The stored text, or def when absent (nothing is stored).
     std::string LoadStringData(const std::string& def, StatusLocalDataKey key) const;
-    std::string LoadStringData(const std::string& def, StatusLocalDataKey key, const std::string& second) const;
+    std::string LoadStringData(const std::string& def, StatusLocalDataKey key,
+                               const std::string& second) const;
     std::string LoadStringData(const std::string& def, StatusLocalDataKey key, const std::string& second,
                                const std::string& third) const;
 

@@ -11,8 +11,9 @@ namespace ZuvFramework {
 bool TimeCheckBase::EndIsTampered() {
     const double period = Added_second();
     if (period <= 0 || remain_time <= period + 1) return false;
-    engine::Log::Warning("Countdown {} ends in {:.0f} s, more than its period of {:.0f} s; starting a new period",
-                         EnumName(eStatusLocalDataKey), remain_time, period);
+    engine::Log::Warning(
+        "Countdown {} ends in {:.0f} s, more than its period of {:.0f} s; starting a new period",
+        EnumName(eStatusLocalDataKey), remain_time, period);
     ResetCheckTime();
     return true;
 }
@@ -81,9 +82,15 @@ void TimeCheckAutoChecked::Start() {
     OnStartCheckTime();
 }
 
-void TimeCheckAutoChecked::ResetCheckTime() { TimeCheckBase::ResetCheckTime(); }
-void TimeCheckAutoChecked::OnStartCheckTime() { TimeCheckBase::OnStartCheckTime(); }
-void TimeCheckAutoChecked::UpdateStatus() { TimeCheckBase::UpdateStatus(); }
+void TimeCheckAutoChecked::ResetCheckTime() {
+    TimeCheckBase::ResetCheckTime();
+}
+void TimeCheckAutoChecked::OnStartCheckTime() {
+    TimeCheckBase::OnStartCheckTime();
+}
+void TimeCheckAutoChecked::UpdateStatus() {
+    TimeCheckBase::UpdateStatus();
+}
 
 void TimeCheckAutoChecked::OnCompleteTime() {
     if (!IsReturnComplete()) {

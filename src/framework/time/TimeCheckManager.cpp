@@ -1,10 +1,10 @@
 #include "framework/time/TimeCheckManager.h"
 
+#include <fmt/format.h>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <exception>
-#include <fmt/format.h>
 
 #include "engine/Log.h"
 
@@ -28,7 +28,8 @@ void TimeCheckManager::SaveRemainDateTime(StatusLocalDataKey key, engine::DateTi
     try {
         LocalData::Instance()->SaveStringData(key, end_time.ToString());
     } catch (const std::exception& e) {
-        engine::Log::Warning("Countdown {}: end time not stored ({}); kept for this run", EnumName(key), e.what());
+        engine::Log::Warning("Countdown {}: end time not stored ({}); kept for this run", EnumName(key),
+                             e.what());
     }
 }
 
@@ -56,7 +57,9 @@ std::string TimeCheckManager::ReturnRemainTimeString(StatusLocalDataKey key) {
 
 namespace {
 // At least two digits, sign in front: -1 -> "-01".
-std::string TwoDigits(int64_t v) { return fmt::format("{}{:02}", v < 0 ? "-" : "", std::llabs(v)); }
+std::string TwoDigits(int64_t v) {
+    return fmt::format("{}{:02}", v < 0 ? "-" : "", std::llabs(v));
+}
 }  // namespace
 
 std::string TimeCheckManager::FormatRemainSpan(double seconds) {

@@ -27,7 +27,9 @@ public:
     // The span text on its own (span in seconds).
     static std::string FormatRemainSpan(double seconds);
 
-    const std::map<StatusLocalDataKey, engine::DateTime>& dic_checked_time() const { return dic_checked_time_; }
+    const std::map<StatusLocalDataKey, engine::DateTime>& dic_checked_time() const {
+        return dic_checked_time_;
+    }
 
 private:
     std::map<StatusLocalDataKey, engine::DateTime> dic_checked_time_;
