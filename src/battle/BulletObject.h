@@ -15,8 +15,8 @@ public:
     SpriteAnimation* com_SpriteAnimation = nullptr;
     BulletInfo my_BulletInfo;
     DamageInfo my_DamageInfo;
-    engine::Ref<CharacterObjectBase> my_CharacterObjectBase;
-    engine::Ref<CharacterObjectBase> target_CharacterObjectBase;
+    engine::Handle<CharacterObjectBase> my_CharacterObjectBase;
+    engine::Handle<CharacterObjectBase> target_CharacterObjectBase;
     float damage = 0;
     bool is_moving = false;
 

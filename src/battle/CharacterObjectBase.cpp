@@ -545,7 +545,9 @@ float CharacterObjectBase::ReduceDamage(CharacterObjectBase* other, float d) {
 
 // ---- hits ----
 
-bool CharacterObjectBase::SetHealth(DamageInfo hit) {
+// The hit is taken by value on purpose: it may belong to a bullet, area or unit that this very hit
+// sends back to its pool.
+bool CharacterObjectBase::SetHealth(DamageInfo hit) {  // NOLINT(performance-unnecessary-value-param)
     // A fallen unit takes nothing more, and nothing lands once the battle has ended.
     if (IsDead()) return false;
     if (GameManager* gm = GameManager::Instance(); gm && gm->Is_battle_over()) return false;

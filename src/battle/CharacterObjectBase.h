@@ -37,7 +37,7 @@ class NavMover;
 
 // One hit, copied by value. The attacker may be absent (a scripted hit, a boss's wake-up strike).
 struct DamageInfo {
-    engine::Ref<CharacterObjectBase> attacker_CharacterObjectBase;
+    engine::Handle<CharacterObjectBase> attacker_CharacterObjectBase;
     StatusAttackType e_StatusAttackType = StatusAttackType::None;
     StatusDamageType e_StatusDamageType = StatusDamageType::Physical;
     float damage = 0;
@@ -58,7 +58,7 @@ public:
     StatusAttackType e_StatusAttackType = StatusAttackType::None;
     StatusDamageType e_StatusDamageType = StatusDamageType::Physical;
     StatusDirection e_StatusDirection = StatusDirection::Front;
-    engine::Ref<CharacterObjectBase> target_CharacterObjectBase;
+    engine::Handle<CharacterObjectBase> target_CharacterObjectBase;
     engine::SphereCollider* my_trigger_collider = nullptr;  // scene
     engine::Collider* my_bound_collider = nullptr;          // scene
     engine::Collider* my_physics_collider = nullptr;        // scene

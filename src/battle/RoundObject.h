@@ -17,7 +17,7 @@ public:
     SpriteAnimation* com_SpriteAnimation = nullptr;
     DamageInfo my_DamageInfo;
     int32_t spr_id = 0;
-    std::vector<engine::Ref<CharacterObjectBase>> list_targetted_CharacterObjectBase;
+    std::vector<engine::Handle<CharacterObjectBase>> list_targetted_CharacterObjectBase;
     // Counts the uses, so an owner holding an old use does not strike through the next owner's.
     uint32_t use_serial = 0;
 

@@ -52,7 +52,7 @@ void UIDungeonPanel::Setup(DungeonPopup* popup, int32_t i) {
     my_idx = i;
     auto* dungeon = CSVDungeonTable::Instance();
     const auto* rows = dungeon ? &dungeon->List_DungeonInfo() : nullptr;
-    const size_t at = static_cast<size_t>(10 * i);
+    const size_t at = static_cast<size_t>(i) * 10;  // a negative row lands past the end
     my_DungeonInfo = rows && at < rows->size() ? &(*rows)[at] : nullptr;
     auto* res = CSVCharacterResourcesTable::Instance();
     auto* cat = CharacterSpriteManager::Instance();
