@@ -11,7 +11,7 @@ namespace Tavrin::scene {
 // The quest manager and the game-services bridge (before the start-up sequence runs).
 void BuildComebackManagers();
 // The two draw buttons (in the lower-left grid) and the leaving coin.
-void BuildComebackHud(engine::Transform* hud, engine::Transform* leftBottom, GameUIManager* ui);
+void BuildComebackHud(engine::Transform* homeUi, engine::Transform* leftBottom, GameUIManager* ui);
 void BuildComebackPopups(engine::Transform* popupsRoot);
 // Driver commands and dump sections (ComebackDriver.cpp).
 void RegisterComebackDriver();

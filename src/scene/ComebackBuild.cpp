@@ -769,13 +769,13 @@ void BuildComebackManagers() {
     };
 }
 
-void BuildComebackHud(Transform* hud, Transform* leftBottom, GameUIManager* ui) {
+void BuildComebackHud(Transform* homeUi, Transform* leftBottom, GameUIManager* ui) {
     engine::Vector2 g = widgets::UIToScreen(leftBottom->position());
     DrawButton(leftBottom, "NormalGachaButton", g.x, g.y, false, &ui->normal_gacha_UINewObject);
     auto* premium =
         DrawButton(leftBottom, "PremiumGachaButton", g.x, g.y + 96, true, &ui->premium_gacha_UINewObject);
     ui->obj_premium_gacha = premium->gameObject();
-    ui->com_UILeavingCoin = BuildLeavingCoin(hud);
+    ui->com_UILeavingCoin = BuildLeavingCoin(homeUi);
 }
 
 void BuildComebackPopups(Transform* popupsRoot) {

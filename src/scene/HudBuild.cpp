@@ -171,7 +171,8 @@ void BuildHudAndPopups(Transform* gameRoot) {
     ui->grid_leftbottom_ui = leftBottom->AddComponent<widgets::Grid>();
     ui->grid_leftbottom_ui->arrangement = widgets::Grid::Arrangement::Vertical;
     ui->grid_leftbottom_ui->cellHeight = 96;
-    BuildComebackHud(hudT, leftBottom->transform(), ui);
+    // The coin belongs to the home controls that a battle fades away.
+    BuildComebackHud(top->transform(), leftBottom->transform(), ui);
     ui->obj_test_get_hero = nullptr;
 
     // ---- drop targets in the world (top of the field) ----
