@@ -343,10 +343,12 @@ void BuildDungeonPopup(Transform* root, PopupManager* pm, GamePrefabManager* pre
     panel->clipping = true;
     panel->clipSize = {600, 780};
     auto* sv = view->AddComponent<widgets::ScrollView>();
+    sv->movement = widgets::ScrollView::Movement::Vertical;
     view->AddComponent<widgets::BoxCollider>()->useWidgetRect = false;
     view->GetComponent<widgets::BoxCollider>()->size = {600, 780};
     view->AddComponent<widgets::DragScrollView>()->scrollView = sv;
-    Object* grid = ObjAt("Grid", view->transform(), 360, 690 - 390 + 4);
+    // The first row's centre half a cell below the clip's top edge, so it shows whole.
+    Object* grid = ObjAt("Grid", view->transform(), 360, 690 - 390 + 126 / 2 + 4);
     auto* g = grid->AddComponent<widgets::Grid>();
     g->arrangement = widgets::Grid::Arrangement::Vertical;
     g->cellHeight = 126;
