@@ -25,6 +25,7 @@
 #include "roster/GameManager.h"
 #include "scene/Battle.h"
 #include "scene/HudWidgets.h"
+#include "scene/WorldParts.h"
 #include "tables/TavrinGameConstants.h"
 #include "ui/BattlePopups.h"
 #include "ui/GameUIManager.h"
@@ -53,24 +54,6 @@ namespace {
 constexpr Color kInk{0.25f, 0.17f, 0.1f, 1};
 // Round areas draw on their own layer so the field's object taps never find them.
 constexpr int kRoundLayer = C::layer_map;
-
-Object* Child(const std::string& name, Transform* parent, int layer, Vector3 pos = {},
-              Vector3 scale = {1, 1, 1}) {
-    Object* o = Object::Create(name, parent);
-    o->layer = layer;
-    o->transform()->SetLocalPosition(pos);
-    o->transform()->SetLocalScale(scale);
-    return o;
-}
-
-engine::SpriteRenderer* Renderer(Object* o, const std::string& sprite, Color c = Color::white(),
-                                 int order = 0) {
-    auto* r = o->AddComponent<engine::SpriteRenderer>();
-    if (!sprite.empty()) r->sprite(engine::Resources::LoadSprite(sprite));
-    r->color(c);
-    r->sortingOrder(order);
-    return r;
-}
 
 template <class Tp>
 Tp* Template(const std::string& name, Transform* parent, std::function<Object*(Transform*)> build) {

@@ -22,6 +22,7 @@
 #include "scene/Battle.h"
 #include "scene/Field.h"
 #include "scene/HudWidgets.h"
+#include "scene/WorldParts.h"
 #include "tables/TavrinGameConstants.h"
 #include "ui/GameUIManager.h"
 #include "ui/TutorialPopup.h"
@@ -69,24 +70,6 @@ constexpr float kAutoCombineCooldown = 60.f;  // base cool-down of the auto-comb
 // Heroes on the field are drawn 1.5 times their battle size (three screen pixels per art pixel), so
 // they read beside the HUD buttons; everything under the hero scales with it, its touch area too.
 constexpr float kFieldHeroScale = 1.5f;
-
-Object* Child(const std::string& name, Transform* parent, int layer, Vector3 pos = {},
-              Vector3 scale = {1, 1, 1}) {
-    Object* o = Object::Create(name, parent);
-    o->layer = layer;
-    o->transform()->SetLocalPosition(pos);
-    o->transform()->SetLocalScale(scale);
-    return o;
-}
-
-engine::SpriteRenderer* Renderer(Object* o, const std::string& sprite, Color c = Color::white(),
-                                 int order = 0) {
-    auto* r = o->AddComponent<engine::SpriteRenderer>();
-    if (!sprite.empty()) r->sprite(engine::Resources::LoadSprite(sprite));
-    r->color(c);
-    r->sortingOrder(order);
-    return r;
-}
 
 // A hero: shadow, body (holding the sprites, scaled by the "Upgrade" pop), party marker, selection
 // ring, touch area and a health bar that only the battle shows.
