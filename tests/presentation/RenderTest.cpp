@@ -2,6 +2,9 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -57,7 +60,7 @@ TEST_F(RenderTest, PassesDrawInOrderUnderAndOverTheWorldAndTheFrameSavesAsPng) {
     });
     engine::Render::DrawFrame(world);
     EXPECT_EQ(order, (std::vector<int>{-1, 5, 10}));
-    EXPECT_EQ(engine::Render::ReadPixel(60, 60), kBlue);   // the later pass covers the earlier one
+    EXPECT_EQ(engine::Render::ReadPixel(60, 60), kBlue);  // the later pass covers the earlier one
     EXPECT_EQ(engine::Render::ReadPixel(120, 120), kRed);
     EXPECT_EQ(engine::Render::ReadPixel(360, 640), kRed);  // the world sprite over the background
     EXPECT_EQ(engine::Render::ReadPixel(360, 700), engine::Color(0, 1, 0, 1));
@@ -76,7 +79,10 @@ TEST_F(RenderTest, CameraMapsTheGroundPlaneWithRightAsXAndUpAsZ) {
     const struct {
         engine::Vector3 world;
         engine::Vector2 screen;
-    } cases[] = {{{2, 0, -1}, {360, 640}}, {{3, 0, -1}, {440, 640}}, {{2, 0, 0}, {360, 560}}, {{-2.5f, 0, -9}, {0, 1280}}};
+    } cases[] = {{{2, 0, -1}, {360, 640}},
+                 {{3, 0, -1}, {440, 640}},
+                 {{2, 0, 0}, {360, 560}},
+                 {{-2.5f, 0, -9}, {0, 1280}}};
     for (const auto& c : cases) {
         const engine::Vector3 s = cam->WorldToScreenPoint(c.world);
         EXPECT_NEAR(s.x, c.screen.x, 1e-3);
@@ -108,11 +114,10 @@ TEST_F(RenderTest, DrawOrderIsLayerThenOrderThenFurtherUpFirst) {
         float blueZ;
         engine::Color top;
     } cases[] = {
-        {1, 0, 0, 0, 9, 0, kRed},          // layer beats order
-        {0, 3, 0, 0, 2, 0, kRed},          // order beats position
-        {0, 0, 0.1f, 0, 0, 0, kBlue},      // red is further up the screen: drawn first, behind
-        {0, 0, -0.1f, 0, 0, 0, kRed},
-        {0, 0, 0.1f, 0, 1, 0.4f, kBlue},   // order wins over position again
+        {1, 0, 0, 0, 9, 0, kRed},      // layer beats order
+        {0, 3, 0, 0, 2, 0, kRed},      // order beats position
+        {0, 0, 0.1f, 0, 0, 0, kBlue},  // red is further up the screen: drawn first, behind
+        {0, 0, -0.1f, 0, 0, 0, kRed}, {0, 0, 0.1f, 0, 1, 0.4f, kBlue},  // order wins over position again
     };
     for (const auto& c : cases) {
         red->sortingLayer(c.redLayer);
@@ -133,15 +138,96 @@ TEST_F(RenderTest, DrawOrderIsLayerThenOrderThenFurtherUpFirst) {
     EXPECT_EQ(engine::Render::ReadPixel(360, 640), engine::Color(0, 0, 0, 1));
 }
 
+// A frame is compared with the last one drawn: unchanged, it is left as it is; changed, only the tiles
+// whose draws changed are drawn again (forced here on the software frame, with draws it clips exactly),
+// and the result is the frame a whole draw gives.
+TEST_F(RenderTest, OnlyWhatChangedIsDrawnAgainAndTheFrameEqualsAWholeDraw) {
+    ASSERT_TRUE(engine::Atlas::Mount(kData + "/colors/manifest.json"));
+    const engine::Sprite* blueSprite = engine::Atlas::Find("Tst/Blue");
+    ASSERT_NE(blueSprite, nullptr);
+    struct Scene {
+        engine::Color ground{0, 1, 0, 1};
+        engine::Rect a{100, 100, 80, 80}, b{150, 150, 80, 80}, clip{0, 0, 720, 1280};
+        engine::Rect off{-500, 10, 40, 40};  // wholly off the screen
+        engine::Vector2 sprite{300, 1100};   // drawn at its own size, where the frame is only cleared
+        bool bFirst = false;
+    } scene;
+    const int pass = engine::Render::AddOverlayPass(0, [&](engine::Canvas& c) {
+        c.FillRect({0, 0, 720, 1000}, scene.ground);
+        c.FillRect(scene.off, kRed);
+        c.PushClip(scene.clip);
+        const engine::Color translucent{0, 0, 1, 0.5f};
+        if (scene.bFirst) c.FillRect(scene.b, translucent);
+        c.FillRect(scene.a, kRed);
+        if (!scene.bFirst) c.FillRect(scene.b, translucent);
+        c.DrawSprite(blueSprite, {scene.sprite.x, scene.sprite.y, 8, 8});
+        c.PopClip();
+    });
+    const auto dir = std::filesystem::temp_directory_path();
+    const auto partPng = dir / ("tavrin_render_part_" + std::to_string(::getpid()) + ".png");
+    const auto wholePng = dir / ("tavrin_render_whole_" + std::to_string(::getpid()) + ".png");
+    auto bytes = [](const std::filesystem::path& p) {
+        std::ifstream in(p, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    const struct {
+        const char* what;
+        std::function<void(Scene&)> change;
+        bool drawn, partial;
+    } cases[] = {
+        {"nothing", [](Scene&) {}, false, false},
+        {"moved", [](Scene& s) { s.a.x += 200; }, true, true},
+        {"gone", [](Scene& s) { s.a.w = 0; }, true, true},
+        {"order swapped", [](Scene& s) { s.bFirst = true; }, true, true},
+        {"clipped",
+         [](Scene& s) {
+             s.clip = {0, 0, 140, 1280};
+         },
+         true, true},
+        {"sprite moved a pixel", [](Scene& s) { s.sprite.x += 1; }, true, true},
+        {"off the screen only", [](Scene& s) { s.off.x += 100; }, false, false},
+        {"the whole ground",
+         [](Scene& s) {
+             s.ground = {0, 0.5f, 0, 1};
+         },
+         true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        scene = Scene{};
+        engine::Render::SetPartialRedraw(engine::Render::PartialRedraw::Always);
+        engine::Render::DrawFrame(world);
+        EXPECT_TRUE(engine::Render::LastFrameStats().drawn);  // the first frame after a mode change is whole
+        c.change(scene);
+        engine::Render::DrawFrame(world);
+        const auto& st = engine::Render::LastFrameStats();
+        EXPECT_EQ(st.drawn, c.drawn);
+        EXPECT_EQ(st.partial, c.partial);
+        if (st.partial) {
+            EXPECT_LT(st.pixels, 720 * 1280 / 4);
+        }
+        ASSERT_TRUE(engine::Render::SaveScreenshot(partPng.string()));
+        engine::Render::SetPartialRedraw(engine::Render::PartialRedraw::Never);
+        engine::Render::DrawFrame(world);
+        ASSERT_TRUE(engine::Render::SaveScreenshot(wholePng.string()));
+        EXPECT_TRUE(bytes(partPng) == bytes(wholePng)) << "the frame differs from a whole draw";
+    }
+    std::filesystem::remove(partPng);
+    std::filesystem::remove(wholePng);
+    engine::Render::RemoveOverlayPass(pass);
+    engine::Render::SetPartialRedraw(engine::Render::PartialRedraw::Auto);
+}
+
 // Text in the twelve languages lays out without a missing glyph, one cache entry per content.
 TEST_F(RenderTest, TextInEveryLanguageFindsItsFontsAndIsCachedByContent) {
     std::vector<std::string> warnings;
     auto old = engine::Log::SetSink([&](engine::Log::Level l, const std::string& m) {
         if (l >= engine::Log::Level::Warning && m.find("text:") != std::string::npos) warnings.push_back(m);
     });
-    const char* samples[] = {"영웅을 소환하세요", "Summon a hero", "英雄を召喚しよう", "Призовите героя", "Rufe einen Helden",
-                             "नायक को बुलाएँ", "เรียกฮีโร่", "Invoca a un héroe", "Triệu hồi anh hùng", "召喚英雄",
-                             "Invoquez un héros", "Mix 영웅 ヒーロー हीरो ฮีโร่ 1,234"};
+    const char* samples[] = {"영웅을 소환하세요", "Summon a hero",     "英雄を召喚しよう",
+                             "Призовите героя",   "Rufe einen Helden", "नायक को बुलाएँ",
+                             "เรียกฮีโร่",           "Invoca a un héroe", "Triệu hồi anh hùng",
+                             "召喚英雄",          "Invoquez un héros", "Mix 영웅 ヒーロー हीरो ฮีโร่ 1,234"};
     engine::Canvas& canvas = engine::Render::ScreenCanvas();
     for (const char* s : samples) {
         const engine::TextImage* img = canvas.LayoutText({{s, engine::Color::white()}}, {});
