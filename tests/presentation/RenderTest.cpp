@@ -60,7 +60,7 @@ TEST_F(RenderTest, PassesDrawInOrderUnderAndOverTheWorldAndTheFrameSavesAsPng) {
     });
     engine::Render::DrawFrame(world);
     EXPECT_EQ(order, (std::vector<int>{-1, 5, 10}));
-    EXPECT_EQ(engine::Render::ReadPixel(60, 60), kBlue);  // the later pass covers the earlier one
+    EXPECT_EQ(engine::Render::ReadPixel(60, 60), kBlue);   // the later pass covers the earlier one
     EXPECT_EQ(engine::Render::ReadPixel(120, 120), kRed);
     EXPECT_EQ(engine::Render::ReadPixel(360, 640), kRed);  // the world sprite over the background
     EXPECT_EQ(engine::Render::ReadPixel(360, 700), engine::Color(0, 1, 0, 1));
@@ -79,10 +79,7 @@ TEST_F(RenderTest, CameraMapsTheGroundPlaneWithRightAsXAndUpAsZ) {
     const struct {
         engine::Vector3 world;
         engine::Vector2 screen;
-    } cases[] = {{{2, 0, -1}, {360, 640}},
-                 {{3, 0, -1}, {440, 640}},
-                 {{2, 0, 0}, {360, 560}},
-                 {{-2.5f, 0, -9}, {0, 1280}}};
+    } cases[] = {{{2, 0, -1}, {360, 640}}, {{3, 0, -1}, {440, 640}}, {{2, 0, 0}, {360, 560}}, {{-2.5f, 0, -9}, {0, 1280}}};
     for (const auto& c : cases) {
         const engine::Vector3 s = cam->WorldToScreenPoint(c.world);
         EXPECT_NEAR(s.x, c.screen.x, 1e-3);
@@ -114,10 +111,11 @@ TEST_F(RenderTest, DrawOrderIsLayerThenOrderThenFurtherUpFirst) {
         float blueZ;
         engine::Color top;
     } cases[] = {
-        {1, 0, 0, 0, 9, 0, kRed},      // layer beats order
-        {0, 3, 0, 0, 2, 0, kRed},      // order beats position
-        {0, 0, 0.1f, 0, 0, 0, kBlue},  // red is further up the screen: drawn first, behind
-        {0, 0, -0.1f, 0, 0, 0, kRed}, {0, 0, 0.1f, 0, 1, 0.4f, kBlue},  // order wins over position again
+        {1, 0, 0, 0, 9, 0, kRed},          // layer beats order
+        {0, 3, 0, 0, 2, 0, kRed},          // order beats position
+        {0, 0, 0.1f, 0, 0, 0, kBlue},      // red is further up the screen: drawn first, behind
+        {0, 0, -0.1f, 0, 0, 0, kRed},
+        {0, 0, 0.1f, 0, 1, 0.4f, kBlue},   // order wins over position again
     };
     for (const auto& c : cases) {
         red->sortingLayer(c.redLayer);
@@ -224,10 +222,9 @@ TEST_F(RenderTest, TextInEveryLanguageFindsItsFontsAndIsCachedByContent) {
     auto old = engine::Log::SetSink([&](engine::Log::Level l, const std::string& m) {
         if (l >= engine::Log::Level::Warning && m.find("text:") != std::string::npos) warnings.push_back(m);
     });
-    const char* samples[] = {"영웅을 소환하세요", "Summon a hero",     "英雄を召喚しよう",
-                             "Призовите героя",   "Rufe einen Helden", "नायक को बुलाएँ",
-                             "เรียกฮีโร่",           "Invoca a un héroe", "Triệu hồi anh hùng",
-                             "召喚英雄",          "Invoquez un héros", "Mix 영웅 ヒーロー हीरो ฮีโร่ 1,234"};
+    const char* samples[] = {"영웅을 소환하세요", "Summon a hero", "英雄を召喚しよう", "Призовите героя", "Rufe einen Helden",
+                             "नायक को बुलाएँ", "เรียกฮีโร่", "Invoca a un héroe", "Triệu hồi anh hùng", "召喚英雄",
+                             "Invoquez un héros", "Mix 영웅 ヒーロー हीरो ฮีโร่ 1,234"};
     engine::Canvas& canvas = engine::Render::ScreenCanvas();
     for (const char* s : samples) {
         const engine::TextImage* img = canvas.LayoutText({{s, engine::Color::white()}}, {});
