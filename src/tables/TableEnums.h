@@ -103,12 +103,12 @@ TAVRIN_ENUM(StatusGameTextType, GAME_START = 0, DUNGEON_STAGE, BOSS_STAGE, CHARA
             ALL_ARTIFACTS_GAINED, ASK_ARTIFACT_GACHA, FIRST_PLAY_GIFT, TOUCH_TO_CLOSE, NORMAL_GACHA,
             PREMIUM_GACHA, SETTING_MUSIC, SWITCH_ON, SWITCH_OFF, CREDIT, CREDIT_TEXT, SIGN_IN, SIGN_OUT,
             SIGNED_IN_AS, NOT_SIGNED_IN, LEADERBOARD, ACHIEVEMENT, BOARD_TOTAL_SCORE, BOARD_COMBINE_SCORE,
-            BOARD_DUNGEON_FLOOR, NO_RECORD, ACHIEVED, NOT_ACHIEVED, MISSION_CLAIMED)
+            BOARD_DUNGEON_FLOOR, NO_RECORD, ACHIEVED, NOT_ACHIEVED, MISSION_CLAIMED, BOSS_DIALOG_FINAL)
 
 // Number of rows the artifact, quest and game-text tables hold: one per value, reserved ones included.
 inline constexpr int kArtifactTypeCount = 43;
 inline constexpr int kQuestTypeCount = 37;
-inline constexpr int kGameTextTypeCount = 143;
+inline constexpr int kGameTextTypeCount = 144;
 inline constexpr int kReservedQuestType = 16;
 inline constexpr int kReservedGameTextType = 20;
 
@@ -118,7 +118,7 @@ inline constexpr int kLanguageCount = 12;
 }  // namespace Tavrin
 
 namespace Tavrin {
-static_assert(static_cast<int>(StatusGameTextType::MISSION_CLAIMED) == kGameTextTypeCount - 1);
+static_assert(static_cast<int>(StatusGameTextType::BOSS_DIALOG_FINAL) == kGameTextTypeCount - 1);
 static_assert(static_cast<int>(StatusQuestType::MaxLevelByArtifactCount_30) == kQuestTypeCount - 1);
 static_assert(static_cast<int>(StatusArtifactType::Base_Create_Prob_3) == kArtifactTypeCount - 1);
 }  // namespace Tavrin
