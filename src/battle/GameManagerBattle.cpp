@@ -108,7 +108,8 @@ void GameManager::SetBattleStatus() {
         if (!h) continue;
         // A boss turned the heroes into something else: each takes its own look back.
         if (is_changed && resources)
-            if (const CharacterResourceInfo* row = resources->ReturnCharacterResourceInfoByResName(h->res_name)) {
+            if (const CharacterResourceInfo* row =
+                    resources->ReturnCharacterResourceInfoByResName(h->res_name)) {
                 h->SetPositionYScale(row->position_y, row->scale_factor);
                 if (h->com_SpriteAnimation) h->com_SpriteAnimation->ClearAllSprite();
                 if (h->com_Fx_SpriteAnimation) h->com_Fx_SpriteAnimation->ClearAllSprite();
@@ -342,7 +343,8 @@ void GameManager::SetHomeStatus() {
         if (!h) continue;
         // A boss turned the heroes into something else: each takes its own look back.
         if (is_changed && resources)
-            if (const CharacterResourceInfo* row = resources->ReturnCharacterResourceInfoByResName(h->res_name)) {
+            if (const CharacterResourceInfo* row =
+                    resources->ReturnCharacterResourceInfoByResName(h->res_name)) {
                 h->SetPositionYScale(row->position_y, row->scale_factor);
                 if (h->com_SpriteAnimation) h->com_SpriteAnimation->ClearAllSprite();
                 if (h->com_Fx_SpriteAnimation) h->com_Fx_SpriteAnimation->ClearAllSprite();

@@ -10,7 +10,7 @@ namespace Tavrin {
 class BossObject;
 class GamePrefabManager;
 class PlayerObject;
-}
+}  // namespace Tavrin
 
 namespace Tavrin::scene {
 
