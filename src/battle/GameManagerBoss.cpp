@@ -508,7 +508,7 @@ engine::Routine GameManager::WaitSatan0Event(engine::Handle<BossObject> boss) {
     co_await engine::WaitForSecondsRealtime(1);
     if (is_battle_over || !(b = boss.get())) co_return;
     b->UseUserTriggerEvent();
-    SetChatBubbleObject(roster::GameText(StatusGameTextType::BOSS_DIALOG_FINAL), b->transform()->position(),
+    SetChatBubbleObject(roster::GameText(StatusGameTextType::BOSS_DIALOG_15_1), b->transform()->position(),
                         1.f);
     co_await engine::WaitForSecondsRealtime(2);
     if (is_battle_over || !boss.get()) co_return;
