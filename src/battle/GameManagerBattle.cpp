@@ -78,7 +78,8 @@ void GameManager::EnterBattleStatus() {
     is_last_clear = false;
     is_check_defence_mode_remain_time = false;
     if (GameUIManager* ui = GameUIManager::Instance()) ui->SetDefenceModeRemainTime("");
-    if (GameUIManager* ui = GameUIManager::Instance(); ui && ui->com_UIBattleGage) ui->com_UIBattleGage->ResetGage();
+    if (GameUIManager* ui = GameUIManager::Instance(); ui && ui->com_UIBattleGage)
+        ui->com_UIBattleGage->ResetGage();
     CheckSpecialCharacterCount();
     CloseChatBubbleObject();
     if (GameRayManager* ray = GameRayManager::Instance()) ray->ResetClickStatus();

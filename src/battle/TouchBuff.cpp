@@ -198,9 +198,10 @@ bool PlayerObject::OnClick() {
     if (e_StatusBuffType == StatusBuffType::None || !ui_buff_gage) return false;
     const float step = UIBattleBuffGage::StepOf(e_StatusBuffType);
     const float cap = UIBattleBuffGage::CapOf(e_StatusBuffType);
-    const StatusDamageType look = e_StatusBuffType == StatusBuffType::Attack        ? StatusDamageType::BuffAttack
-                                  : e_StatusBuffType == StatusBuffType::AttackSpeed ? StatusDamageType::BuffAttackSpeed
-                                                                                    : StatusDamageType::BuffShield;
+    const StatusDamageType look = e_StatusBuffType == StatusBuffType::Attack ? StatusDamageType::BuffAttack
+                                  : e_StatusBuffType == StatusBuffType::AttackSpeed
+                                      ? StatusDamageType::BuffAttackSpeed
+                                      : StatusDamageType::BuffShield;
     // A full gauge is not refreshed: no number, no burst, the tapping window keeps running.
     if (ui_buff_gage->Gage_value() >= cap) return false;
     GameManager* gm = GameManager::Instance();

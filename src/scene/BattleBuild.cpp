@@ -211,8 +211,8 @@ void AddHeroBuffGage(Object* root, PlayerObject* hero) {
     gage->fill_full_scale = len;
     gage->ui_buff_outline =
         Renderer(Child("Frame", g->transform(), layer, {left, 0.003f, 0}, piece), "", Color::white(), 7);
-    gage->ui_buff_type = Renderer(Child("Icon", g->transform(), layer, {-0.3f, 0.004f, -0.06f}), "",
-                                  Color::white(), 8);
+    gage->ui_buff_type =
+        Renderer(Child("Icon", g->transform(), layer, {-0.3f, 0.004f, -0.06f}), "", Color::white(), 8);
     auto* tw = g->AddComponent<widgets::TweenScale>();
     tw->ignoreTimeScale = false;
     tw->SetEnabled(false);

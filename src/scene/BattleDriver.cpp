@@ -20,8 +20,8 @@
 #include "scene/Battle.h"
 #include "ui/GameUIManager.h"
 #include "ui/UIBattleGage.h"
-#include "widgets/Widget.h"
 #include "widgets/Label.h"
+#include "widgets/Widget.h"
 
 namespace Tavrin::scene {
 

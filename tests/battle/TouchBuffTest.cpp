@@ -48,9 +48,10 @@ TEST_P(DealBuffs, CountsAndKindsOverManySeeds) {
     EXPECT_EQ(seen_most, c.most);
 }
 
-const std::vector<StatusJob> kTwelve{StatusJob::Warrior, StatusJob::Archer,  StatusJob::Healer,  StatusJob::Magician,
-                                     StatusJob::Fighter, StatusJob::Thief,   StatusJob::Healer,  StatusJob::Warrior,
-                                     StatusJob::Archer,  StatusJob::Magician, StatusJob::Fighter, StatusJob::Healer};
+const std::vector<StatusJob> kTwelve{StatusJob::Warrior,  StatusJob::Archer,  StatusJob::Healer,
+                                     StatusJob::Magician, StatusJob::Fighter, StatusJob::Thief,
+                                     StatusJob::Healer,   StatusJob::Warrior, StatusJob::Archer,
+                                     StatusJob::Magician, StatusJob::Fighter, StatusJob::Healer};
 
 INSTANTIATE_TEST_SUITE_P(
     Deals, DealBuffs,
@@ -68,9 +69,11 @@ TEST(DealBuffsKinds, EveryKindTurnsUpAndHealersGetBothOthers) {
     for (uint64_t seed = 1; seed <= 200; ++seed) {
         engine::Random::InitState(seed);
         const auto buffs = DealTouchBuffs(kTwelve, 20);
-        for (size_t i = 0; i < buffs.size(); ++i) (kTwelve[i] == StatusJob::Healer ? healer : any).insert(buffs[i]);
+        for (size_t i = 0; i < buffs.size(); ++i)
+            (kTwelve[i] == StatusJob::Healer ? healer : any).insert(buffs[i]);
     }
-    EXPECT_EQ(any, (std::set<StatusBuffType>{StatusBuffType::Shield, StatusBuffType::AttackSpeed, StatusBuffType::Attack}));
+    EXPECT_EQ(any, (std::set<StatusBuffType>{StatusBuffType::Shield, StatusBuffType::AttackSpeed,
+                                             StatusBuffType::Attack}));
     EXPECT_EQ(healer, (std::set<StatusBuffType>{StatusBuffType::Shield, StatusBuffType::AttackSpeed}));
 }
 

@@ -99,7 +99,8 @@ TEST_F(TouchScript, TappingEveryHeroFillsOnlyTheBuffedOnesAndTheBattleGauge) {
 }
 
 TEST_F(TouchScript, AnUntappedBuffIsGoneFiveSecondsAfterTheDeal) {
-    ASSERT_EQ(Run(std::string(kToDungeon) + "wait 4.8\ndump before.json\nwait 0.3\ndump after.json\n"), 0) << Err();
+    ASSERT_EQ(Run(std::string(kToDungeon) + "wait 4.8\ndump before.json\nwait 0.3\ndump after.json\n"), 0)
+        << Err();
     int before = 0, after = 0;
     for (auto& h : Heroes(Dump("before.json"))) before += h["buff"]["shown"].get<bool>() ? 1 : 0;
     for (auto& h : Heroes(Dump("after.json"))) after += h["buff"]["kind"] != "None" ? 1 : 0;
