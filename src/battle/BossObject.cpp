@@ -89,6 +89,10 @@ bool BossObject::Dead() {
     RefreshHealthUI();
     if (auto* psm = PlayerStatusManager::Instance()) psm->AddKillMonster();
     is_movetoward_position = is_rush_position = false;
+    // A boss felled in its sleep never wakes from it: a rebirth brings it back awake, and the
+    // pending wake (which fells every hero) is dropped.
+    is_sleep = false;
+    CancelInvoke("AwakeFromSleep");
     SetNavMesh(false, true);
     SetCollider(false);
     GameManager* gm = GameManager::Instance();

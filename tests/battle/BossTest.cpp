@@ -166,6 +166,26 @@ TEST_F(Raid, ARebirthRevivesTheBossThatDiedOnceWithoutItsStartRecordsAndTheSecon
     EXPECT_EQ(GM()->my_GameResultInfo->floor, 1);
 }
 
+// Sleeping is a race: fell the boss before it wakes, and the wake (which fells every hero) never
+// comes, even when a rebirth brings the boss back.
+TEST_F(Raid, ABossFelledInItsSleepIsRebornAwakeAndItsWakeNeverComes) {
+    EnterRaid(kSingleBoss, {Step(Timing::AtDead, Action::Rebirth, {1}),
+                            Step(Timing::AtBelowHealthRate, Action::Sleep, {3, 0.5f}, 0, 0.5f)});
+    Fight();
+    Hit(Boss(), 0.6f);
+    EXPECT_TRUE(Boss()->is_sleep);
+    Hit(Boss(), 2.f);
+    EXPECT_EQ(Boss()->rebirth_count, 1);
+    EXPECT_FALSE(Boss()->is_sleep);
+    Seconds(5.f);  // the rebirth clip and well past the sleep's three seconds
+    EXPECT_FALSE(Boss()->IsDead());
+    EXPECT_FALSE(Boss()->is_sleep);
+    int living = 0;
+    for (PlayerObject* h : GM()->list_battle_PlayerObject) living += h->IsDead() ? 0 : 1;
+    EXPECT_EQ(living, 12) << "no wake fell the party";
+    EXPECT_FALSE(GM()->Is_battle_over());
+}
+
 TEST_F(Raid, ADeathRecordThatIsNoRebirthStillLetsTheBossFall) {
     EnterRaid(kSingleBoss, {Step(Timing::AtDead, Action::Summon, {1, 2001, 1, 0})});
     Fight();
