@@ -145,7 +145,10 @@ Object* BuildMonster(Transform* parent) {
 // A boss is a monster with a state animator for its clips (BossBuild.cpp).
 Object* BuildBoss(Transform* parent) {
     Object* root = BuildMonsterUnit<BossObject>(parent, "BossObject");
-    AddBossParts(root, root->GetComponent<BossObject>());
+    auto* boss = root->GetComponent<BossObject>();
+    // A boss's bar is long and sits under its feet, where a tall boss near the top keeps it in view.
+    if (boss->obj_health_gage) boss->obj_health_gage->transform()->SetLocalScale({3.6f, 1, 1.6f});
+    AddBossParts(root, boss);
     return root;
 }
 
