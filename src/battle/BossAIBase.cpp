@@ -105,6 +105,8 @@ void BossAIBase::StepTimer(float dt) {
         is_check_ai = false;
         return;
     }
+    // A fallen boss waiting for its rebirth does nothing until it stands again.
+    if (BossObject* b = Boss(); !b || b->IsDead()) return;
     for (size_t i : std::vector<size_t>(list_time_)) {
         if (!is_check_ai) return;
         AIData& d = list_AIData[i];
@@ -170,6 +172,11 @@ void BossAIBase::ActiveSkill(size_t index) {
     if (!B || !gm || gm->Is_battle_over()) return;
     AIData& d = list_AIData[index];
     if (index < fired_.size()) ++fired_[index];
+    // A below-health record is spent whatever it does, and before it does it: a heal or a hit of
+    // its own must not find it again.
+    if (d.e_StatusAICheckTiming == Timing::AtBelowHealthRate)
+        list_below_health_.erase(std::remove(list_below_health_.begin(), list_below_health_.end(), index),
+                                 list_below_health_.end());
     switch (d.e_StatusAIType) {
         case Action::Summon: {
             const std::vector<float> rates = SummonRates(d);
@@ -308,10 +315,6 @@ void BossAIBase::ActiveSkill(size_t index) {
             break;
         }
     }
-    // A below-health record is spent whatever it did.
-    if (d.e_StatusAICheckTiming == Timing::AtBelowHealthRate)
-        list_below_health_.erase(std::remove(list_below_health_.begin(), list_below_health_.end(), index),
-                                 list_below_health_.end());
 }
 
 }  // namespace Tavrin
