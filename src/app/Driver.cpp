@@ -9,6 +9,7 @@
 #include "engine/Device.h"
 #include "engine/Engine.h"
 #include "engine/Input.h"
+#include "engine/Log.h"
 #include "engine/Platform.h"
 #include "engine/Render.h"
 #include "engine/Text.h"
@@ -78,6 +79,7 @@ const std::vector<BuiltinCommand>& BuiltinCommands() {
         {"dump", "dump FILE               write the state JSON to FILE"},
         {"screenshot", "screenshot FILE         write the current frame as PNG to FILE"},
         {"quit", "quit                    stop the script here"},
+        {"try", "try COMMAND ARGS...     run the command; if it fails, log why and go on (random input)"},
     };
     return cmds;
 }
@@ -165,6 +167,13 @@ std::string CheckScriptLine(const ScriptLine& l) {
         if (l.words[1] != "on" && l.words[1] != "off") return "focus: say on or off";
         return {};
     }
+    if (cmd == "try") {
+        if (l.words.size() < 2) return "expected: try COMMAND ARGS...";
+        if (l.words[1] == "try") return "try: one try is enough";
+        ScriptLine inner{l.number, {l.words.begin() + 1, l.words.end()}};
+        if (auto e = CheckScriptLine(inner); !e.empty()) return "try: " + e;
+        return {};
+    }
     if (cmd == "restart" || cmd == "quit") return ExpectArgs(l, 0, cmd.c_str());
     if (cmd == "dump" || cmd == "screenshot")
         return ExpectArgs(l, 1, cmd == "dump" ? "dump FILE" : "screenshot FILE");
@@ -215,6 +224,12 @@ std::string Driver::Execute(const ScriptLine& l) {
         engine_.Restart();
     } else if (cmd == "quit") {
         quit_ = true;
+    } else if (cmd == "try") {
+        // Input a player could give that the game may refuse (a covered control, a hero that merged
+        // away): the refusal is noted in the log and the script goes on.
+        ScriptLine inner{l.number, {l.words.begin() + 1, l.words.end()}};
+        if (std::string e = Execute(inner); !e.empty())
+            engine::Log::Warning("script:{}: try {}: {}", l.number, inner.words[0], e);
     } else if (cmd == "dump") {
         std::string err;
         if (!WriteDump(l.words[1], err)) return err;

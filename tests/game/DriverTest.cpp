@@ -96,6 +96,11 @@ TEST_F(HeadlessDriver, BadLinesStopWithTheirLineNumber) {
         {"frames 1\nquest-add BattleCount -5\n", "script:2: N must be a whole number from 0 to 1000000: -5"},
         {"frames 1\nquest-add \"\" 5\n", "script:2: unknown quest kind "},
         {"frames 1\nquest-add 1e300 5\n", "script:2: unknown quest kind 1e300"},
+        // `try` forgives a failing command, never a line that cannot run.
+        {"try\n", "script:1: expected: try COMMAND"},
+        {"try fly away\n", "script:1: try: unknown command \"fly\""},
+        {"frames 1\ntry frames 1e300\n", "script:2: try: frames: N must be a whole number"},
+        {"try try frames 1\n", "script:1: try: one try is enough"},
         {"frames 1\nquit now\n", "script:2: "},
         {"frames 1\ndump " + (fs::path("/nonexistent") / "x" / "state.json").string() + "\n", "script:2: cannot write"},
     };
@@ -104,6 +109,17 @@ TEST_F(HeadlessDriver, BadLinesStopWithTheirLineNumber) {
         EXPECT_EQ(r.code, 1) << c.script;
         EXPECT_EQ(r.err.rfind(c.expect, 0), 0u) << "script:\n" << c.script << "stderr:\n" << r.err;
     }
+}
+
+TEST_F(HeadlessDriver, TryLogsAFailedCommandAndGoesOn) {
+    fs::path d = dir / "d.json", log = dir / "log.txt";
+    Outcome r = Script("frames 1\ntry press NoSuchControl\ntry tap-hero 99\nframes 1\ndump " + d.string() + "\n",
+                       {"--log", log.string()});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(nlohmann::json::parse(Read(d))["clock"]["frame"].get<int>() > 0, true);
+    const std::string text = Read(log);
+    EXPECT_NE(text.find("script:2: try press: no control NoSuchControl"), std::string::npos) << text;
+    EXPECT_NE(text.find("script:3: try tap-hero: no hero 99"), std::string::npos) << text;
 }
 
 TEST_F(HeadlessDriver, PressTapsLikeAPlayerAndNamesWhatCoversTheControl) {
