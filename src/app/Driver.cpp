@@ -260,7 +260,7 @@ bool Driver::Play(const engine::Replay::Tape& tape, std::string& error) {
     using engine::Replay::Op;
     for (const auto& e : tape.events)
         if (e.op == Op::Command && !engine::Automation::FindCommand(e.words[0])) {
-            error = "the replay uses the command \"" + e.words[0] + "\", which this build does not have";
+            error = "uses the command \"" + e.words[0] + "\", which this build does not have";
             return false;
         }
     std::optional<double> step;

@@ -301,7 +301,7 @@ int main(int argc, char** argv) {
             Tavrin::app::Driver driver(eng);
             std::string err;
             if (!driver.Play(*tape, err)) {
-                code = Fail("tavrin: " + err, kExitFailure);
+                code = Fail("tavrin: the replay " + o.replayPath + " " + err, kExitFailure);
             } else {
                 const std::string dump = Tavrin::app::Driver::DumpText();
                 const bool diverged = tape->finalHash && engine::Replay::Hash(dump) != *tape->finalHash;
