@@ -142,7 +142,8 @@ int main(int argc, char** argv) {
         ->check(CLI::ExistingFile);
     app.add_option("--frames", o.frames, "Headless: run N more frames after the script")
         ->check(CLI::Range(0, 100'000'000));
-    app.add_option("--dump-state", o.dumpPath, "Write the state JSON to FILE at the end (the window: when it closes)");
+    app.add_option("--dump-state", o.dumpPath,
+                   "Write the state JSON to FILE at the end (the window: when it closes)");
     app.add_option("--screenshot", o.screenshotPath,
                    "Headless: write the last frame as PNG to FILE at the end");
     app.add_option("--record", o.recordPath, "Player record JSON to start from when the store holds none");
@@ -192,7 +193,8 @@ int main(int argc, char** argv) {
         for (auto* name : {"--script", "--frames", "--seed", "--now", "--lang", "--record", "--prefs",
                            "--record-input", "--draw-every-frame"})
             if (app.count(name)) {
-                std::cerr << "tavrin: " << name << " cannot be used with --replay (the replay holds its start)\n";
+                std::cerr << "tavrin: " << name
+                          << " cannot be used with --replay (the replay holds its start)\n";
                 return kExitFailure;
             }
         std::string err;
@@ -307,13 +309,14 @@ int main(int argc, char** argv) {
                 const bool diverged = tape->finalHash && engine::Replay::Hash(dump) != *tape->finalHash;
                 if (!o.dumpPath.empty() && !driver.WriteDump(o.dumpPath, err))
                     code = Fail("tavrin: " + err, kExitFailure);
-                if (code == kExitOk && !o.screenshotPath.empty() && !driver.WriteScreenshot(o.screenshotPath, err))
+                if (code == kExitOk && !o.screenshotPath.empty() &&
+                    !driver.WriteScreenshot(o.screenshotPath, err))
                     code = Fail("tavrin: " + err, kExitFailure);
                 if (code == kExitOk && diverged)
                     code = Fail("tavrin: the replay " + o.replayPath +
                                     " ended in another state than its recorded run (recorded by build " +
-                                    tape->start.build + ", played by " + engine::Device::ApplicationVersion() +
-                                    ")",
+                                    tape->start.build + ", played by " +
+                                    engine::Device::ApplicationVersion() + ")",
                                 kExitReplayDiverged);
             }
         } else {

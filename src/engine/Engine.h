@@ -17,22 +17,22 @@ class World;
 // option apply it themselves (the language owner reads `lang`, the player record owner `recordPath`).
 struct LaunchOptions {
     bool headless = false;
-    std::string assetDir;            // --assets (empty: the built-in default)
-    std::string prefsPath;           // --prefs (":memory:" for a throw-away store)
-    uint64_t seed = 1;               // --seed
-    std::optional<std::string> now;  // --now "YYYY-MM-DD HH:MM:SS"
-    std::optional<int> lang;         // --lang N
-    std::string recordPath;          // --record FILE (a player record to seed an empty store with)
-    std::string scriptPath;          // --script FILE
-    int frames = 0;                  // --frames N
-    std::string dumpPath;            // --dump-state FILE
-    std::string screenshotPath;      // --screenshot FILE
-    std::string logPath;             // --log FILE
-    bool drawEveryFrame = false;     // --draw-every-frame (headless)
-    int frameRate = 0;               // --fps N (window; 0 = the game's own, 60)
+    std::string assetDir;                   // --assets (empty: the built-in default)
+    std::string prefsPath;                  // --prefs (":memory:" for a throw-away store)
+    uint64_t seed = 1;                      // --seed
+    std::optional<std::string> now;         // --now "YYYY-MM-DD HH:MM:SS"
+    std::optional<int> lang;                // --lang N
+    std::string recordPath;                 // --record FILE (a player record to seed an empty store with)
+    std::string scriptPath;                 // --script FILE
+    int frames = 0;                         // --frames N
+    std::string dumpPath;                   // --dump-state FILE
+    std::string screenshotPath;             // --screenshot FILE
+    std::string logPath;                    // --log FILE
+    bool drawEveryFrame = false;            // --draw-every-frame (headless)
+    int frameRate = 0;                      // --fps N (window; 0 = the game's own, 60)
     std::optional<std::string> recordText;  // the --record file as read (a replay carries its own)
-    std::string recordInputPath;     // --record-input FILE
-    std::string replayPath;          // --replay FILE
+    std::string recordInputPath;            // --record-input FILE
+    std::string replayPath;                 // --replay FILE
 
     static const LaunchOptions& Get();
     static void Set(const LaunchOptions& options);

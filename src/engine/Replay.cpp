@@ -18,8 +18,8 @@ constexpr size_t kTrailerBytes = 4;
 constexpr uint64_t kMaxFileBytes = 512ull << 20;  // hours of window play are a few megabytes
 constexpr int64_t kMaxFrames = 1'000'000'000;     // six months of frames at 60 a second
 constexpr size_t kMaxWords = 64;
-constexpr int kKeys = 10;     // KeyCode::Escape .. KeyCode::Down
-constexpr int kButtons = 3;   // left, right, middle
+constexpr int kKeys = 10;                 // KeyCode::Escape .. KeyCode::Down
+constexpr int kButtons = 3;               // left, right, middle
 constexpr double kMaxWallClock = 3.2e11;  // past the year 10000
 
 uint32_t Crc32(const std::string& bytes, size_t from, size_t n) {
@@ -33,7 +33,8 @@ uint32_t Crc32(const std::string& bytes, size_t from, size_t n) {
         return t;
     }();
     uint32_t c = 0xFFFFFFFFu;
-    for (size_t i = from; i < from + n; ++i) c = table[(c ^ static_cast<uint8_t>(bytes[i])) & 0xFF] ^ (c >> 8);
+    for (size_t i = from; i < from + n; ++i)
+        c = table[(c ^ static_cast<uint8_t>(bytes[i])) & 0xFF] ^ (c >> 8);
     return c ^ 0xFFFFFFFFu;
 }
 
@@ -80,7 +81,8 @@ public:
             return 0;
         }
         uint64_t v = 0;
-        for (int i = 0; i < bytes; ++i) v |= static_cast<uint64_t>(static_cast<uint8_t>(b_[pos_++])) << (8 * i);
+        for (int i = 0; i < bytes; ++i)
+            v |= static_cast<uint64_t>(static_cast<uint8_t>(b_[pos_++])) << (8 * i);
         return v;
     }
     uint8_t U8(const char* what) { return static_cast<uint8_t>(Fixed(1, what)); }
@@ -276,7 +278,8 @@ bool ReadEvent(Reader& r, Tape& t) {
             if (r.Ok() && hasHash > 1) r.Fail("an end that is neither with nor without a final state");
             if (hasHash) t.finalHash = r.Fixed(8, "the end");
             if (r.Ok() && frames != t.frames)
-                r.Fail("it counts " + std::to_string(frames) + " frames but holds " + std::to_string(t.frames));
+                r.Fail("it counts " + std::to_string(frames) + " frames but holds " +
+                       std::to_string(t.frames));
             return false;
         }
     }
@@ -368,8 +371,7 @@ std::optional<Tape> Decode(const std::string& bytes, std::string* error) {
         return fail("is damaged: it is cut short (" + std::to_string(bytes.size()) + " of " +
                     std::to_string(length + kHeaderBytes + kTrailerBytes) + " bytes)");
     if (have > length + kTrailerBytes)
-        return fail("is damaged: " + std::to_string(have - length - kTrailerBytes) +
-                    " bytes follow its end");
+        return fail("is damaged: " + std::to_string(have - length - kTrailerBytes) + " bytes follow its end");
     Reader crc(bytes, kHeaderBytes + length, bytes.size());
     if (static_cast<uint32_t>(crc.Fixed(4, "the checksum")) != Crc32(bytes, kHeaderBytes, length))
         return fail("is damaged: its checksum does not match its contents");

@@ -125,7 +125,8 @@ void SeedRecordFromLaunchOptions() {
         if (o.recordPath.empty()) return;
         std::ifstream in(o.recordPath, std::ios::binary);
         if (!in) {
-            engine::Log::Error("--record {}: cannot read the file; starting from the stored preferences", path);
+            engine::Log::Error("--record {}: cannot read the file; starting from the stored preferences",
+                               path);
             return;
         }
         text << in.rdbuf();

@@ -51,26 +51,30 @@ protected:
                  R"({"is_tutorial":true,"list_possesion_player_idx":[0,0,0,0,1,1,2,3],)"
                  R"("list_possesion_player_is_special":[false,false,false,false,false,false,false,false]})");
         const std::string toHome = "wait 5\ntap 360 640\nwait 4\ntap 360 640\nwait 1\n";
-        WriteAll(dir / "first.txt", toHome +
-                                        "press CreateButton\npress CreateButton\nwait 1\n"
-                                        "drag-hero 0 1\nwait 2\npress GetHeroAtFirstPopup/BackGround\nwait 1\n");
-        WriteAll(dir / "second.txt", toHome +
-                                         "press CreateButton\nwait 0.5\n"
-                                         "down 300 300\nmove 320 330\nup 330 340\n"
-                                         "drag-hero 0 1\nwait 2\n"
-                                         "press AutoCombineButton\nwait 2\npress GetHeroAtFirstPopup/BackGround\nwait 1\n"
-                                         "advance-clock 3600\nfocus off\nwait 1\nfocus on\nwait 1\n"
-                                         "screenshot mid.png\n"
-                                         "press DungeonButton\nwait 0.5\n"
-                                         "press DungeonRow_0/EnterButton\nwait 4\n"
-                                         "battle-hit monster 0 0.5\ntap 360 900\nwait 2\n"
-                                         "dump battle.json\n"
-                                         "key Escape\nwait 1\nrestart\nwait 1\n");
-        firstRc = Tavrin("--headless --prefs store.db --record record.json --seed 3 --now \"2026-03-01 09:00:00\" "
-                         "--script first.txt");
+        WriteAll(dir / "first.txt",
+                 toHome +
+                     "press CreateButton\npress CreateButton\nwait 1\n"
+                     "drag-hero 0 1\nwait 2\npress GetHeroAtFirstPopup/BackGround\nwait 1\n");
+        WriteAll(dir / "second.txt",
+                 toHome +
+                     "press CreateButton\nwait 0.5\n"
+                     "down 300 300\nmove 320 330\nup 330 340\n"
+                     "drag-hero 0 1\nwait 2\n"
+                     "press AutoCombineButton\nwait 2\npress GetHeroAtFirstPopup/BackGround\nwait 1\n"
+                     "advance-clock 3600\nfocus off\nwait 1\nfocus on\nwait 1\n"
+                     "screenshot mid.png\n"
+                     "press DungeonButton\nwait 0.5\n"
+                     "press DungeonRow_0/EnterButton\nwait 4\n"
+                     "battle-hit monster 0 0.5\ntap 360 900\nwait 2\n"
+                     "dump battle.json\n"
+                     "key Escape\nwait 1\nrestart\nwait 1\n");
+        firstRc = Tavrin(
+            "--headless --prefs store.db --record record.json --seed 3 --now \"2026-03-01 09:00:00\" "
+            "--script first.txt");
         firstErr = Err();
-        recordRc = Tavrin("--headless --prefs store.db --seed 8 --script second.txt --record-input game.rpl "
-                          "--frames 30 --dump-state recorded.json");
+        recordRc = Tavrin(
+            "--headless --prefs store.db --seed 8 --script second.txt --record-input game.rpl "
+            "--frames 30 --dump-state recorded.json");
         recordErr = Err();
     }
     static void TearDownTestSuite() { fs::remove_all(dir); }
@@ -98,7 +102,6 @@ TEST_F(Replay, AReplayOfARecordedGameEndsInTheRecordedFinalDumpExactly) {
     const json end = json::parse(recorded);
     EXPECT_EQ(end["clock"]["frame"], 60 + 30);  // `wait 1` after the restart, then --frames 30
     EXPECT_GT(end["text"]["blocks"].get<int>(), 0) << "the screenshot's drawing is in the replay too";
-
 }
 
 // Each case mends the good file into a bad one; the replay stops before the first frame with the message
@@ -135,8 +138,8 @@ TEST_F(Replay, ANewerOrDamagedFileIsRefusedWithItsReasonAndNeverHalfPlayed) {
     const uint32_t next = engine::Replay::kFormatVersion + 1;
     const Case cases[] = {
         {"newer format", withVersion(next), 1,
-         "was recorded by a newer build (replay format " + std::to_string(next) + "; this build reads format " +
-             std::to_string(next - 1) + " and older)"},
+         "was recorded by a newer build (replay format " + std::to_string(next) +
+             "; this build reads format " + std::to_string(next - 1) + " and older)"},
         {"format zero", withVersion(0), 1, "is damaged: its format number is 0"},
         {"cut short", good.substr(0, good.size() - 7), 1, "is damaged: it is cut short"},
         {"cut inside the header", good.substr(0, 12), 1, "is damaged: it is cut short inside its header"},
@@ -145,8 +148,7 @@ TEST_F(Replay, ANewerOrDamagedFileIsRefusedWithItsReasonAndNeverHalfPlayed) {
         {"not a replay", "wait 5\ntap 360 640\n", 1, "is not a replay file"},
         {"empty", "", 1, "is not a replay file"},
         {"frames miscounted", reEncoded([](auto& t) { t.frames += 1; }), 1, "is damaged: it counts"},
-        {"a command this build lacks",
-         reEncoded([](auto& t) {
+        {"a command this build lacks", reEncoded([](auto& t) {
              engine::Replay::Event e;
              e.op = engine::Replay::Op::Command;
              e.words = {"no-such-command", "1"};
@@ -175,7 +177,8 @@ TEST_F(Replay, AReplayTakesNoOtherStartAndNeedsTheHeadlessGame) {
         {"--headless --replay game.rpl --seed 2", "--seed cannot be used with --replay"},
         {"--headless --replay game.rpl --prefs store.db", "--prefs cannot be used with --replay"},
         {"--headless --replay game.rpl --script second.txt", "--script cannot be used with --replay"},
-        {"--headless --replay game.rpl --record-input again.rpl", "--record-input cannot be used with --replay"},
+        {"--headless --replay game.rpl --record-input again.rpl",
+         "--record-input cannot be used with --replay"},
         {"--replay game.rpl", "--replay needs --headless"},
         {"--headless --replay missing.rpl", "cannot read the replay missing.rpl"},
     };
