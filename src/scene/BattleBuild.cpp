@@ -3,6 +3,7 @@
 #include <cmath>
 #include <functional>
 
+#include "battle/BossObject.h"
 #include "battle/BulletObject.h"
 #include "battle/CharacterObjectBase.h"
 #include "battle/DamageTextObject.h"
@@ -111,11 +112,12 @@ void CombatParts(Object* root, CharacterObjectBase* unit, int range_layer, int b
     unit->nav->obstacle = obstacle;
 }
 
-Object* BuildMonster(Transform* parent) {
-    Object* root = Object::Create("MonsterObject", parent);
+template <class M>
+Object* BuildMonsterUnit(Transform* parent, const char* name) {
+    Object* root = Object::Create(name, parent);
     root->layer = C::layer_monster;
     root->transform()->SetLocalScale({1000, 1000, 1000});
-    auto* m = root->AddComponent<MonsterObject>();
+    auto* m = root->AddComponent<M>();
     m->e_StatusCharacterType = StatusCharacterType::Monster;
     Object* shadow =
         Child("Shadow", root->transform(), C::layer_monster, {0, -0.01f, -0.02f}, {1.7f, 1, 0.75f});
@@ -129,6 +131,17 @@ Object* BuildMonster(Transform* parent) {
     HealthBar(root, m, C::layer_monster, "UI/Skin/gauge_fill_red", 0.62f);
     CombatParts(root, m, C::layer_monster_collider, C::layer_monster, 0.26f);
     m->nav->agent->speed = 1.3f;
+    return root;
+}
+
+Object* BuildMonster(Transform* parent) {
+    return BuildMonsterUnit<MonsterObject>(parent, "MonsterObject");
+}
+
+// A boss is a monster with a state animator for its clips (BossBuild.cpp).
+Object* BuildBoss(Transform* parent) {
+    Object* root = BuildMonsterUnit<BossObject>(parent, "BossObject");
+    AddBossParts(root, root->GetComponent<BossObject>());
     return root;
 }
 
@@ -189,6 +202,7 @@ void AddHeroBattleParts(Object* root, PlayerObject* hero) {
                 {{0, {1, 1, 1}}, {0.3f, {0.6f, 1.3f, 1.3f}}, {0.6f, {1.2f, 0.9f, 0.9f}}, {0.9f, {1, 1, 1}}});
         clip.Event(0.9f, "OnAnimEndRebirth");
         an->RegisterMessage("OnAnimEndRebirth", [hero] { hero->OnAnimEndRebirth(); });
+        AddHeroBossClips(an, hero);
     }
 }
 
@@ -469,6 +483,8 @@ void BuildBattle(Transform* game) {
     Object* templates = Object::Create("BattleTemplates");
     Transform* tt = templates->transform();
     prefabs->SetMonsterObject(Template<MonsterObject>("MonsterObject", tt, BuildMonster));
+    prefabs->SetBossObject(Template<BossObject>("BossObject", tt, BuildBoss));
+    BuildBossAITemplates(tt, prefabs);
     prefabs->SetBulletObject(Template<BulletObject>("BulletObject", tt, BuildBullet));
     prefabs->SetRoundObject(Template<RoundObject>("RoundObject", tt, BuildRound));
     prefabs->SetDamageTextObjectUI(Template<DamageTextObject>("DamageTextObject", tt, BuildDamageText));
@@ -522,6 +538,7 @@ void BuildBattle(Transform* game) {
         engine::Log::Error("battle: no popups root; the dungeon list and the result are missing");
     }
     RegisterBattleAutomation();
+    RegisterBossAutomation();
 }
 
 }  // namespace Tavrin::scene

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "battle/BossObject.h"
 #include "battle/BulletObject.h"
 #include "battle/DamageTextObject.h"
 #include "battle/GameResultInfo.h"
@@ -144,7 +145,7 @@ void Frames(int n) {
 // Usages for `tavrin --help`, which lists them without building the game.
 const engine::Automation::Usage kUsages[] = {
     {"battle-hit",
-     "battle-hit SIDE I FRACTION  hit unit I of SIDE (hero|monster) for FRACTION of its max health"},
+     "battle-hit SIDE I FRACTION  hit unit I of SIDE (hero|monster|boss) for FRACTION of its max health"},
     {"tap-unit", "tap-unit I             tap unit I of the battle's units (heroes, then monsters)"},
 };
 
@@ -154,7 +155,7 @@ void RegisterBattleAutomation() {
     using engine::Automation;
     Automation::RegisterCommand(
         "battle-hit",
-        "battle-hit SIDE I FRACTION  hit unit I of SIDE (hero|monster) for FRACTION of its max health",
+        "battle-hit SIDE I FRACTION  hit unit I of SIDE (hero|monster|boss) for FRACTION of its max health",
         [](const std::vector<std::string>& a) -> std::string {
             if (a.size() != 3) return "usage: battle-hit SIDE I FRACTION";
             GameManager* gm = GameManager::Instance();
@@ -172,8 +173,14 @@ void RegisterBattleAutomation() {
             } else if (a[0] == "monster") {
                 if (i >= gm->list_MonsterObject.size()) return "no monster " + a[1];
                 u = gm->list_MonsterObject[i];
+            } else if (a[0] == "boss") {
+                std::vector<CharacterObjectBase*> bosses;
+                for (MonsterObject* m : gm->list_MonsterObject)
+                    if (dynamic_cast<BossObject*>(m)) bosses.push_back(m);
+                if (i >= bosses.size()) return "no boss " + a[1];
+                u = bosses[i];
             } else {
-                return "side is hero or monster, not " + a[0];
+                return "side is hero, monster or boss, not " + a[0];
             }
             if (!u) return "no unit";
             DamageInfo hit(nullptr, StatusAttackType::None, StatusDamageType::Physical, 0, false, 1);
