@@ -42,7 +42,7 @@ protected:
 
     // A first session leaves a save behind (past the tutorial, heroes made); the recorded second session
     // starts from that store: home, creation, a merge by touch, a dungeon floor, focus, the clock moved,
-    // a screenshot, a restart.
+    // a screenshot, a restart, a raid.
     static void SetUpTestSuite() {
         dir = fs::temp_directory_path() / ("tavrin_replay_" + std::to_string(getpid()));
         fs::remove_all(dir);
@@ -67,7 +67,9 @@ protected:
                      "press DungeonRow_0/EnterButton\nwait 4\n"
                      "battle-hit monster 0 0.5\ntap 360 900\nwait 2\n"
                      "dump battle.json\n"
-                     "key Escape\nwait 1\nrestart\nwait 1\n");
+                     "key Escape\nwait 1\nrestart\n" +
+                     toHome +
+                     "battle-boss 0\nwait 4\nbattle-hit boss 0 0.3\ntap 360 700\nwait 3\ndump raid.json\n");
         firstRc = Tavrin(
             "--headless --prefs store.db --record record.json --seed 3 --now \"2026-03-01 09:00:00\" "
             "--script first.txt");
@@ -92,6 +94,11 @@ TEST_F(Replay, AReplayOfARecordedGameEndsInTheRecordedFinalDumpExactly) {
     EXPECT_EQ(battle["phase"], "Battle");
     EXPECT_EQ(battle["battle"]["stage"], 0);
     EXPECT_GT(battle["battle"]["result"]["battle_time"].get<double>(), 1.0);
+    const json raid = json::parse(ReadAll(dir / "raid.json"), nullptr, false);
+    ASSERT_FALSE(raid.is_discarded());
+    EXPECT_EQ(raid["phase"], "BossBattle");
+    ASSERT_EQ(raid["bosses"].size(), 1u);
+    EXPECT_LT(raid["bosses"][0]["health"].get<double>(), raid["bosses"][0]["max_health"].get<double>());
 
     // The save the game wrote while it was recorded is no part of the replay's start: the replay starts
     // from the store as it was before the session, whatever the file holds now.
@@ -100,7 +107,7 @@ TEST_F(Replay, AReplayOfARecordedGameEndsInTheRecordedFinalDumpExactly) {
     ASSERT_FALSE(recorded.empty());
     EXPECT_EQ(replayed, recorded);
     const json end = json::parse(recorded);
-    EXPECT_EQ(end["clock"]["frame"], 60 + 30);  // `wait 1` after the restart, then --frames 30
+    EXPECT_EQ(end["clock"]["frame"], 604 + 422 + 30);  // since the restart: home, the raid, --frames 30
     EXPECT_GT(end["text"]["blocks"].get<int>(), 0) << "the screenshot's drawing is in the replay too";
 }
 
