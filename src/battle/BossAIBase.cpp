@@ -170,6 +170,11 @@ void BossAIBase::ActiveSkill(size_t index) {
     if (!B || !gm || gm->Is_battle_over()) return;
     AIData& d = list_AIData[index];
     if (index < fired_.size()) ++fired_[index];
+    // A below-health record is spent whatever it does, and before it does it: a heal or a hit of
+    // its own must not find it again.
+    if (d.e_StatusAICheckTiming == Timing::AtBelowHealthRate)
+        list_below_health_.erase(std::remove(list_below_health_.begin(), list_below_health_.end(), index),
+                                 list_below_health_.end());
     switch (d.e_StatusAIType) {
         case Action::Summon: {
             const std::vector<float> rates = SummonRates(d);
@@ -308,10 +313,6 @@ void BossAIBase::ActiveSkill(size_t index) {
             break;
         }
     }
-    // A below-health record is spent whatever it did.
-    if (d.e_StatusAICheckTiming == Timing::AtBelowHealthRate)
-        list_below_health_.erase(std::remove(list_below_health_.begin(), list_below_health_.end(), index),
-                                 list_below_health_.end());
 }
 
 }  // namespace Tavrin

@@ -76,7 +76,9 @@ void BossObject::IgnoreFor(CharacterObjectBase* hero, float seconds) {
 bool BossObject::SetHealth(DamageInfo hit) {  // NOLINT(performance-unnecessary-value-param)
     if (IsIgnored(hit.attacker_CharacterObjectBase.get())) return false;
     const bool died = CharacterObjectBase::SetHealth(hit);
-    if (BossAIBase* ai = Com_BossAIBase()) ai->CheckBelowHealth(com_CharacterStatusBase.ReturnHealthRate());
+    // A killing hit fired the rest on the way down (Dead), while the boss could still act.
+    if (BossAIBase* ai = Com_BossAIBase(); ai && !died)
+        ai->CheckBelowHealth(com_CharacterStatusBase.ReturnHealthRate());
     return died;
 }
 
@@ -87,23 +89,33 @@ bool BossObject::Dead() {
     RefreshHealthUI();
     if (auto* psm = PlayerStatusManager::Instance()) psm->AddKillMonster();
     is_movetoward_position = is_rush_position = false;
+    // A boss felled in its sleep never wakes from it: a rebirth brings it back awake, and the
+    // pending wake (which fells every hero) is dropped.
+    is_sleep = false;
+    CancelInvoke("AwakeFromSleep");
     SetNavMesh(false, true);
     SetCollider(false);
     GameManager* gm = GameManager::Instance();
     if (gm)
         gm->CreateCommonEffectUI(StatusCommonEffectType::Dead_Monster, transform()->position(), true,
                                  engine::Color::white(), 0);
-    if (BossAIBase* ai = Com_BossAIBase(); ai && ai->FireDeath(rebirth_count)) return true;
+    if (BossAIBase* ai = Com_BossAIBase()) {
+        // Every health threshold is passed now; those records fire before the death records.
+        ai->CheckBelowHealth(0.f);
+        if (Com_BossAIBase() == ai && ai->FireDeath(rebirth_count)) return true;
+    }
+    if (Is_pooled()) return true;  // a record hid it
     if (gm) gm->CheckAllOfMonsterDead();
     PoolingObject();
     return true;
 }
 
+// Trace points of the clips; a normal part of a fight, so not errors.
 void BossObject::OnAnimStartIdle() {
-    engine::Log::Error("OnAnimStartIdle");
+    engine::Log::Debug("OnAnimStartIdle");
 }
 void BossObject::OnAnimChangeComplete() {
-    engine::Log::Error("OnAnimChangeComplete");
+    engine::Log::Debug("OnAnimChangeComplete");
 }
 
 void BossObject::PoolingObject() {

@@ -215,6 +215,12 @@ void GameUIManager::OnClickEnterDungeon() {
     if (pm && pm->HasPopup(StatusPopup::DungeonInfoPopup)) pm->OpenPopup(StatusPopup::DungeonInfoPopup);
 }
 void GameUIManager::OnClickEnterBossDungeon() {
+    GameManager* gm = GameManager::Instance();
+    if (gm && !gm->Is_battle_able()) {
+        gm->CreateAlertTextObjectUI(StatusAlertType::Normal,
+                                    roster::GameText(StatusGameTextType::FIELD_CHARACTER_EMPTY));
+        return;
+    }
     auto* pm = PopupManager::Instance();
     if (pm && pm->HasPopup(StatusPopup::BossDungeonInfoPopup))
         pm->OpenPopup(StatusPopup::BossDungeonInfoPopup);

@@ -645,9 +645,10 @@ RAID_AI = [
                  "every 9 s; below 30 % he returns to his throne healed (TeleportToFirstPosition): "
                  "the fight pauses, “This is not the end...”, demons come again and he waits "
                  "until they fall, then walks into battle.",
-        "first_child": {"name": "DemonKingAura", "sprite": "FxDemonAura01",
-                        "about": "the dark aura behind the throne; hidden until the intro raises "
-                                 "it, shown until the raid ends"},
+        "first_child": {"name": "DemonKingAura", "sprite": "Effect/DemonAura01",
+                        "color": [1.0, 1.0, 1.0, 0.85], "scale": [1.1, 0.8],
+                        "about": "the sigil on the ground under the throne; hidden until the intro "
+                                 "raises it, shown until the raid ends"},
         "steps": [
             at("AtUserTrigger", "Unmoved"),
             ("AtUserTrigger", summon("SummonMyPosition", 2, "MonDemon01", 1.0)),
@@ -713,6 +714,22 @@ def gen_boss_ai(boss_rows):
         write_json("BossAI/BossAI_%d.json" % (k + 1), obj)
 
 
+# Raids of several looks show them as a group in the raid list (the art generator draws every
+# picture named here from the raid's looks); the others show their boss's portrait.
+RAID_GROUP_PICTURES = {
+    2: "RaidOgreBrothers01", 3: "RaidGoblinHorde01", 5: "RaidWitchCoven01",
+    6: "RaidNightOfTheDead01", 10: "RaidDemonGate01", 12: "RaidTwinDragons01",
+    13: "RaidDarkCouncil01",
+}
+
+
+def raid_picture(k, ids):
+    if k in RAID_GROUP_PICTURES:
+        return RAID_GROUP_PICTURES[k]
+    return ([r for r in roster.BOSSES if r[0] == ids[0]][0][1] if ids[0] in BOSS.values()
+            else roster.MONSTERS[ids[0] - MONSTER_ID0][0])
+
+
 def raid_target_floor(k):
     return 30 + 46 * k
 
@@ -743,11 +760,10 @@ def gen_boss_table(monster_rows):
             rh = min(rh, 9.0e8 / monster_rows[row][3])
         gold = monster_rows[target][4]
         rows.append((rid, typ, mp, SPAWNER_ID[sp], "_".join(str(i) for i in ids),
-                     [r for r in roster.BOSSES if r[0] == ids[0]][0][1] if ids[0] in BOSS.values()
-                     else roster.MONSTERS[ids[0] - MONSTER_ID0][0],
+                     raid_picture(k, ids),
                      row, "%s_1_%s" % (fnum(round(ra, 2)), fnum(round(rh, 2))),
                      nice(gold * 60), 20 + 10 * k, 40 + 20 * k,
-                     "1" if typ != "Boss" else "0.8", "0",
+                     "1", "0",
                      nice(gold * 3), 1 + k // 3, 2 + k))
     write_csv("CSVBossDungeonTable",
               ["id", "type", "map_res_name", "mapspawner_id", "boss_id", "boss_ui_res_name",
