@@ -105,6 +105,8 @@ void BossAIBase::StepTimer(float dt) {
         is_check_ai = false;
         return;
     }
+    // A fallen boss waiting for its rebirth does nothing until it stands again.
+    if (BossObject* b = Boss(); !b || b->IsDead()) return;
     for (size_t i : std::vector<size_t>(list_time_)) {
         if (!is_check_ai) return;
         AIData& d = list_AIData[i];

@@ -219,6 +219,7 @@ void BossObject::StartRush() {
         engine::Log::Error("boss: a rush needs two rush points");
         return;
     }
+    if (!is_rush_position) attack_before_rush_ = e_StatusAttackType;
     e_StatusAttackType = StatusAttackType::Rush;
     v3_target_pos = rp->ReturnRushPoint(my_rush_point);
     FaceToward(v3_target_pos);
@@ -323,8 +324,9 @@ void BossObject::StepMovement(float dt) {
     if (is_rush_position) {
         if (step(kRushPerFrame * frames) <= 0.1f) {
             if (CameraShaking* cam = CameraShaking::Instance()) cam->PlayShaking(0.2f);
-            // After a rush the boss has no attack until an action gives it one.
-            e_StatusAttackType = StatusAttackType::None;
+            // The boss fights on as it did before the rush (left without an attack it would stand
+            // among the heroes harmless for the rest of the raid).
+            e_StatusAttackType = attack_before_rush_;
             is_rush_position = false;
             SetTargetToNearest();
         }

@@ -78,6 +78,7 @@ protected:
 
 private:
     void FaceToward(engine::Vector3 p);
+    StatusAttackType attack_before_rush_ = StatusAttackType::Melee;
 };
 
 }  // namespace Tavrin

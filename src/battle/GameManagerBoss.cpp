@@ -163,6 +163,11 @@ void GameManager::PlaceBosses() {
         }
         b->res_name = info->res_name;
         PlaceUnit(b, *info);
+        if (b->obj_health_gage) {
+            engine::Vector3 g = b->obj_health_gage->transform()->localPosition();
+            g.z = -0.12f;
+            b->obj_health_gage->transform()->SetLocalPosition(g);
+        }
         b->SetNavMesh(true, true);
         b->CheckAttackType(info->id, info->bullet_id, r);
         FlattenY(b);

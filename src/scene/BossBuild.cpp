@@ -105,31 +105,31 @@ void BuildBossAITemplates(Transform* templates, GamePrefabManager* prefabs) {
         // The intro of some raids shows the behaviour's first child; a file may describe it.
         engine::Json::Value child =
             doc->contains("first_child") ? (*doc)["first_child"] : engine::Json::Value();
-        if (child.is_null() && id == 15)
-            child = {{"name", "Aura"},
-                     {"sprite", "Effect/Particle/Glow"},
-                     {"color", {1.0, 0.25, 0.15, 0.7}},
-                     {"scale", {4.2, 3.2}}};
         const int index = id - 1;
         auto build = [records, child, index](Transform* parent) {
             Object* o = Object::Create("BossAIBase" + std::to_string(index), parent);
+            o->layer = parent ? parent->gameObject()->layer : 0;
             o->AddComponent<BossAIBase>()->list_AIData = records;
             if (child.is_object()) {
                 Object* c =
                     Object::Create(engine::Json::GetString(child, "name", "FirstChild"), o->transform());
-                c->layer = parent ? parent->gameObject()->layer : 0;
-                float sx = 3, sz = 3;
+                c->layer = o->layer;
+                // An aura: a soft glow in the look's colour, wide behind the boss.
+                float sx = 24, sz = 16;
                 if (auto s = child.find("scale"); s != child.end() && s->is_array() && s->size() == 2) {
                     sx = (*s)[0].get<float>();
                     sz = (*s)[1].get<float>();
                 }
                 c->transform()->SetLocalPosition({0, -0.004f, 0});
                 c->transform()->SetLocalScale({sx, 1, sz});
-                Color col = Color::white();
+                Color col{1, 0.25f, 0.15f, 0.7f};
                 if (auto k = child.find("color"); k != child.end() && k->is_array() && k->size() == 4)
                     col = {(*k)[0].get<float>(), (*k)[1].get<float>(), (*k)[2].get<float>(),
                            (*k)[3].get<float>()};
-                Renderer(c, engine::Json::GetString(child, "sprite"), col, -1);
+                // A picture the art does not have yet is drawn as the plain glow.
+                std::string sprite = engine::Json::GetString(child, "sprite");
+                if (sprite.empty() || !engine::Resources::LoadSprite(sprite)) sprite = "Effect/Particle/Glow";
+                Renderer(c, sprite, col, -1);
                 c->SetActive(false);
             }
             return o;

@@ -60,6 +60,8 @@ J BossesSection() {
         J ai = J::array();
         if (BossAIBase* a = b->Com_BossAIBase()) {
             j["is_check_ai"] = a->is_check_ai;
+            const auto& kids = a->transform()->children();
+            j["first_child_shown"] = !kids.empty() && kids[0]->gameObject()->activeInHierarchy();
             const auto& fired = a->FiredCounts();
             for (size_t i = 0; i < a->list_AIData.size(); ++i) {
                 const AIData& d = a->list_AIData[i];
@@ -69,6 +71,7 @@ J BossesSection() {
             }
         } else {
             j["is_check_ai"] = false;
+            j["first_child_shown"] = false;
         }
         j["ai"] = ai;
         arr.push_back(j);

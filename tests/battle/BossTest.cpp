@@ -48,6 +48,7 @@ class Raid : public battletest::Battlefield {
 public:
     using battletest::Battlefield::Hit;
     using battletest::Battlefield::Seconds;
+    using rostertest::HomeField::Frames;
 
     // Enters raid row k with a party of n and gives every boss the records (before the intro ends).
     void EnterRaid(int k, std::vector<AIData> records = {}, int n = 12) {
@@ -419,12 +420,13 @@ const ActionCase kActions[] = {
      [](Raid& t, BossObject* b) {
          EXPECT_TRUE(b->is_rush_position);
          EXPECT_EQ(b->e_StatusAttackType, StatusAttackType::Rush);
-         t.Seconds(1.5f);
+         for (int i = 0; i < 120 && b->is_rush_position; ++i) t.Frames(1);
          EXPECT_FALSE(b->is_rush_position);
-         EXPECT_EQ(b->e_StatusAttackType, StatusAttackType::None);
-         EXPECT_TRUE(CameraShaking::Instance()->shaking_count > 0 ||
-                     CameraShaking::Instance()->transform()->localPosition() ==
-                         CameraShaking::Instance()->v3_origin_pos);
+         // The golem of this raid fights with area hits, and does again after its rush.
+         EXPECT_EQ(b->e_StatusAttackType, StatusAttackType::Round);
+         EXPECT_LE(std::hypot(b->transform()->position().x - b->v3_target_pos.x,
+                              b->transform()->position().z - b->v3_target_pos.z),
+                   0.1f);
      }},
     {"MoveRandomPosition", Step(Timing::All, Action::MoveRandomPosition), 0,
      [](Raid& t, BossObject* b) {
