@@ -23,6 +23,7 @@
 #include "ui/GameUIManager.h"
 #include "ui/PopupManager.h"
 #include "ui/Popups.h"
+#include "ui/UIBattleGage.h"
 #include "widgets/Label.h"
 
 namespace Tavrin {
@@ -77,6 +78,8 @@ void GameManager::EnterBattleStatus() {
     is_last_clear = false;
     is_check_defence_mode_remain_time = false;
     if (GameUIManager* ui = GameUIManager::Instance()) ui->SetDefenceModeRemainTime("");
+    if (GameUIManager* ui = GameUIManager::Instance(); ui && ui->com_UIBattleGage)
+        ui->com_UIBattleGage->ResetGage();
     CheckSpecialCharacterCount();
     CloseChatBubbleObject();
     if (GameRayManager* ray = GameRayManager::Instance()) ray->ResetClickStatus();
@@ -143,6 +146,7 @@ void GameManager::SetBattleStatus() {
                 "BattleCountByJob_" + std::string(ZuvFramework::EnumName(h->e_StatusJob)), by_job))
             roster::ReportQuest(by_job);
     }
+    DealBattleBuffs();
 }
 
 void GameManager::SetStage(int32_t s) {

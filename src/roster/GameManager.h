@@ -238,6 +238,8 @@ public:
     void RemainMonsterPooling();
     void ClearChestObject();
     void ClearBulletObject();
+    // Touch buffs (GameManagerTouch.cpp): dealt as the last step of SetBattleStatus.
+    void DealBattleBuffs();
     // Battle-tutorial hooks (the tutorial itself comes with its own feature).
     void StartBattleTutorial();
     void EndBattleTutorial();

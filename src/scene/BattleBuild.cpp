@@ -13,6 +13,7 @@
 #include "battle/PhysicsEvent.h"
 #include "battle/PlayerObject.h"
 #include "battle/RoundObject.h"
+#include "battle/UIBattleBuffGage.h"
 #include "engine/Animator.h"
 #include "engine/Camera.h"
 #include "engine/Json.h"
@@ -31,6 +32,7 @@
 #include "ui/BattlePopups.h"
 #include "ui/GameUIManager.h"
 #include "ui/PopupManager.h"
+#include "ui/UIBattleGage.h"
 #include "widgets/Label.h"
 #include "widgets/Layout.h"
 #include "widgets/ScrollView.h"
@@ -53,6 +55,8 @@ using T = StatusGameTextType;
 namespace {
 
 constexpr Color kInk{0.25f, 0.17f, 0.1f, 1};
+// The battle gauge sits under the floor ribbon.
+constexpr float kBattleGageY = 184;
 // Round areas draw on their own layer so the field's object taps never find them.
 constexpr int kRoundLayer = C::layer_map;
 
@@ -190,9 +194,44 @@ Object* BuildDamageText(Transform* parent) {
 
 }  // namespace
 
-// Battle pieces of the hero (the field builds the rest): sensor, body, agent, rebirth clip.
+// The touch-buff gauge over the hero's health bar: the buff's icon on the left, then base, fill and
+// frame (the fill's pivot is its left end, so scaling it on x fills from the left). Hidden until a
+// buff is dealt; a tap on the hero's touch area fills it.
+void AddHeroBuffGage(Object* root, PlayerObject* hero) {
+    const int layer = C::layer_player;
+    // Right over the health bar and as long, the icon at the left end of both: it reads as this hero's.
+    Object* g = Child("BuffGage", root->transform(), layer, {0, 0.03f, 1.13f});
+    auto* gage = g->AddComponent<UIBattleBuffGage>();
+    // First child: where a tap's burst plays (the tap effects are made for a parent ten times smaller).
+    Object* burst = Child("Burst", g->transform(), layer, {-0.3f, 0.05f, -0.06f}, {0.1f, 0.1f, 0.1f});
+    hero->m_trBuff = burst->transform();
+    const float left = -0.2f, len = 0.84f;
+    const Vector3 piece{len, 1, 1};
+    gage->ui_buff_bg =
+        Renderer(Child("Base", g->transform(), layer, {left, 0.001f, 0}, piece), "", Color::white(), 5);
+    gage->ui_buff_fg =
+        Renderer(Child("Fill", g->transform(), layer, {left, 0.002f, 0}, piece), "", Color::white(), 6);
+    gage->fill_full_scale = len;
+    gage->ui_buff_outline =
+        Renderer(Child("Frame", g->transform(), layer, {left, 0.003f, 0}, piece), "", Color::white(), 7);
+    gage->ui_buff_type =
+        Renderer(Child("Icon", g->transform(), layer, {-0.3f, 0.004f, -0.06f}), "", Color::white(), 8);
+    auto* tw = g->AddComponent<widgets::TweenScale>();
+    tw->ignoreTimeScale = false;
+    tw->SetEnabled(false);
+    gage->tween_scale = tw;
+    gage->owner = hero;
+    hero->ui_buff_gage = gage;
+    g->SetActive(false);
+    // The field's taps say "OnClick" to the touch area they hit.
+    if (hero->my_click_bound)
+        hero->my_click_bound->RegisterMessage("OnClick", [hero] { hero->OnClickBuff(); });
+}
+
+// Battle pieces of the hero (the field builds the rest): sensor, body, agent, rebirth clip, buff gauge.
 void AddHeroBattleParts(Object* root, PlayerObject* hero) {
     CombatParts(root, hero, C::layer_player_collider, C::layer_player, 0.24f);
+    AddHeroBuffGage(root, hero);
     hero->home_local_scale = root->transform()->localScale().x;
     hero->battle_local_scale = 1000.f;
     if (Transform* fill = root->transform()->Find("HealthGage/Fill")) hero->ui_health_gage = fill;
@@ -458,6 +497,21 @@ void BuildBattleExitPopup(Transform* root, PopupManager* pm) {
     pm->SetPopup(StatusPopup::BattleExitPopup, popup);
 }
 
+// The battle HUD's gauge under the floor ribbon: a frame and a gold fill that the buff taps raise.
+void BuildBattleGage(GameUIManager* ui) {
+    Object* o = ObjAt("BattleGage", ui->obj_battle->transform(), 360, kBattleGageY);
+    Transform* t = o->transform();
+    Sprite(t, "Back", "UI/Skin/gauge_bg", 360, kBattleGageY, 236, 26, true, 1);
+    auto* fill = Sprite(t, "Fill", "UI/Skin/gauge_fill_yellow", 360, kBattleGageY, 224, 16, false, 2);
+    fill->type = widgets::UISprite::Type::Filled;
+    fill->fillDirection = widgets::UISprite::FillDirection::Horizontal;
+    fill->fillAmount = 0;
+    Sprite(t, "Icon", "UI/Icon/Sword", 232, kBattleGageY, 40, 40, false, 3);
+    auto* g = o->AddComponent<UIBattleGage>();
+    g->ui_gage = fill;
+    ui->com_UIBattleGage = g;
+}
+
 Transform* FindPopupsRoot(Transform* game) {
     Transform* popups = game ? game->Find("Popups") : nullptr;
     for (Transform* t = GameUIManager::Instance() ? GameUIManager::Instance()->transform() : nullptr;
@@ -522,6 +576,7 @@ void BuildBattle(Transform* game) {
             auto* exit = Button(ui->obj_battle->transform(), "BattleExitButton", 660, 140, 84, 84,
                                 "UI/Skin/round_button", "UI/Icon/Back", 48, 2);
             exit->AddEvent([ui] { ui->OnClickExitToHome(); });
+            BuildBattleGage(ui);
             Object* bubble = ObjAt("ChatBubble", ui->obj_battle->transform(), 360, 320);
             Sprite(bubble->transform(), "Back", "UI/Skin/bubble", 360, 320, 420, 110, true, 4);
             auto* cb = bubble->AddComponent<ChatBubbleObject>();

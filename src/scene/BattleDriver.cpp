@@ -11,6 +11,7 @@
 #include "battle/MonsterObject.h"
 #include "battle/NavMover.h"
 #include "battle/PlayerObject.h"
+#include "battle/UIBattleBuffGage.h"
 #include "engine/Automation.h"
 #include "engine/Camera.h"
 #include "engine/Engine.h"
@@ -18,7 +19,9 @@
 #include "roster/GameManager.h"
 #include "scene/Battle.h"
 #include "ui/GameUIManager.h"
+#include "ui/UIBattleGage.h"
 #include "widgets/Label.h"
+#include "widgets/Widget.h"
 
 namespace Tavrin::scene {
 
@@ -107,9 +110,23 @@ J UnitsSection() {
         j["z"] = Round3(p.z);
         j["agent"] = {{"enabled", u->nav && u->nav->agentEnabled()},
                       {"stopped", !u->nav || u->nav->isStopped()}};
+        if (auto* h = dynamic_cast<PlayerObject*>(u)) {
+            const UIBattleBuffGage* g = h->ui_buff_gage;
+            j["buff"] = {{"kind", std::string(ZuvFramework::EnumName(h->e_StatusBuffType))},
+                         {"gage", Round3(g ? g->Gage_value() : 0.f)},
+                         {"shown", g && g->Shown()}};
+        }
         arr.push_back(j);
     }
     return arr;
+}
+
+J BattleGageSection() {
+    GameUIManager* ui = GameUIManager::Instance();
+    const UIBattleGage* g = ui ? ui->com_UIBattleGage : nullptr;
+    return {{"value", Round3(g ? g->Gage_value() : 0.f)},
+            {"fill", Round3(g && g->ui_gage ? g->ui_gage->fillAmount : 0.f)},
+            {"damage_rate", Round3(ui ? ui->ReturnDamageRate() : 0.f)}};
 }
 
 J ProjectilesSection() {
@@ -210,6 +227,7 @@ void RegisterBattleAutomation() {
         });
     Automation::RegisterDumpSection("battle", [] { return BattleSection(); });
     Automation::RegisterDumpSection("units", [] { return UnitsSection(); });
+    Automation::RegisterDumpSection("battle_gage", [] { return BattleGageSection(); });
     Automation::RegisterDumpSection("projectiles", [] { return ProjectilesSection(); });
     Automation::RegisterDumpSection("floating_texts", [] { return FloatingTextsSection(); });
 }
