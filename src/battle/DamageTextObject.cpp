@@ -1,5 +1,7 @@
 #include "battle/DamageTextObject.h"
 
+#include <algorithm>
+
 #include "engine/Camera.h"
 #include "engine/Random.h"
 #include "engine/Time.h"
@@ -88,7 +90,16 @@ void DamageTextObject::OnAnimEnd() {
 
 void ChatBubbleObject::SetUp(const std::string& text, engine::Vector3 position, float auto_close_time) {
     if (lb_text) lb_text->SetText(text);
-    transform()->SetPosition(position);
+    // Over the speaker's head: the battlefield point through the field camera onto the screen, kept
+    // whole on the screen.
+    if (engine::Camera* cam = DamageTextObject::s_camera.get()) {
+        const engine::Vector3 s = cam->WorldToScreenPoint(position);
+        const float x = std::clamp(s.x, 230.f, 490.f);
+        const float y = std::clamp(s.y - 230.f, 220.f, 1000.f);
+        transform()->SetPosition(widgets::ScreenToUI({x, y}));
+    }
+    // A new line replaces the old one, and with it the old line's pending close.
+    CancelInvoke("CloseChatBubble");
     if (auto_close_time != 0) {
         engine::Object* o = gameObject();
         Invoke("CloseChatBubble", auto_close_time, [o] { o->SetActive(false); });

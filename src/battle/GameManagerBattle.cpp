@@ -18,10 +18,12 @@
 #include "roster/GameManager.h"
 #include "roster/GameRayManager.h"
 #include "roster/RosterCommon.h"
+#include "tables/CSVCharacterResourcesTable.h"
 #include "tables/CSVDungeonTable.h"
 #include "ui/GameUIManager.h"
 #include "ui/PopupManager.h"
 #include "ui/Popups.h"
+#include "ui/UIBattleGage.h"
 #include "widgets/Label.h"
 
 namespace Tavrin {
@@ -76,6 +78,8 @@ void GameManager::EnterBattleStatus() {
     is_last_clear = false;
     is_check_defence_mode_remain_time = false;
     if (GameUIManager* ui = GameUIManager::Instance()) ui->SetDefenceModeRemainTime("");
+    if (GameUIManager* ui = GameUIManager::Instance(); ui && ui->com_UIBattleGage)
+        ui->com_UIBattleGage->ResetGage();
     CheckSpecialCharacterCount();
     CloseChatBubbleObject();
     if (GameRayManager* ray = GameRayManager::Instance()) ray->ResetClickStatus();
@@ -102,8 +106,19 @@ void GameManager::BattleStart(int32_t stage_level) {
 void GameManager::SetBattleStatus() {
     if (obj_home) obj_home->SetActive(false);
     if (obj_battle) obj_battle->SetActive(true);
+    auto* resources = CSVCharacterResourcesTable::Instance();
     for (PlayerObject* h : list_battle_PlayerObject) {
         if (!h) continue;
+        // A boss turned the heroes into something else: each takes its own look back.
+        if (is_changed && resources)
+            if (const CharacterResourceInfo* row =
+                    resources->ReturnCharacterResourceInfoByResName(h->res_name)) {
+                h->SetPositionYScale(row->position_y, row->scale_factor);
+                if (h->com_SpriteAnimation) h->com_SpriteAnimation->ClearAllSprite();
+                if (h->com_Fx_SpriteAnimation) h->com_Fx_SpriteAnimation->ClearAllSprite();
+                h->CheckAttackType(row->id, row->bullet_id, row->res_id);
+                h->SetAnimation(resources->ReturnResNameByResID(row->res_id));
+            }
         h->gameObject()->SetActive(true);
         h->OnCreated();
         engine::StopAllRoutines(*h);
@@ -131,6 +146,7 @@ void GameManager::SetBattleStatus() {
                 "BattleCountByJob_" + std::string(ZuvFramework::EnumName(h->e_StatusJob)), by_job))
             roster::ReportQuest(by_job);
     }
+    DealBattleBuffs();
 }
 
 void GameManager::SetStage(int32_t s) {
@@ -201,8 +217,7 @@ void GameManager::CheckAllOfMonsterDead() {
         }
         return;
     }
-    // Raids pay their row's reward; their own rules come with the raids.
-    EndBattle(true, true);
+    ClearRaid();
 }
 
 void GameManager::SetNewStage() {
@@ -217,10 +232,14 @@ void GameManager::EndBattle(bool is_clear, bool is_get_reward) {
     is_battle_over = true;
     is_check_defence_mode_remain_time = false;
     engine::StopRoutine(crt_WaitBattleStatus);
+    // Waves, intros and the final phase end with the fight.
+    StopRaidRoutines();
     EndBattleStatus();
     if (!my_GameResultInfo) my_GameResultInfo = std::make_shared<GameResultInfo>();
     my_GameResultInfo->is_clear = is_clear;
     if (is_clear) my_GameResultInfo->is_get_reward = is_get_reward;
+    if (is_clear && e_StatusPhase == StatusPhase::BossBattle)
+        if (auto* psm = PlayerStatusManager::Instance()) psm->AddClearRaid(stage);
     if (PopupManager* pm = PopupManager::Instance(); pm && pm->HasPopup(StatusPopup::GameResultPopup))
         pm->OpenPopup(StatusPopup::GameResultPopup, my_GameResultInfo);
     else
@@ -323,8 +342,19 @@ void GameManager::SetHomeStatus() {
     ClearBulletObject();
     ClearChestObject();
     if (MapSpriteManager* maps = MapSpriteManager::Instance()) maps->ReturnMapSprite("StartBG");
+    auto* resources = CSVCharacterResourcesTable::Instance();
     for (PlayerObject* h : list_battle_PlayerObject) {
         if (!h) continue;
+        // A boss turned the heroes into something else: each takes its own look back.
+        if (is_changed && resources)
+            if (const CharacterResourceInfo* row =
+                    resources->ReturnCharacterResourceInfoByResName(h->res_name)) {
+                h->SetPositionYScale(row->position_y, row->scale_factor);
+                if (h->com_SpriteAnimation) h->com_SpriteAnimation->ClearAllSprite();
+                if (h->com_Fx_SpriteAnimation) h->com_Fx_SpriteAnimation->ClearAllSprite();
+                h->CheckAttackType(row->id, row->bullet_id, row->res_id);
+                h->SetAnimation(resources->ReturnResNameByResID(row->res_id));
+            }
         h->gameObject()->SetActive(true);
         h->OnCreated();
         h->e_StatusBattle = StatusBattle::PreBattle;

@@ -12,6 +12,8 @@ class SphereCollider;
 
 namespace Tavrin {
 
+class UIBattleBuffGage;
+
 class PlayerObject : public CharacterObjectBase {
 public:
     // Home fields, in declaration order ("scene" ones are set by the hero template).
@@ -19,7 +21,7 @@ public:
     engine::SpriteRenderer* spren_inbattle_marker = nullptr;  // scene
     engine::Object* obj_clicked = nullptr;                    // scene
     bool is_clicked = false;
-    engine::Object* ui_buff_gage = nullptr;            // battle only
+    UIBattleBuffGage* ui_buff_gage = nullptr;          // battle only (scene)
     engine::SphereCollider* my_click_bound = nullptr;  // scene
     engine::Ref<PlayerObject> upgrade_target_PlayerObject;
     engine::Vector3 v3_sort_moving_target{};
@@ -54,8 +56,10 @@ public:
     // The local scale the hero wears at home (the field draws heroes larger than the battle does).
     float home_local_scale = 1000.f;    // scene
     float battle_local_scale = 1000.f;  // scene
-    // The strength of the touch buff in percent (the buff gauge's value).
-    float buff_gage_value = 0;
+    // Where a buff tap's burst plays: the gauge's first child (scene).
+    engine::Transform* m_trBuff = nullptr;
+    // How far above the hero a buff tap's "{0}%" rises from, in world units.
+    static constexpr float kBuffTextRise = 0.9f;
     // Battle values from the tables, levels and artifacts; full health.
     void SetStatus();
     bool SetHealth(DamageInfo hit) override;
@@ -64,6 +68,10 @@ public:
     void OnAnimEndRebirth();
     void SetBuff(StatusBuffType kind) override;
     float GetBuff(StatusBuffType kind) override;
+    // The hero's touch control in battle (the field's "OnClick" reaches it).
+    void OnClickBuff();
+    // A tap on the hero: fills its buff gauge. True when the tap counted (a buff, the gauge not full).
+    bool OnClick();
 
     // The home walk of one frame (public so tests can step a hero on its own).
     void HomeStep(float dt);

@@ -68,13 +68,4 @@ void PlayerObject::OnAnimEndRebirth() {
     RefreshHealthUI();
 }
 
-void PlayerObject::SetBuff(StatusBuffType kind) {
-    e_StatusBuffType = kind;
-    if (kind == StatusBuffType::None) buff_gage_value = 0;
-}
-
-float PlayerObject::GetBuff(StatusBuffType kind) {
-    return kind != StatusBuffType::None && kind == e_StatusBuffType ? buff_gage_value : 0.f;
-}
-
 }  // namespace Tavrin

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/Math.h"
+#include "engine/Ref.h"
 #include "engine/Routine.h"
 #include "framework/core/OrderedMap.h"
 #include "framework/core/Singleton.h"
@@ -237,12 +238,39 @@ public:
     void RemainMonsterPooling();
     void ClearChestObject();
     void ClearBulletObject();
+    // Touch buffs (GameManagerTouch.cpp): dealt as the last step of SetBattleStatus.
+    void DealBattleBuffs();
     // Battle-tutorial hooks (the tutorial itself comes with its own feature).
     void StartBattleTutorial();
     void EndBattleTutorial();
     bool is_battle_over = false;
     engine::Transform* t_parents_damage_text = nullptr;  // editor: the screen layer of floating numbers
     engine::RoutineHandle crt_WaitBattleStatus;
+
+    // Raids (GameManagerBoss.cpp). BattleBoss enters raid row k (after EnterBattleStatus); a row
+    // that does not exist is refused with an error and changes nothing.
+    void BattleBoss(int32_t boss_stage);
+    void SetBossStage(int32_t stage_level);
+    // Places the row's bosses with their behaviour (one per boss_id entry).
+    void PlaceBosses();
+    void SummonMonster(int32_t amount, int32_t res_id, const std::vector<float>& rates);
+    void SummonMonsterMyPosition(int32_t amount, int32_t res_id, const std::vector<float>& rates,
+                                 engine::Transform* place);
+    void RebirthBoss(BossObject* boss);
+    void ActiveRandomPlayerKill();
+    void AwakeFromSleep();
+    void ActiveChangeSlime(int32_t res_id);
+    void Satan0(BossObject* boss);
+    // Every unit of list_MonsterObject other than the boss is dead.
+    bool IsCheckOtherDeath(const BossObject* boss) const;
+    // Living battle heroes, in party order.
+    std::vector<PlayerObject*> LivingBattleHeroes() const;
+    // Raid clear: the row's reward, records and quests, then the result.
+    void ClearRaid();
+    // The boss routines of a raid (intro, waves, final phase, slime change, summons' starts).
+    void StopRaidRoutines();
+    int32_t defence_wave_count = 0;  // waves sent in the current defence raid
+    engine::RoutineHandle crt_WaitBossStage, crt_WaitSpawn, crt_WaitSatan0Event, crt_WaitChangeSlime;
 
 protected:
     void Start() override;
@@ -251,6 +279,11 @@ protected:
 private:
     engine::Routine WaitRetouchTime();
     engine::Routine WaitBattleStatus(float wait_time);
+    engine::Routine WaitBossStage();
+    engine::Routine WaitSpawn();
+    engine::Routine WaitSatan0Event(engine::Handle<BossObject> boss);
+    engine::Routine WaitChangeSlime(int32_t res_id);
+    engine::Routine WaitSummonStart(engine::Handle<MonsterObject> m, float seconds);
 };
 
 }  // namespace Tavrin

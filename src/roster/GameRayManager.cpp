@@ -211,6 +211,8 @@ void GameRayManager::Release(engine::Vector2 pos) {
 void GameRayManager::StepElsewhere() {
     if (!engine::Input::GetMouseButtonDown(0)) return;
     const engine::Vector2 pos = engine::Input::mousePosition();
+    // A touch on a control (a HUD button, a popup) is the control's, never also a hero's or a chest's.
+    if (OverInterface(pos)) return;
     const engine::Ray ray = ScreenRay(pos);
     std::vector<engine::RaycastHit> hits = engine::Physics::RaycastAll(ray, 1e9f, kHeroMask, true, 5);
     if (!hits.empty()) {

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <functional>
 
+#include "battle/BossObject.h"
 #include "battle/BulletObject.h"
 #include "battle/CharacterObjectBase.h"
 #include "battle/DamageTextObject.h"
@@ -12,6 +13,7 @@
 #include "battle/PhysicsEvent.h"
 #include "battle/PlayerObject.h"
 #include "battle/RoundObject.h"
+#include "battle/UIBattleBuffGage.h"
 #include "engine/Animator.h"
 #include "engine/Camera.h"
 #include "engine/Json.h"
@@ -30,6 +32,7 @@
 #include "ui/BattlePopups.h"
 #include "ui/GameUIManager.h"
 #include "ui/PopupManager.h"
+#include "ui/UIBattleGage.h"
 #include "widgets/Label.h"
 #include "widgets/Layout.h"
 #include "widgets/ScrollView.h"
@@ -52,6 +55,8 @@ using T = StatusGameTextType;
 namespace {
 
 constexpr Color kInk{0.25f, 0.17f, 0.1f, 1};
+// The battle gauge sits under the floor ribbon.
+constexpr float kBattleGageY = 184;
 // Round areas draw on their own layer so the field's object taps never find them.
 constexpr int kRoundLayer = C::layer_map;
 
@@ -111,11 +116,12 @@ void CombatParts(Object* root, CharacterObjectBase* unit, int range_layer, int b
     unit->nav->obstacle = obstacle;
 }
 
-Object* BuildMonster(Transform* parent) {
-    Object* root = Object::Create("MonsterObject", parent);
+template <class M>
+Object* BuildMonsterUnit(Transform* parent, const char* name) {
+    Object* root = Object::Create(name, parent);
     root->layer = C::layer_monster;
     root->transform()->SetLocalScale({1000, 1000, 1000});
-    auto* m = root->AddComponent<MonsterObject>();
+    auto* m = root->AddComponent<M>();
     m->e_StatusCharacterType = StatusCharacterType::Monster;
     Object* shadow =
         Child("Shadow", root->transform(), C::layer_monster, {0, -0.01f, -0.02f}, {1.7f, 1, 0.75f});
@@ -129,6 +135,20 @@ Object* BuildMonster(Transform* parent) {
     HealthBar(root, m, C::layer_monster, "UI/Skin/gauge_fill_red", 0.62f);
     CombatParts(root, m, C::layer_monster_collider, C::layer_monster, 0.26f);
     m->nav->agent->speed = 1.3f;
+    return root;
+}
+
+Object* BuildMonster(Transform* parent) {
+    return BuildMonsterUnit<MonsterObject>(parent, "MonsterObject");
+}
+
+// A boss is a monster with a state animator for its clips (BossBuild.cpp).
+Object* BuildBoss(Transform* parent) {
+    Object* root = BuildMonsterUnit<BossObject>(parent, "BossObject");
+    auto* boss = root->GetComponent<BossObject>();
+    // A boss's bar is long and sits under its feet, where a tall boss near the top keeps it in view.
+    if (boss->obj_health_gage) boss->obj_health_gage->transform()->SetLocalScale({3.6f, 1, 1.6f});
+    AddBossParts(root, boss);
     return root;
 }
 
@@ -174,9 +194,44 @@ Object* BuildDamageText(Transform* parent) {
 
 }  // namespace
 
-// Battle pieces of the hero (the field builds the rest): sensor, body, agent, rebirth clip.
+// The touch-buff gauge over the hero's health bar: the buff's icon on the left, then base, fill and
+// frame (the fill's pivot is its left end, so scaling it on x fills from the left). Hidden until a
+// buff is dealt; a tap on the hero's touch area fills it.
+void AddHeroBuffGage(Object* root, PlayerObject* hero) {
+    const int layer = C::layer_player;
+    // Right over the health bar and as long, the icon at the left end of both: it reads as this hero's.
+    Object* g = Child("BuffGage", root->transform(), layer, {0, 0.03f, 1.13f});
+    auto* gage = g->AddComponent<UIBattleBuffGage>();
+    // First child: where a tap's burst plays (the tap effects are made for a parent ten times smaller).
+    Object* burst = Child("Burst", g->transform(), layer, {-0.3f, 0.05f, -0.06f}, {0.1f, 0.1f, 0.1f});
+    hero->m_trBuff = burst->transform();
+    const float left = -0.2f, len = 0.84f;
+    const Vector3 piece{len, 1, 1};
+    gage->ui_buff_bg =
+        Renderer(Child("Base", g->transform(), layer, {left, 0.001f, 0}, piece), "", Color::white(), 5);
+    gage->ui_buff_fg =
+        Renderer(Child("Fill", g->transform(), layer, {left, 0.002f, 0}, piece), "", Color::white(), 6);
+    gage->fill_full_scale = len;
+    gage->ui_buff_outline =
+        Renderer(Child("Frame", g->transform(), layer, {left, 0.003f, 0}, piece), "", Color::white(), 7);
+    gage->ui_buff_type =
+        Renderer(Child("Icon", g->transform(), layer, {-0.3f, 0.004f, -0.06f}), "", Color::white(), 8);
+    auto* tw = g->AddComponent<widgets::TweenScale>();
+    tw->ignoreTimeScale = false;
+    tw->SetEnabled(false);
+    gage->tween_scale = tw;
+    gage->owner = hero;
+    hero->ui_buff_gage = gage;
+    g->SetActive(false);
+    // The field's taps say "OnClick" to the touch area they hit.
+    if (hero->my_click_bound)
+        hero->my_click_bound->RegisterMessage("OnClick", [hero] { hero->OnClickBuff(); });
+}
+
+// Battle pieces of the hero (the field builds the rest): sensor, body, agent, rebirth clip, buff gauge.
 void AddHeroBattleParts(Object* root, PlayerObject* hero) {
     CombatParts(root, hero, C::layer_player_collider, C::layer_player, 0.24f);
+    AddHeroBuffGage(root, hero);
     hero->home_local_scale = root->transform()->localScale().x;
     hero->battle_local_scale = 1000.f;
     if (Transform* fill = root->transform()->Find("HealthGage/Fill")) hero->ui_health_gage = fill;
@@ -189,6 +244,7 @@ void AddHeroBattleParts(Object* root, PlayerObject* hero) {
                 {{0, {1, 1, 1}}, {0.3f, {0.6f, 1.3f, 1.3f}}, {0.6f, {1.2f, 0.9f, 0.9f}}, {0.9f, {1, 1, 1}}});
         clip.Event(0.9f, "OnAnimEndRebirth");
         an->RegisterMessage("OnAnimEndRebirth", [hero] { hero->OnAnimEndRebirth(); });
+        AddHeroBossClips(an, hero);
     }
 }
 
@@ -441,6 +497,21 @@ void BuildBattleExitPopup(Transform* root, PopupManager* pm) {
     pm->SetPopup(StatusPopup::BattleExitPopup, popup);
 }
 
+// The battle HUD's gauge under the floor ribbon: a frame and a gold fill that the buff taps raise.
+void BuildBattleGage(GameUIManager* ui) {
+    Object* o = ObjAt("BattleGage", ui->obj_battle->transform(), 360, kBattleGageY);
+    Transform* t = o->transform();
+    Sprite(t, "Back", "UI/Skin/gauge_bg", 360, kBattleGageY, 236, 26, true, 1);
+    auto* fill = Sprite(t, "Fill", "UI/Skin/gauge_fill_yellow", 360, kBattleGageY, 224, 16, false, 2);
+    fill->type = widgets::UISprite::Type::Filled;
+    fill->fillDirection = widgets::UISprite::FillDirection::Horizontal;
+    fill->fillAmount = 0;
+    Sprite(t, "Icon", "UI/Icon/Sword", 232, kBattleGageY, 40, 40, false, 3);
+    auto* g = o->AddComponent<UIBattleGage>();
+    g->ui_gage = fill;
+    ui->com_UIBattleGage = g;
+}
+
 Transform* FindPopupsRoot(Transform* game) {
     Transform* popups = game ? game->Find("Popups") : nullptr;
     for (Transform* t = GameUIManager::Instance() ? GameUIManager::Instance()->transform() : nullptr;
@@ -469,6 +540,8 @@ void BuildBattle(Transform* game) {
     Object* templates = Object::Create("BattleTemplates");
     Transform* tt = templates->transform();
     prefabs->SetMonsterObject(Template<MonsterObject>("MonsterObject", tt, BuildMonster));
+    prefabs->SetBossObject(Template<BossObject>("BossObject", tt, BuildBoss));
+    BuildBossAITemplates(tt, prefabs);
     prefabs->SetBulletObject(Template<BulletObject>("BulletObject", tt, BuildBullet));
     prefabs->SetRoundObject(Template<RoundObject>("RoundObject", tt, BuildRound));
     prefabs->SetDamageTextObjectUI(Template<DamageTextObject>("DamageTextObject", tt, BuildDamageText));
@@ -503,6 +576,7 @@ void BuildBattle(Transform* game) {
             auto* exit = Button(ui->obj_battle->transform(), "BattleExitButton", 660, 140, 84, 84,
                                 "UI/Skin/round_button", "UI/Icon/Back", 48, 2);
             exit->AddEvent([ui] { ui->OnClickExitToHome(); });
+            BuildBattleGage(ui);
             Object* bubble = ObjAt("ChatBubble", ui->obj_battle->transform(), 360, 320);
             Sprite(bubble->transform(), "Back", "UI/Skin/bubble", 360, 320, 420, 110, true, 4);
             auto* cb = bubble->AddComponent<ChatBubbleObject>();
@@ -522,6 +596,7 @@ void BuildBattle(Transform* game) {
         engine::Log::Error("battle: no popups root; the dungeon list and the result are missing");
     }
     RegisterBattleAutomation();
+    RegisterBossAutomation();
 }
 
 }  // namespace Tavrin::scene

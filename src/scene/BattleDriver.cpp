@@ -4,12 +4,14 @@
 #include <string>
 #include <vector>
 
+#include "battle/BossObject.h"
 #include "battle/BulletObject.h"
 #include "battle/DamageTextObject.h"
 #include "battle/GameResultInfo.h"
 #include "battle/MonsterObject.h"
 #include "battle/NavMover.h"
 #include "battle/PlayerObject.h"
+#include "battle/UIBattleBuffGage.h"
 #include "engine/Automation.h"
 #include "engine/Camera.h"
 #include "engine/Engine.h"
@@ -17,7 +19,9 @@
 #include "roster/GameManager.h"
 #include "scene/Battle.h"
 #include "ui/GameUIManager.h"
+#include "ui/UIBattleGage.h"
 #include "widgets/Label.h"
+#include "widgets/Widget.h"
 
 namespace Tavrin::scene {
 
@@ -106,9 +110,23 @@ J UnitsSection() {
         j["z"] = Round3(p.z);
         j["agent"] = {{"enabled", u->nav && u->nav->agentEnabled()},
                       {"stopped", !u->nav || u->nav->isStopped()}};
+        if (auto* h = dynamic_cast<PlayerObject*>(u)) {
+            const UIBattleBuffGage* g = h->ui_buff_gage;
+            j["buff"] = {{"kind", std::string(ZuvFramework::EnumName(h->e_StatusBuffType))},
+                         {"gage", Round3(g ? g->Gage_value() : 0.f)},
+                         {"shown", g && g->Shown()}};
+        }
         arr.push_back(j);
     }
     return arr;
+}
+
+J BattleGageSection() {
+    GameUIManager* ui = GameUIManager::Instance();
+    const UIBattleGage* g = ui ? ui->com_UIBattleGage : nullptr;
+    return {{"value", Round3(g ? g->Gage_value() : 0.f)},
+            {"fill", Round3(g && g->ui_gage ? g->ui_gage->fillAmount : 0.f)},
+            {"damage_rate", Round3(ui ? ui->ReturnDamageRate() : 0.f)}};
 }
 
 J ProjectilesSection() {
@@ -144,7 +162,7 @@ void Frames(int n) {
 // Usages for `tavrin --help`, which lists them without building the game.
 const engine::Automation::Usage kUsages[] = {
     {"battle-hit",
-     "battle-hit SIDE I FRACTION  hit unit I of SIDE (hero|monster) for FRACTION of its max health"},
+     "battle-hit SIDE I FRACTION  hit unit I of SIDE (hero|monster|boss) for FRACTION of its max health"},
     {"tap-unit", "tap-unit I             tap unit I of the battle's units (heroes, then monsters)"},
 };
 
@@ -154,7 +172,7 @@ void RegisterBattleAutomation() {
     using engine::Automation;
     Automation::RegisterCommand(
         "battle-hit",
-        "battle-hit SIDE I FRACTION  hit unit I of SIDE (hero|monster) for FRACTION of its max health",
+        "battle-hit SIDE I FRACTION  hit unit I of SIDE (hero|monster|boss) for FRACTION of its max health",
         [](const std::vector<std::string>& a) -> std::string {
             if (a.size() != 3) return "usage: battle-hit SIDE I FRACTION";
             GameManager* gm = GameManager::Instance();
@@ -172,8 +190,14 @@ void RegisterBattleAutomation() {
             } else if (a[0] == "monster") {
                 if (i >= gm->list_MonsterObject.size()) return "no monster " + a[1];
                 u = gm->list_MonsterObject[i];
+            } else if (a[0] == "boss") {
+                std::vector<CharacterObjectBase*> bosses;
+                for (MonsterObject* m : gm->list_MonsterObject)
+                    if (dynamic_cast<BossObject*>(m)) bosses.push_back(m);
+                if (i >= bosses.size()) return "no boss " + a[1];
+                u = bosses[i];
             } else {
-                return "side is hero or monster, not " + a[0];
+                return "side is hero, monster or boss, not " + a[0];
             }
             if (!u) return "no unit";
             DamageInfo hit(nullptr, StatusAttackType::None, StatusDamageType::Physical, 0, false, 1);
@@ -203,6 +227,7 @@ void RegisterBattleAutomation() {
         });
     Automation::RegisterDumpSection("battle", [] { return BattleSection(); });
     Automation::RegisterDumpSection("units", [] { return UnitsSection(); });
+    Automation::RegisterDumpSection("battle_gage", [] { return BattleGageSection(); });
     Automation::RegisterDumpSection("projectiles", [] { return ProjectilesSection(); });
     Automation::RegisterDumpSection("floating_texts", [] { return FloatingTextsSection(); });
 }

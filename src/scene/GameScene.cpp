@@ -19,6 +19,7 @@
 #include "scene/Hud.h"
 #include "scene/PlayerScene.h"
 #include "scene/Presentation.h"
+#include "scene/Raids.h"
 #include "scene/Screens.h"
 #include "scene/Sound.h"
 #include "scene/Tables.h"
@@ -106,6 +107,7 @@ void BuildScene(engine::World& world, const SceneOptions& options) {
     BuildField(game);
     BuildEconomy(game);
     BuildBattle(game);
+    BuildRaidList(game);
     if (engine::Transform* popups = (game->parent() ? game->parent() : game)->Find("Popups"))
         BuildComebackPopups(popups);
     BuildPlayerManagers();

@@ -22,11 +22,21 @@ struct AIData {
     // Zeroes the run-time values (same length) and the gathered time.
     void ResetAIData();
 
-    // One step from a JSON object with the field names above; enumerations by name (unknown names
-    // read as 0, as in the tables), missing fields keep their defaults. Problems go to `error`.
+    // One step from a JSON object with the field names above; enumerations by name or number.
+    // Missing fields keep their defaults. An unknown timing or action name, a number outside the
+    // enumeration, or a field the step does not have is reported (one message each in `problems`)
+    // and never read as value 0: a step with an unknown timing or action gets the timing `All`, so
+    // it stays in its list (later indices keep their place) but never fires. "note" is a free
+    // comment and is ignored.
+    static AIData FromJson(const nlohmann::json& j, std::vector<std::string>* problems);
     static AIData FromJson(const nlohmann::json& j, std::string* error = nullptr);
-    // A list of steps from a JSON array (or an object holding one under "list_AIData").
+    // A list of steps from a JSON array (or an object holding one under "list_AIData"). Messages
+    // start with "step <index>: ".
+    static std::vector<AIData> ListFromJson(const nlohmann::json& j, std::vector<std::string>* problems);
     static std::vector<AIData> ListFromJson(const nlohmann::json& j, std::string* error = nullptr);
+
+    // The names of the fields a step may hold in JSON (with "note").
+    static const std::vector<std::string>& FieldNames();
 };
 
 }  // namespace Tavrin

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <climits>
+#include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -20,6 +21,7 @@
 #include "framework/data/ReadCSVData.h"
 #include "framework/data/RecordReader.h"
 #include "framework/data/StatusCSVDataKey.h"
+#include "tables/AIData.h"
 #include "tables/AllTables.h"
 #include "tables/TableCells.h"
 
@@ -95,6 +97,8 @@ private:
     void CheckValueData();
     void CheckSpawners(const std::vector<DungeonInfo>& floors, const std::vector<BossDungeonInfo>& raids);
     void CheckManifest();
+    void CheckBossAI(const std::vector<BossDungeonInfo>& raids,
+                     const std::unordered_map<int32_t, size_t>& lookByResId);
 
     const Options& opt_;
     std::vector<Problem> problems_;
@@ -506,6 +510,210 @@ void Checker::CheckManifest() {
     }
 }
 
+namespace {
+// What each action reads: the least lengths of its parameter and run-time arrays, which parameter
+// (if any) names a look, and which one is a count of summoned monsters.
+struct ActionNeeds {
+    size_t skill = 0;
+    size_t user = 0;
+    int look = -1;
+    int amount = -1;
+};
+
+ActionNeeds NeedsOf(StatusAIType t) {
+    using A = StatusAIType;
+    switch (t) {
+        case A::Summon:
+        case A::SummonMyPosition:
+            return {4, 1, 1, 0};
+        case A::Change:
+            return {2, 0, 1, -1};
+        case A::ChangeSlime:
+            return {1, 0, 0, -1};
+        case A::TriggerImmuneAttackStatus:
+            return {0, 1, -1, -1};
+        case A::Ignore_Random_Player_Attack:
+        case A::NoneAttack:
+        case A::HealRate:
+            return {1, 0, -1, -1};
+        case A::Sleep:
+            return {2, 0, -1, -1};
+        case A::SetStatus:
+            return {3, 0, -1, -1};
+        default:
+            return {};
+    }
+}
+
+// Kinds of combat status a SetStatus step may give (0 .. 13, the combat status enumeration).
+constexpr int kCombatStatusKinds = 14;
+// Most monsters one step may call at once: a spawner has at most ten points.
+constexpr float kMaxSummonAmount = 12;
+
+// Raid ids whose intro scripts fire the boss's user-triggered steps, and how many they expect
+// (raid 10 fires its first step during the intro and the rest two seconds later).
+const std::map<int32_t, size_t> kIntroTriggers = {{1, 1}, {2, 1}, {9, 1}, {10, 2}, {12, 1}, {15, 1}, {16, 1}};
+// The raid whose intro shows the first child of the behaviour object.
+constexpr int32_t kIntroChildRaid = 15;
+
+bool IsWhole(float v) {
+    return std::floor(v) == v;
+}
+}  // namespace
+
+void Checker::CheckBossAI(const std::vector<BossDungeonInfo>& raids,
+                          const std::unordered_map<int32_t, size_t>& lookByResId) {
+    const std::string dir = "_Data/Json/BossAI";
+    // Files with no raid row: the game never reads them, so they are usually a renumbering left over.
+    std::set<std::string> seen;
+    static const std::regex kName(R"(BossAI_([1-9][0-9]*)\.json)");
+    for (const std::string& root : opt_.roots) {
+        std::error_code ec;
+        for (const auto& e : fs::directory_iterator(fs::path(root) / dir, ec)) {
+            const std::string name = e.path().filename().string();
+            if (!seen.insert(name).second) continue;
+            std::smatch m;
+            if (!std::regex_match(name, m, kName)) {
+                Add(e.path().string(), 0, 0,
+                    "not a behaviour file name (BossAI_<raid id>.json): the game never reads it");
+                continue;
+            }
+            const long id = std::stol(m[1].str());
+            if (id > static_cast<long>(raids.size()))
+                Add(e.path().string(), 0, 0,
+                    fmt::format("raid {} has no row in the raid table ({} raids): the file is never read", id,
+                                raids.size()));
+        }
+    }
+
+    for (size_t i = 0; i < raids.size(); ++i) {
+        const BossDungeonInfo& raid = raids[i];
+        const int32_t id = static_cast<int32_t>(i) + 1;
+        const std::string rel = fmt::format("{}/BossAI_{}", dir, id);
+        auto f = Find(rel, {".json"});
+        if (!f) {
+            Add(Expected(rel, ".json"), 0, 0, fmt::format("raid {} has no behaviour file", id));
+            continue;
+        }
+        auto add = [&](std::string msg) { Add(f->path, 1, 1, std::move(msg)); };
+        nlohmann::json j = nlohmann::json::parse(f->text, nullptr, false);
+        if (j.is_discarded() || !j.is_object()) {
+            add("a behaviour file is a JSON object {\"raid_id\", \"list_AIData\"}");
+            continue;
+        }
+        static const std::set<std::string> kKeys = {"raid_id", "about", "first_child", "list_AIData"};
+        for (auto it = j.begin(); it != j.end(); ++it)
+            if (!kKeys.count(it.key())) add(fmt::format("'{}' is not a field of a behaviour file", it.key()));
+        if (!j.contains("raid_id") || !j["raid_id"].is_number_integer() || j["raid_id"].get<int64_t>() != id)
+            add(fmt::format("'raid_id' must be {}, the number in its file name", id));
+        if (!j.contains("list_AIData") || !j["list_AIData"].is_array()) {
+            add("'list_AIData' must be an array of steps");
+            continue;
+        }
+        std::vector<std::string> problems;
+        const std::vector<AIData> steps = AIData::ListFromJson(j["list_AIData"], &problems);
+        for (auto& p : problems) add(p);
+
+        if (raid.e_StatusStageType == StatusStageType::Defence && !steps.empty())
+            add(fmt::format("raid {} is a Defence raid: it places no boss, so its {} steps never run", id,
+                            steps.size()));
+
+        size_t triggers = 0;
+        for (size_t n = 0; n < steps.size(); ++n) {
+            const AIData& s = steps[n];
+            const auto timing = ZuvFramework::EnumName(s.e_StatusAICheckTiming);
+            const auto action = ZuvFramework::EnumName(s.e_StatusAIType);
+            auto bad = [&](const std::string& msg) {
+                add(fmt::format("step {} ({} {}): {}", n, timing, action, msg));
+            };
+            using Ti = StatusAICheckTiming;
+            using A = StatusAIType;
+            // An unknown name was reported above and left the step inert; nothing more to say.
+            bool reported = false;
+            for (const auto& p : problems)
+                if (p.rfind(fmt::format("step {}: e_Status", n), 0) == 0) reported = true;
+            if (reported) continue;
+
+            if (s.e_StatusAICheckTiming == Ti::All || s.e_StatusAICheckTiming == Ti::AtPlayerDead)
+                bad("this timing is never sorted into a list: the step never fires");
+            if (s.e_StatusAICheckTiming == Ti::Time) {
+                if (!(s.timing_value > 0))
+                    bad(fmt::format("timing_value {} must be above zero", s.timing_value));
+                if (s.e_StatusAIType == A::Grown)
+                    bad("Grown on a timer doubles the boss without end; grow at a health rate or an event");
+            }
+            if (s.e_StatusAICheckTiming == Ti::AtBelowHealthRate &&
+                !(s.check_value > 0 && s.check_value <= 1))
+                bad(fmt::format("check_value {} is not a health rate above 0 and at most 1", s.check_value));
+            if (s.e_StatusAICheckTiming == Ti::AtDead &&
+                (s.arr_skill_value.empty() || !(s.arr_skill_value[0] > 0)))
+                bad("a death step fires while the boss has been reborn fewer times than arr_skill_value[0]; "
+                    "it needs a count above zero");
+            if (s.e_StatusAICheckTiming == Ti::AtUserTrigger) ++triggers;
+
+            const ActionNeeds need = NeedsOf(s.e_StatusAIType);
+            if (s.arr_skill_value.size() < need.skill)
+                bad(fmt::format("arr_skill_value holds {} values; {} needs {}", s.arr_skill_value.size(),
+                                action, need.skill));
+            if (s.arr_user_value.size() < need.user)
+                bad(fmt::format("arr_user_value holds {} values; {} keeps its count in element 0",
+                                s.arr_user_value.size(), action));
+            if (need.look >= 0 && s.arr_skill_value.size() > static_cast<size_t>(need.look)) {
+                const float look = s.arr_skill_value[static_cast<size_t>(need.look)];
+                if (!IsWhole(look) || !lookByResId.count(static_cast<int32_t>(look)))
+                    bad(fmt::format("arr_skill_value[{}] = {} is no look's res_id", need.look, look));
+            }
+            if (need.amount >= 0 && s.arr_skill_value.size() > static_cast<size_t>(need.amount)) {
+                const float amount = s.arr_skill_value[static_cast<size_t>(need.amount)];
+                if (!IsWhole(amount) || amount < 1 || amount > kMaxSummonAmount)
+                    bad(fmt::format("summons {} monsters; a step calls 1 to {}", amount, kMaxSummonAmount));
+                if (s.arr_skill_value.size() >= 4 && !(s.arr_skill_value[2] > 0))
+                    bad("the summon rate arr_skill_value[2] must be above zero (a monster of no health dies "
+                        "at once)");
+            }
+            switch (s.e_StatusAIType) {
+                case A::SetStatus:
+                    if (!s.arr_skill_value.empty() &&
+                        (!IsWhole(s.arr_skill_value[0]) || s.arr_skill_value[0] < 0 ||
+                         s.arr_skill_value[0] >= kCombatStatusKinds))
+                        bad(fmt::format("arr_skill_value[0] = {} is not a combat status kind (0 to {})",
+                                        s.arr_skill_value[0], kCombatStatusKinds - 1));
+                    break;
+                case A::HealRate:
+                    if (!s.arr_skill_value.empty() &&
+                        !(s.arr_skill_value[0] > 0 && s.arr_skill_value[0] <= 1))
+                        bad(fmt::format("heals {} of the maximum health; a rate is above 0 and at most 1",
+                                        s.arr_skill_value[0]));
+                    break;
+                case A::Ignore_Random_Player_Attack:
+                case A::NoneAttack:
+                case A::Sleep:
+                    if (!s.arr_skill_value.empty() && s.arr_skill_value[0] < 0)
+                        bad(fmt::format("{} seconds: a duration is never negative", s.arr_skill_value[0]));
+                    break;
+                case A::TeleportToFirstPosition:
+                    if (raid.e_StatusStageType != StatusStageType::Boss)
+                        bad("only a Boss raid has the spawner's Boss point to return to");
+                    break;
+                default:
+                    break;
+            }
+        }
+        auto want = kIntroTriggers.find(id);
+        if (want != kIntroTriggers.end() && triggers < want->second)
+            add(fmt::format("the intro of raid {} fires {} user-triggered step(s) but the file has {}", id,
+                            want->second, triggers));
+        if (id == kIntroChildRaid &&
+            (!j.contains("first_child") || !j["first_child"].is_object() ||
+             !j["first_child"].contains("name") || !j["first_child"]["name"].is_string() ||
+             !j["first_child"].contains("sprite") || !j["first_child"]["sprite"].is_string()))
+            add(
+                fmt::format("the intro of raid {} shows the behaviour object's first child: describe it as "
+                            "\"first_child\": {{\"name\", \"sprite\"}}",
+                            id));
+    }
+}
+
 std::vector<Problem> Checker::Run() {
     ReadPathList();
     if (!paths_.empty())
@@ -732,6 +940,7 @@ std::vector<Problem> Checker::Run() {
         if (T(K::CSVBossDungeonNameTable).present && raidNames.size() != raids.size())
             Add(T(K::CSVBossDungeonNameTable).file, 0, 0,
                 fmt::format("{} raid names for {} raids", raidNames.size(), raids.size()));
+        CheckBossAI(raids, lookByResId);
     }
     // ---- names of every hero ----
     {

@@ -74,7 +74,7 @@ TAVRIN_ENUM(StatusQuestType, BattleCount = 0, KillMonster = 1, CreateHeroCount =
             RaidBattleClearByFloor_8 = 32, RaidBattleClearByFloor_9 = 33, MaxLevelByArtifactCount_10 = 34,
             MaxLevelByArtifactCount_20 = 35, MaxLevelByArtifactCount_30 = 36)
 
-// 143 values, one game-text row each. 20 is reserved; named for the same reason as Reserved16.
+// 144 values, one game-text row each. 20 is reserved; named for the same reason as Reserved16.
 TAVRIN_ENUM(StatusGameTextType, GAME_START = 0, DUNGEON_STAGE, BOSS_STAGE, CHARACTER_UPGRADE,
             SPECIAL_CHARACTER_UPGRADE, EQUIPMENT_UPGRADE, ARTIFACT, SHOP, LOCKER, BUY_LOCKER_SLOT, SORT,
             AUTO_COMBINE, ATTACK, HEALTH, ATTACKSPEED, FLOOR, ASK_PREMIUM_CHARACTER_GACHA,
@@ -103,12 +103,12 @@ TAVRIN_ENUM(StatusGameTextType, GAME_START = 0, DUNGEON_STAGE, BOSS_STAGE, CHARA
             ALL_ARTIFACTS_GAINED, ASK_ARTIFACT_GACHA, FIRST_PLAY_GIFT, TOUCH_TO_CLOSE, NORMAL_GACHA,
             PREMIUM_GACHA, SETTING_MUSIC, SWITCH_ON, SWITCH_OFF, CREDIT, CREDIT_TEXT, SIGN_IN, SIGN_OUT,
             SIGNED_IN_AS, NOT_SIGNED_IN, LEADERBOARD, ACHIEVEMENT, BOARD_TOTAL_SCORE, BOARD_COMBINE_SCORE,
-            BOARD_DUNGEON_FLOOR, NO_RECORD, ACHIEVED, NOT_ACHIEVED, MISSION_CLAIMED)
+            BOARD_DUNGEON_FLOOR, NO_RECORD, ACHIEVED, NOT_ACHIEVED, MISSION_CLAIMED, BOSS_DIALOG_15_1)
 
 // Number of rows the artifact, quest and game-text tables hold: one per value, reserved ones included.
 inline constexpr int kArtifactTypeCount = 43;
 inline constexpr int kQuestTypeCount = 37;
-inline constexpr int kGameTextTypeCount = 143;
+inline constexpr int kGameTextTypeCount = 144;
 inline constexpr int kReservedQuestType = 16;
 inline constexpr int kReservedGameTextType = 20;
 
@@ -118,7 +118,7 @@ inline constexpr int kLanguageCount = 12;
 }  // namespace Tavrin
 
 namespace Tavrin {
-static_assert(static_cast<int>(StatusGameTextType::MISSION_CLAIMED) == kGameTextTypeCount - 1);
+static_assert(static_cast<int>(StatusGameTextType::BOSS_DIALOG_15_1) == kGameTextTypeCount - 1);
 static_assert(static_cast<int>(StatusQuestType::MaxLevelByArtifactCount_30) == kQuestTypeCount - 1);
 static_assert(static_cast<int>(StatusArtifactType::Base_Create_Prob_3) == kArtifactTypeCount - 1);
 }  // namespace Tavrin

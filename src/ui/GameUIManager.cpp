@@ -10,8 +10,10 @@
 #include "roster/GameRayManager.h"
 #include "roster/RosterCommon.h"
 #include "roster/RosterTimers.h"
+#include "tables/ValueData.h"
 #include "ui/PopupManager.h"
 #include "ui/UIAlerts.h"
+#include "ui/UIBattleGage.h"
 #include "ui/UILeavingCoin.h"
 #include "ui/UIPanels.h"
 #include "widgets/Label.h"
@@ -144,9 +146,12 @@ void GameUIManager::OnPremiumGachaUI() {
 }
 
 // The battle gauge arrives with the touch buffs.
-void GameUIManager::AddGageValue() {}
+void GameUIManager::AddGageValue() {
+    if (com_UIBattleGage) com_UIBattleGage->AddGage(GameValueData().add_gage_value);
+}
 float GameUIManager::ReturnDamageRate() const {
-    return 0.f;
+    if (!com_UIBattleGage) return 0.f;
+    return com_UIBattleGage->Gage_value() * 0.01f * GameValueData().added_damage;
 }
 
 bool GameUIManager::IsInPanel() const {
@@ -215,6 +220,12 @@ void GameUIManager::OnClickEnterDungeon() {
     if (pm && pm->HasPopup(StatusPopup::DungeonInfoPopup)) pm->OpenPopup(StatusPopup::DungeonInfoPopup);
 }
 void GameUIManager::OnClickEnterBossDungeon() {
+    GameManager* gm = GameManager::Instance();
+    if (gm && !gm->Is_battle_able()) {
+        gm->CreateAlertTextObjectUI(StatusAlertType::Normal,
+                                    roster::GameText(StatusGameTextType::FIELD_CHARACTER_EMPTY));
+        return;
+    }
     auto* pm = PopupManager::Instance();
     if (pm && pm->HasPopup(StatusPopup::BossDungeonInfoPopup))
         pm->OpenPopup(StatusPopup::BossDungeonInfoPopup);

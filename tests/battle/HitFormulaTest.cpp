@@ -4,6 +4,7 @@
 
 #include "BattleTestSupport.h"
 #include "battle/DamageTextObject.h"
+#include "battle/UIBattleBuffGage.h"
 
 namespace {
 
@@ -51,7 +52,8 @@ TEST_P(HitFormula, TakesAndShows) {
     CharacterObjectBase* attacker = c.target_hero ? static_cast<CharacterObjectBase*>(monster) : hero;
     CharacterObjectBase* target = c.target_hero ? static_cast<CharacterObjectBase*>(hero) : monster;
     hero->SetBuff(c.target_hero ? StatusBuffType::Shield : StatusBuffType::Attack);
-    hero->buff_gage_value = c.target_hero ? c.shield : c.attack_buff;
+    ASSERT_NE(hero->ui_buff_gage, nullptr);
+    hero->ui_buff_gage->gage_value = c.target_hero ? c.shield : c.attack_buff;
     target->dic_status.clear();
     for (const Status& s : c.statuses) target->AddSkillStatus(s.kind, 0, s.value);
     auto& st = target->Com_CharacterStatusBase();

@@ -8,10 +8,13 @@
 
 #include "lang/GlobalLanguageManager.h"
 #include "player/PurchaseInfo.h"
+#include "tables/CSVBossDungeonNameTable.h"
+#include "tables/CSVBossDungeonTable.h"
 #include "tables/CSVCharacterResourcesTable.h"
 #include "tables/TableEnums.h"
 #include "ui/NGUIExtensions.h"
 #include "ui/PopupManager.h"
+#include "ui/RaidPopups.h"
 #include "ui/RosterPopups.h"
 #include "ui/UIPanels.h"
 #include "widgets/Button.h"
@@ -157,6 +160,45 @@ TEST_F(PopupWalk, EveryPopupOpensHasNoDeadButtonFitsEveryLanguageTakesTheBackKey
         EXPECT_TRUE(errors.empty()) << "logged: " << (errors.empty() ? "" : errors.front());
         (void)buttons;
     }
+}
+
+// The raid list writes its rows' names from the raid-name table (not bound game texts, which the
+// walk above measures): every label of every row fits in each language, and follows a language
+// change while the list is open.
+TEST_F(PopupWalk, RaidListRowsFitEveryLanguage) {
+    auto* pm = PopupManager::Instance();
+    UIPopupBase* list = pm->ReturnPopupBase(StatusPopup::BossDungeonInfoPopup);
+    ASSERT_NE(list, nullptr);
+    pm->OpenPopup(StatusPopup::BossDungeonInfoPopup);
+    Frames(20);
+    ASSERT_TRUE(list->gameObject()->activeSelf());
+    auto* lang = Tavrin::GlobalLanguageManager::Instance();
+    auto* names = Tavrin::CSVBossDungeonNameTable::Instance();
+    ASSERT_NE(names, nullptr);
+    const int32_t home_language = lang->selected_language;
+    for (int32_t l = 0; l < Tavrin::kLanguageCount; ++l) {
+        lang->ChangeLanguage(l);
+        Frames(1);
+        const auto& rows = static_cast<Tavrin::BossDungeonPopup*>(list)->list_UIBossRaidPanel;
+        for (size_t i = 0; i < rows.size(); ++i) {
+            engine::Transform* row = rows[i]->transform();
+            EXPECT_EQ(row->gameObject()->name, "RaidRow_" + std::to_string(i));
+            auto* name = row->Find("Name")->gameObject()->GetComponent<widgets::Label>();
+            EXPECT_EQ(name->text(), names->ReturnBossDungeonName(static_cast<int32_t>(i)))
+                << "row " << i << " in language " << l;
+            for (auto* lb : row->gameObject()->GetComponentsInChildren<widgets::Label>(false)) {
+                if (lb->text().empty()) continue;
+                const int need = std::max(12, (lb->fontSize * 11 + 19) / 20);
+                EXPECT_GE(lb->FitFontSize(), need) << PathOf(lb->gameObject()) << " in language " << l << ": \""
+                                                   << lb->text() << "\" does not fit";
+            }
+        }
+        EXPECT_EQ(static_cast<int32_t>(rows.size()), Tavrin::CSVBossDungeonTable::Instance()->ReturnLength());
+    }
+    lang->ChangeLanguage(home_language);
+    list->ClosePopup();
+    Frames(30);
+    EXPECT_TRUE(errors.empty()) << "logged: " << (errors.empty() ? "" : errors.front());
 }
 
 }  // namespace

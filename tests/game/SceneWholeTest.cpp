@@ -15,6 +15,7 @@
 #include "services/GPGSManager.h"
 #include "RosterTestSupport.h"
 #include "audio/SoundBase.h"
+#include "battle/DamageTextObject.h"
 #include "audio/SoundManager.h"
 #include "framework/core/SceneManager.h"
 #include "framework/data/CSVDataManager.h"
@@ -127,6 +128,8 @@ TEST_F(WholeScene, EveryManagerTheCodeAsksForIsBuilt) {
         {"CSVQuestNameTable", [] { return Tavrin::CSVQuestNameTable::Instance() != nullptr; }},
         {"CSVBulletTable", [] { return Tavrin::CSVBulletTable::Instance() != nullptr; }},
         {"CSVBossDungeonTable", [] { return Tavrin::CSVBossDungeonTable::Instance() != nullptr; }},
+        {"CSVBossDungeonNameTable", [] { return Tavrin::CSVBossDungeonNameTable::Instance() != nullptr; }},
+        {"CameraShaking", [] { return Tavrin::CameraShaking::Instance() != nullptr; }},
         {"GameAchievementManager", [] { return Tavrin::GameAchievementManager::Instance() != nullptr; }},
         {"GPGSManager", [] { return Tavrin::GPGSManager::Instance() != nullptr; }},
         {"LocalGameServices", nullptr},

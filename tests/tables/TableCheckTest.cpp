@@ -187,6 +187,73 @@ TEST_P(TableCheckFault, IsReportedAtItsSpot) {
 INSTANTIATE_TEST_SUITE_P(EachCheck, TableCheckFault, ::testing::ValuesIn(kFaults),
                          [](const testing::TestParamInfo<Fault>& info) { return std::string(info.param.name); });
 
+// Behaviour files: each fixture folder under tests/data/tables/bossai/ holds one faulty
+// BossAI_<id>.json that stands in front of the shipped files; the checker reports exactly that fault.
+struct BossAIFault {
+    const char* fixture;
+    const char* file;
+    const char* message;
+};
+
+const BossAIFault kBossAIFaults[] = {
+    {"unknown_action", "BossAI_3.json", "step 0: e_StatusAIType 'Sumon' is not a known StatusAIType name"},
+    {"unknown_timing", "BossAI_3.json", "step 0: e_StatusAICheckTiming 'AtTime' is not a known"},
+    {"action_number_out_of_range", "BossAI_3.json", "step 0: e_StatusAIType 21 is not a StatusAIType value"},
+    {"unknown_step_field", "BossAI_3.json", "step 0: 'timing_vlaue' is not a field of a step"},
+    {"short_skill_array", "BossAI_3.json", "arr_skill_value holds 2 values; Summon needs 4"},
+    {"missing_user_value", "BossAI_3.json",
+     "arr_user_value holds 0 values; Summon keeps its count in element 0"},
+    {"timer_not_above_zero", "BossAI_3.json", "step 0 (Time Rush): timing_value 0 must be above zero"},
+    {"grown_on_a_timer", "BossAI_3.json", "step 0 (Time Grown): Grown on a timer"},
+    {"never_fires", "BossAI_3.json", "step 0 (AtPlayerDead Grown): this timing is never sorted into a list"},
+    {"health_rate_out_of_range", "BossAI_3.json", "check_value 1.5 is not a health rate"},
+    {"death_step_without_count", "BossAI_3.json", "step 0 (AtDead Rebirth): a death step fires while"},
+    {"summon_unknown_look", "BossAI_3.json", "arr_skill_value[1] = 9999 is no look's res_id"},
+    {"summon_amount", "BossAI_3.json", "summons 40 monsters; a step calls 1 to 12"},
+    {"set_status_kind", "BossAI_3.json", "arr_skill_value[0] = 99 is not a combat status kind (0 to 13)"},
+    {"heal_rate", "BossAI_3.json", "heals 5 of the maximum health"},
+    {"teleport_home_in_a_normal_raid", "BossAI_3.json", "only a Boss raid has the spawner's Boss point"},
+    {"steps_in_a_defence_raid", "BossAI_4.json", "raid 4 is a Defence raid: it places no boss"},
+    {"raid_id_differs_from_file", "BossAI_2.json", "'raid_id' must be 2, the number in its file name"},
+    {"intro_trigger_missing", "BossAI_1.json",
+     "the intro of raid 1 fires 1 user-triggered step(s) but the file has 0"},
+    {"intro_second_trigger_missing", "BossAI_10.json",
+     "the intro of raid 10 fires 2 user-triggered step(s) but the file has 1"},
+    {"intro_child_missing", "BossAI_15.json",
+     "the intro of raid 15 shows the behaviour object's first child"},
+    {"no_raid_row", "BossAI_17.json", "raid 17 has no row in the raid table (16 raids)"},
+};
+
+class TableCheckBossAI : public ::testing::TestWithParam<BossAIFault> {};
+
+TEST_P(TableCheckBossAI, FixtureFaultIsTheOnlyProblem) {
+    const BossAIFault& f = GetParam();
+    const fs::path fixture = fs::path(TAVRIN_TEST_DATA_DIR) / "tables/bossai" / f.fixture;
+    Tavrin::TableCheck::Options o;
+    o.roots = {fixture.string(), TAVRIN_DEFAULT_ASSET_DIR};
+    const auto problems = Tavrin::TableCheck::Run(o);
+    ASSERT_EQ(problems.size(), 1u) << All(problems);
+    EXPECT_EQ(fs::path(problems[0].file), fixture / "_Data/Json/BossAI" / f.file);
+    EXPECT_NE(problems[0].message.find(f.message), std::string::npos) << All(problems);
+}
+
+INSTANTIATE_TEST_SUITE_P(EachFault, TableCheckBossAI, ::testing::ValuesIn(kBossAIFaults),
+                         [](const testing::TestParamInfo<BossAIFault>& info) {
+                             return std::string(info.param.fixture);
+                         });
+
+TEST(TableCheck, EveryRaidRowNeedsItsBehaviourFile) {
+    const fs::path root = CopyOfShipped("bossai_missing");
+    fs::remove(root / "_Data/Json/BossAI/BossAI_5.json");
+    Write(root / "_Data/Json/BossAI/BossAI_6.json", "[]");
+    const auto problems = Check(root);
+    const std::string all = All(problems);
+    EXPECT_EQ(problems.size(), 2u) << all;
+    EXPECT_NE(all.find("BossAI_5.json:0:0: raid 5 has no behaviour file"), std::string::npos) << all;
+    EXPECT_NE(all.find("BossAI_6.json:1:1: a behaviour file is a JSON object"), std::string::npos) << all;
+    fs::remove_all(root);
+}
+
 TEST(TableCheck, ARootInFrontOverridesFilesAndMissingFilesAreNamed) {
     // A small fixture folder before the shipped assets: its files win, the others come from behind.
     const fs::path front = fs::path(testing::TempDir()) / "tablecheck_front";

@@ -413,18 +413,49 @@ TEST(AIDataTest, ResetZeroesRunTimeValuesAndReadsNames) {
     std::string error;
     auto steps = AIData::ListFromJson(nlohmann::json::parse(
         R"([{"e_StatusAICheckTiming":"Time","e_StatusAIType":"Summon","timing_value":5,
-             "arr_skill_value":[3,2001],"arr_user_value":[1,2,3],"now_timing_value":4},
-            {"e_StatusAICheckTiming":"Tiem","e_StatusAIType":"Rush"}])"),
+             "arr_skill_value":[3,2001],"arr_user_value":[1,2,3],"now_timing_value":4,
+             "note":"a comment"},
+            {"e_StatusAICheckTiming":5,"e_StatusAIType":"Rush"}])"),
         &error);
     ASSERT_EQ(steps.size(), 2u);
     EXPECT_EQ(steps[0].e_StatusAICheckTiming, StatusAICheckTiming::Time);
-    EXPECT_EQ(steps[1].e_StatusAICheckTiming, StatusAICheckTiming::All);  // misspelt: value 0
+    EXPECT_EQ(steps[1].e_StatusAICheckTiming, StatusAICheckTiming::AtStart);
     EXPECT_EQ(steps[1].e_StatusAIType, StatusAIType::Rush);
     steps[0].ResetAIData();
     EXPECT_EQ(steps[0].arr_user_value, (std::vector<float>{0, 0, 0}));
     EXPECT_FLOAT_EQ(steps[0].now_timing_value, 0);
     EXPECT_EQ(steps[0].arr_skill_value, (std::vector<float>{3, 2001}));
-    EXPECT_TRUE(error.empty());
+    EXPECT_TRUE(error.empty()) << error;
+}
+
+// A misspelt name must never become value 0 (timing All is harmless, but action 0 is Summon): the
+// step is reported, made inert, and keeps its index so the steps after it keep theirs.
+TEST(AIDataTest, UnknownNamesAreReportedAndTheStepNeverFires) {
+    struct Case {
+        const char* step;
+        const char* message;
+    } cases[] = {
+        {R"({"e_StatusAICheckTiming":"Tiem","e_StatusAIType":"Rush"})", "step 0: e_StatusAICheckTiming 'Tiem'"},
+        {R"({"e_StatusAICheckTiming":"Time","e_StatusAIType":"Sumon","timing_value":5})",
+         "step 0: e_StatusAIType 'Sumon'"},
+        {R"({"e_StatusAICheckTiming":"Time","e_StatusAIType":42,"timing_value":5})", "step 0: e_StatusAIType 42"},
+        {R"({"e_StatusAICheckTiming":" Time","e_StatusAIType":"Rush"})", "step 0: e_StatusAICheckTiming ' Time'"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> problems;
+        auto list = nlohmann::json::parse(std::string("[") + c.step + R"(,{"e_StatusAICheckTiming":"AtStart",
+            "e_StatusAIType":"Unmoved"}])");
+        auto steps = AIData::ListFromJson(list, &problems);
+        ASSERT_EQ(steps.size(), 2u) << c.step;
+        EXPECT_EQ(steps[0].e_StatusAICheckTiming, StatusAICheckTiming::All) << c.step;
+        EXPECT_EQ(steps[1].e_StatusAIType, StatusAIType::Unmoved) << c.step;
+        ASSERT_EQ(problems.size(), 1u) << c.step;
+        EXPECT_EQ(problems[0].rfind(c.message, 0), 0u) << problems[0];
+    }
+    std::vector<std::string> problems;
+    AIData::FromJson(nlohmann::json::parse(R"({"e_StatusAIType":"Grown","timing_vlaue":5})"), &problems);
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_NE(problems[0].find("timing_vlaue"), std::string::npos);
 }
 
 // Roots and the reader's kept files are process-wide: each test below sets and restores them.

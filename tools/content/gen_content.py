@@ -471,6 +471,274 @@ RAIDS = [
 ]
 
 
+# ----------------------------------------------------------------------------- raid behaviour
+
+# Combat status kinds a SetStatus step may give (the order of the combat status enumeration).
+CS = {"Immune_Physical_Attack": 0, "Immune_Magical_Attack": 1, "Immune_Melee_Attack": 6,
+      "Immune_Range_Attack": 7, "More_Physical_Attack": 4, "More_Magical_Attack": 5}
+
+
+def _step(timing, kind, skill=(), user=0, timing_value=0.0, check_value=0.0, note=None):
+    d = {"e_StatusAICheckTiming": timing, "e_StatusAIType": kind,
+         "timing_value": timing_value, "check_value": check_value,
+         "arr_skill_value": list(skill), "arr_user_value": [0.0] * user}
+    if note:
+        d["note"] = note
+    return d
+
+
+def every(seconds, kind, skill=(), user=0, note=None):
+    return _step("Time", kind, skill, user, timing_value=seconds, note=note)
+
+
+def below(rate, kind, skill=(), user=0, note=None):
+    return _step("AtBelowHealthRate", kind, skill, user, check_value=rate, note=note)
+
+
+def at(timing, kind, skill=(), user=0, note=None):
+    return _step(timing, kind, skill, user, note=note)
+
+
+# A summon names its strength in floor monsters of the raid's target floor ("toughness" in health);
+# the generator turns that into the step's rates, which the game multiplies by the raid's rates.
+def summon(kind, amount, look, toughness, step=0.0):
+    return ("summon", kind, amount, look, toughness, step)
+
+
+# One entry per raid: what the behaviour does (steps; summons as above), how much health its
+# growth, heals and second lives add in the planned fight (taken off the body's health rate), and
+# for the last intro the first child of the behaviour object.
+RAID_AI = [
+    {   # 1 Slime King: the first raid teaches summons; it swells once when hurt.
+        "extra_health": 1.4,
+        "about": "Slime King. Calls three slimes in its intro and two more every 12 s (each pair a "
+                 "little tougher); swells once (Grown) below 40 % health.",
+        "steps": [
+            ("AtUserTrigger", summon("Summon", 3, "MonSlimeGreen01", 0.6)),
+            ("Time", 12, summon("Summon", 2, "MonSlimeGreen01", 0.6, 0.1)),
+            below(0.4, "Grown", note="swells and hits twice as hard"),
+        ]},
+    {   # 2 Goblin chief: a warband; reinforcements and a war cry.
+        "extra_health": 1.0,
+        "about": "Goblin Chief. Shouts for guards in its intro (two goblins, two archers); sends "
+                 "two more goblins every 10 s; below 50 % it rallies (melee hits do 30 % less); "
+                 "below 25 % a last pack of wolves.",
+        "steps": [
+            ("AtUserTrigger", summon("Summon", 2, "MonGoblin01", 0.8)),
+            ("AtUserTrigger", summon("Summon", 2, "MonGoblinArcher01", 0.6)),
+            ("Time", 10, summon("Summon", 2, "MonGoblin01", 0.8, 0.15)),
+            below(0.5, "SetStatus", [CS["Immune_Melee_Attack"], 0, 30], note="war cry"),
+            ("AtBelowHealthRate", 0.25, summon("Summon", 3, "MonWolf01", 0.8)),
+        ]},
+    {   # 3 Ogre brothers: two brutes that charge.
+        "extra_health": 1.5,
+        "about": "Ogre Brothers (two bosses). Each charges across the field every 9 s (Rush, the "
+                 "camera shakes) and grows once below half health. Split the damage or face two "
+                 "grown ogres at once.",
+        "steps": [
+            every(9, "Rush"),
+            below(0.5, "Grown"),
+        ]},
+    {   # 4 defence: waves only.
+        "extra_health": 1.0,
+        "about": "Goblin Horde (defence). Waves of goblins, archers and wolves; no boss behaviour.",
+        "steps": []},
+    {   # 5 Stone golem: rooted, slams, shrugs off one kind of damage at a time.
+        "extra_health": 1.0,
+        "about": "Stone Golem. Never walks (Unmoved at start) and slams a random spot every 4 s; "
+                 "every 12 s its stone turns (TriggerImmuneAttackStatus): immune to physical hits, "
+                 "then to magical ones, in turn. Arrows glance off (half of ranged damage). A mixed "
+                 "party always has someone who can hurt it.",
+        "steps": [
+            at("AtStart", "Unmoved"),
+            at("AtStart", "SetStatus", [CS["Immune_Range_Attack"], 0, 50]),
+            every(4, "Random_Ground_Attack"),
+            every(12, "TriggerImmuneAttackStatus", user=1),
+        ]},
+    {   # 6 Witches: hexes, heals, flight and a gargoyle form.
+        "extra_health": 1.3,
+        "about": "Coven of Witches (three bosses). Every 9 s each witch hexes a hero whose hits "
+                 "then do nothing to her for 4 s; every 15 s heals 6 %; below 35 % she flees to a "
+                 "random spot and turns into a gargoyle (a melee brawler).",
+        "steps": [
+            every(9, "Ignore_Random_Player_Attack", [4]),
+            every(15, "HealRate", [0.06]),
+            below(0.35, "MoveRandomPosition"),
+            below(0.35, "Change", [0, "MonGargoyle01"]),
+        ]},
+    {   # 7 defence
+        "extra_health": 1.0,
+        "about": "Night of the Dead (defence). Waves of skeletons, archers, zombies and ghosts; no "
+                 "boss behaviour.",
+        "steps": []},
+    {   # 8 Sea serpent: dives, moves, crashing waves.
+        "extra_health": 1.0,
+        "about": "Sea Serpent. Scales turn blades (40 % off melee hits). Every 8 s it dives: no "
+                 "attacks for 2 s while it moves to a random spot; every 5 s a wave crashes on a "
+                 "random spot; below 50 % snakes join; below 25 % it wraps itself in water (magical hits "
+                 "do 25 % less).",
+        "steps": [
+            at("AtStart", "SetStatus", [CS["Immune_Melee_Attack"], 0, 40]),
+            every(8, "NoneAttack", [2]),
+            every(8, "MoveRandomPosition"),
+            every(5, "Random_Ground_Attack"),
+            ("AtBelowHealthRate", 0.5, summon("Summon", 3, "MonSnake01", 0.8)),
+            below(0.25, "SetStatus", [CS["Immune_Magical_Attack"], 0, 25]),
+        ]},
+    {   # 9 Vampire lord: bats, drain, mist.
+        "extra_health": 1.25,
+        "about": "Vampire Lord. Bats swarm in at the intro; drains 5 % health every 8 s; every 12 s "
+                 "turns to mist for one hero (that hero cannot hurt him for 3 s); below 50 % a "
+                 "swarm of bats round himself.",
+        "steps": [
+            ("AtUserTrigger", summon("Summon", 4, "MonBat01", 0.5)),
+            every(8, "HealRate", [0.05]),
+            every(12, "Ignore_Random_Player_Attack", [3]),
+            ("AtBelowHealthRate", 0.5, summon("SummonMyPosition", 3, "MonBat01", 0.7)),
+        ]},
+    {   # 10 Lich: the dead rise twice, death once, a second life.
+        "extra_health": 1.9,
+        "about": "The Lich. Raises skeletons around himself in the intro, ghosts two seconds later; "
+                 "more skeletons every 14 s; below 30 % one hero is struck dead (Dead_Player); on "
+                 "death he rises once more (Rebirth) and calls ghosts again.",
+        "steps": [
+            ("AtUserTrigger", summon("SummonMyPosition", 3, "MonSkeleton01", 0.8)),
+            ("AtUserTrigger", summon("Summon", 2, "MonGhost01", 0.6)),
+            ("Time", 14, summon("Summon", 2, "MonSkeleton01", 0.8, 0.1)),
+            below(0.3, "Dead_Player"),
+            at("AtDead", "Rebirth", [1]),
+            ("AtRebirth", summon("Summon", 2, "MonGhost01", 0.6)),
+        ]},
+    {   # 11 defence
+        "extra_health": 1.0,
+        "about": "Demon Gate (defence). Waves of demons, hellhounds and succubi; no boss behaviour.",
+        "steps": []},
+    {   # 12 Red dragon: breath, rain of fire, a dive, rage.
+        "extra_health": 1.3,
+        "about": "Red Dragon. Roars in the intro and hardens its scales (30 % off physical hits); "
+                 "breathes fire on its target every 6 s (UseRoundAttack); fire falls on a random "
+                 "spot every 9 s; below 60 % it dives across the field (Rush); below 30 % it "
+                 "rages (Grown).",
+        "steps": [
+            at("AtUserTrigger", "SetStatus", [CS["Immune_Physical_Attack"], 0, 30]),
+            every(6, "UseRoundAttack"),
+            every(9, "Random_Ground_Attack"),
+            below(0.6, "Rush"),
+            below(0.3, "Grown"),
+        ]},
+    {   # 13 Twin dragons
+        "extra_health": 1.3,
+        "about": "Twin Dragons (two bosses). Each breathes on its target every 7 s and dives across "
+                 "the field every 11 s; below 50 % each blinks to a random spot (Teleport), which "
+                 "heals it fully once, so finish one before the other blinks.",
+        "steps": [
+            every(7, "UseRoundAttack"),
+            every(11, "Rush"),
+            below(0.5, "Teleport"),
+        ]},
+    {   # 14 Council of darkness
+        "extra_health": 1.1,
+        "about": "Council of Darkness (knight, vampire, lich). Each strikes its target's ground "
+                 "every 8 s (UseRoundAttack), hexes a hero for 4 s every 13 s; below 50 % calls a "
+                 "dark knight; below 15 % flees the field (Hide: it counts as beaten).",
+        "steps": [
+            every(8, "UseRoundAttack"),
+            every(13, "Ignore_Random_Player_Attack", [4]),
+            ("AtBelowHealthRate", 0.5, summon("Summon", 1, "MonDarkKnight01", 1.2)),
+            below(0.15, "Hide"),
+        ]},
+    {   # 15 Demon king: a caster on his throne, then the final phase.
+        "extra_health": 1.7,
+        "about": "The Demon King. Sits on his throne (Unmoved) and raises his aura in the intro, "
+                 "calling two demons; thunder on a random spot every 6 s, a blast on his target "
+                 "every 9 s; below 30 % he returns to his throne healed (TeleportToFirstPosition): "
+                 "the fight pauses, “This is not the end...”, demons come again and he waits "
+                 "until they fall, then walks into battle.",
+        "first_child": {"name": "DemonKingAura", "sprite": "Effect/DemonAura01",
+                        "color": [1.0, 1.0, 1.0, 0.85], "scale": [1.1, 0.8],
+                        "about": "the sigil on the ground under the throne; hidden until the intro "
+                                 "raises it, shown until the raid ends"},
+        "steps": [
+            at("AtUserTrigger", "Unmoved"),
+            ("AtUserTrigger", summon("SummonMyPosition", 2, "MonDemon01", 1.0)),
+            every(6, "Random_Ground_Attack"),
+            every(9, "UseRoundAttack"),
+            below(0.3, "TeleportToFirstPosition"),
+        ]},
+    {   # 16 Chaos slime: the heroes become slimes; a second life; a sleep to race.
+        "extra_health": 1.6,
+        "about": "Chaos Slime. In its intro it turns every hero into a slime (ChangeSlime: all fight "
+                 "in melee, their own looks back at home) and calls slimes; more slimes every 10 s; "
+                 "below 25 % it falls asleep for 15 s and wakes with a blast that fells every "
+                 "hero, so burst it down; on death it splits back together once (Rebirth).",
+        "steps": [
+            at("AtUserTrigger", "ChangeSlime", ["MonSlimeGreen01"]),
+            ("AtUserTrigger", summon("Summon", 3, "MonSlimeGreen01", 0.7)),
+            ("Time", 10, summon("Summon", 2, "MonSlimeGreen01", 0.7, 0.1)),
+            below(0.25, "Sleep", [15, 0.4]),
+            at("AtDead", "Rebirth", [1]),
+        ]},
+]
+assert len(RAID_AI) == len(RAIDS)
+
+
+def _look_id(v):
+    if isinstance(v, str):
+        return BOSS[v] if v in BOSS else MON[v]
+    return v
+
+
+def _expand_step(entry, boss_rates):
+    """Turns one design entry into an AIData record."""
+    if isinstance(entry, dict):
+        d = dict(entry)
+        d["arr_skill_value"] = [float(_look_id(v)) for v in d["arr_skill_value"]]
+        return d
+    timing = entry[0]
+    rest = list(entry[1:])
+    tv = cv = 0.0
+    if timing == "Time":
+        tv = float(rest.pop(0))
+    elif timing == "AtBelowHealthRate":
+        cv = float(rest.pop(0))
+    (_, kind, amount, look, toughness, step) = rest[0]
+    health_rate = boss_rates[2]
+    # Summons at the raid's rates; SummonMyPosition takes its rates as they stand.
+    scale = 1.0 if kind == "SummonMyPosition" else 1.0 / health_rate
+    skill = [float(amount), float(_look_id(look)), round(toughness * scale, 4),
+             round(step * scale, 4)]
+    return {"e_StatusAICheckTiming": timing, "e_StatusAIType": kind, "timing_value": tv,
+            "check_value": cv, "arr_skill_value": skill, "arr_user_value": [0.0]}
+
+
+def gen_boss_ai(boss_rows):
+    """One behaviour file per raid row: _Data/Json/BossAI/BossAI_<id>.json."""
+    for k, design in enumerate(RAID_AI):
+        row = boss_rows[k]
+        rates = [float(x) for x in row[7].split("_")]
+        obj = {"raid_id": k + 1, "about": design["about"]}
+        if "first_child" in design:
+            obj["first_child"] = design["first_child"]
+        obj["list_AIData"] = [_expand_step(e, rates) for e in design["steps"]]
+        write_json("BossAI/BossAI_%d.json" % (k + 1), obj)
+
+
+# Raids of several looks show them as a group in the raid list (the art generator draws every
+# picture named here from the raid's looks); the others show their boss's portrait.
+RAID_GROUP_PICTURES = {
+    2: "RaidOgreBrothers01", 3: "RaidGoblinHorde01", 5: "RaidWitchCoven01",
+    6: "RaidNightOfTheDead01", 10: "RaidDemonGate01", 12: "RaidTwinDragons01",
+    13: "RaidDarkCouncil01",
+}
+
+
+def raid_picture(k, ids):
+    if k in RAID_GROUP_PICTURES:
+        return RAID_GROUP_PICTURES[k]
+    return ([r for r in roster.BOSSES if r[0] == ids[0]][0][1] if ids[0] in BOSS.values()
+            else roster.MONSTERS[ids[0] - MONSTER_ID0][0])
+
+
 def raid_target_floor(k):
     return 30 + 46 * k
 
@@ -478,6 +746,7 @@ def raid_target_floor(k):
 def gen_boss_table(monster_rows):
     rows = []
     for k, (typ, looks, sp, mp) in enumerate(RAIDS):
+        design = RAID_AI[k]
         rid = k + 1
         target = raid_target_floor(k)
         ids = [BOSS[n] if n in BOSS else MON[n] for n in looks]
@@ -493,21 +762,24 @@ def gen_boss_table(monster_rows):
             n = len(ids)
             # One boss is a long fight: about four floors of monsters in one body, hitting like a few.
             ra, rh = 3.5 / n ** 0.5, 24.0 / n
+            # What the behaviour adds to the body (growth, heals, a second life) comes off the
+            # health rate, so every raid still weighs about four floors at its target floor.
+            rh /= design["extra_health"]
             # Keep the body well inside 32 bits even after a boss doubles its health once.
             rh = min(rh, 9.0e8 / monster_rows[row][3])
         gold = monster_rows[target][4]
         rows.append((rid, typ, mp, SPAWNER_ID[sp], "_".join(str(i) for i in ids),
-                     [r for r in roster.BOSSES if r[0] == ids[0]][0][1] if ids[0] in BOSS.values()
-                     else roster.MONSTERS[ids[0] - MONSTER_ID0][0],
+                     raid_picture(k, ids),
                      row, "%s_1_%s" % (fnum(round(ra, 2)), fnum(round(rh, 2))),
                      nice(gold * 60), 20 + 10 * k, 40 + 20 * k,
-                     "1" if typ != "Boss" else "0.8", "0",
+                     "1", "0",
                      nice(gold * 3), 1 + k // 3, 2 + k))
     write_csv("CSVBossDungeonTable",
               ["id", "type", "map_res_name", "mapspawner_id", "boss_id", "boss_ui_res_name",
                "status_table_id", "arr_boss_value", "reward_gold", "reward_cash",
                "reward_mana_stone", "scale_factor", "ui_position_y", "chest_gold_reward",
                "chest_cash_reward", "chest_manastone_reward"], rows)
+    return rows
 
 
 # ----------------------------------------------------------------------------- scene data
@@ -541,7 +813,7 @@ def main():
     gen_character_tables()
     monster_rows = gen_monster_table()
     gen_dungeon_table(monster_rows)
-    gen_boss_table(monster_rows)
+    gen_boss_ai(gen_boss_table(monster_rows))
     gen_spawners()
     gen_formations()
     try:

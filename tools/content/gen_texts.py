@@ -237,7 +237,7 @@ def main(g):
     g.write_csv("CSVBossDungeonNameTable", ["id"] + g.LANGS,
                 [[i + 1] + t for i, t in enumerate(texts_misc.RAID_NAMES)])
 
-    assert len(texts_game.GAME_TEXTS) == 143
+    assert len(texts_game.GAME_TEXTS) == 144
     g.write_csv("CSVGameTextTable", ["id", "text_type"] + g.LANGS,
                 [[i, name] + texts for i, (name, texts) in enumerate(texts_game.GAME_TEXTS)])
 

@@ -149,4 +149,6 @@ GAME_TEXTS = [
     ("ACHIEVED", ["달성", "Unlocked", "達成", "Получено", "Erreicht", "प्राप्त", "สำเร็จแล้ว", "Logrado", "Đã đạt", "已達成", "Obtenu", "Logrado"]),
     ("NOT_ACHIEVED", ["미달성", "Locked", "未達成", "Не получено", "Offen", "अप्राप्त", "ยังไม่สำเร็จ", "Pendiente", "Chưa đạt", "未達成", "Verrouillé", "Pendiente"]),
     ("MISSION_CLAIMED", ["완료", "Done", "完了", "Готово", "Erledigt", "पूर्ण", "เสร็จสิ้น", "Listo", "Xong", "完成", "Terminé", "Hecho"]),
+    # The demon king's last words, when his final phase begins.
+    ("BOSS_DIALOG_15_1", ["이게 끝이 아니다...", "This is not the end...", "これで終わりではない…", "Это ещё не конец...", "Das ist nicht das Ende...", "यह अंत नहीं है...", "นี่ยังไม่จบ...", "Esto no es el final...", "Đây chưa phải là kết thúc...", "這還沒有結束……", "Ce n'est pas la fin...", "Esto no es el final..."]),
 ]

@@ -232,6 +232,36 @@ void addEffects(Atlas& a) {
         }, flat(withA(rgb(0xff5030), 200)));
         (void)t;
     });
+    // The demon king's aura: a glowing sigil on the ground under his throne, shown by his intro.
+    {
+        constexpr int n = 128;
+        Image im(n, n);
+        Painter P(im, n / 2.f, n / 2.f, 1.f);
+        P.glow(0, 0, 60, withA(rgb(0xff2a40), 120));
+        P.glow(0, 0, 30, withA(rgb(0xb040ff), 90));
+        P.arc(0, 0, 56, 61, -180, 180, flat(rgb(0xff4a50)));
+        P.arc(0, 0, 50, 52, -180, 180, flat(rgb(0xc060ff)));
+        P.arc(0, 0, 30, 33, -180, 180, flat(rgb(0xff4a50)));
+        // Runes between the two outer rings, and six spokes from the inner ring.
+        for (int i = 0; i < 24; ++i) {
+            const float ang = i * PI / 12;
+            const float r = 54 - 0.5f;
+            const float x = std::sin(ang) * (r - 0.5f), y = -std::cos(ang) * (r - 0.5f);
+            if (i % 2)
+                P.block(x - 1, y - 1, 2, 2, rgb(0xffd0e0));
+            else
+                plus(P, x, y, 1.5f, rgb(0xffb0c0));
+        }
+        for (int i = 0; i < 6; ++i) {
+            const float a0 = i * 60.f;
+            P.arc(0, 0, 33, 50, a0 - 2, a0 + 2, flat(withA(rgb(0xff6a70), 220)));
+            const float ang = (a0 + 30) * PI / 180;
+            P.ellipse(std::sin(ang) * 41, -std::cos(ang) * 41, 3, 3, flat(rgb(0xffe0a0)));
+        }
+        P.ellipse(0, 0, 9, 9, flat(withA(rgb(0xff8090), 200)));
+        P.ellipse(0, 0, 4, 4, flat(rgb(0xfff0f0)));
+        a.add("Effect/DemonAura01", im, n / 2, n / 2, false);
+    }
     // Small particle sprites for the particle systems.
     addIcon(a, "Effect/Particle/Star", 12, 1, [](Painter& P) { star(P, 0, 0, 5, rgb(0xffffff)); });
     addIcon(a, "Effect/Particle/Spark", 8, 1, [](Painter& P) { plus(P, 0, 0, 3, rgb(0xffffff)); P.block(-0.5f, -0.5f, 1, 1, rgb(0xffffff)); });

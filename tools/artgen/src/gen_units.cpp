@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "font.h"
 #include "generate.h"
@@ -30,6 +32,79 @@ std::string framePath(const std::string& name, Dir d, Beh b, int frame) {
     return "Character/" + dn + "/" + folder + "/" + name + "_" + dn + "_" + folder + (fx ? "_FX00" : "_ani00") +
            std::to_string(frame);
 }
+
+// The front idle pose, cropped to its visible pixels.
+Image figure(const Look& l, float scale) {
+    Frame fr = renderUnit(l, Dir::Front, Beh::Idle, 0, scale);
+    int x0, y0, x1, y1;
+    if (!fr.img.bounds(x0, y0, x1, y1)) return Image();
+    return fr.img.sub(x0, y0, x1 - x0 + 1, y1 - y0 + 1);
+}
+
+// The box of the solid pixels (a boss's faint aura left out).
+bool solidBounds(const Image& im, int& x0, int& y0, int& x1, int& y1) {
+    x0 = im.w, y0 = im.h, x1 = -1, y1 = -1;
+    for (int y = 0; y < im.h; ++y)
+        for (int x = 0; x < im.w; ++x)
+            if (im.get(x, y).a >= 160) {
+                x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+            }
+    return x1 >= 0;
+}
+
+// The front idle pose drawn so its solid body just fits a w x h box, with its aura around it; the
+// body's box is at (bx, by) inside the returned picture.
+struct Fitted {
+    Image img;
+    int bx = 0, by = 0, bw = 0, bh = 0;
+};
+
+Fitted fittedFigure(const Look& l, int w, int h) {
+    const float base = 1.6f;
+    Fitted out;
+    Frame fr = renderUnit(l, Dir::Front, Beh::Idle, 0, base);
+    int x0, y0, x1, y1;
+    if (!solidBounds(fr.img, x0, y0, x1, y1)) return out;
+    float k = std::min(float(w) / float(x1 - x0 + 1), float(h) / float(y1 - y0 + 1));
+    k = std::clamp(k, 0.5f, 3.5f);
+    for (int attempt = 0; attempt < 4; ++attempt, k *= 0.95f) {
+        fr = renderUnit(l, Dir::Front, Beh::Idle, 0, base * k);
+        if (!solidBounds(fr.img, x0, y0, x1, y1)) return out;
+        if (x1 - x0 + 1 <= w && y1 - y0 + 1 <= h) break;
+    }
+    // Keep a margin of aura around the body.
+    const int m = 8;
+    const int cx0 = std::max(0, x0 - m), cy0 = std::max(0, y0 - m);
+    const int cx1 = std::min(fr.img.w - 1, x1 + m), cy1 = std::min(fr.img.h - 1, y1 + m);
+    out.img = fr.img.sub(cx0, cy0, cx1 - cx0 + 1, cy1 - cy0 + 1);
+    out.bx = x0 - cx0, out.by = y0 - cy0, out.bw = x1 - x0 + 1, out.bh = y1 - y0 + 1;
+    return out;
+}
+
+// Draws a fitted figure with its body centred on cx and its feet on `foot`.
+void place(Image& dst, const Fitted& f, int cx, int foot) {
+    if (f.img.w == 0) return;
+    dst.draw(f.img, cx - f.bw / 2 - f.bx, foot - f.bh - f.by);
+}
+
+// Two or three looks standing together: the first in front and centre, the others behind at its
+// sides, each a little smaller.
+Image groupPortrait(const std::vector<const Look*>& group) {
+    Image port(112, 112);
+    const int n = int(group.size());
+    struct Place {
+        int cx, foot, w, h;
+    };
+    const Place two[] = {{38, 106, 66, 84}, {78, 100, 58, 74}};
+    const Place three[] = {{56, 108, 60, 80}, {24, 98, 46, 62}, {88, 98, 46, 62}};
+    const Place* places = n == 2 ? two : three;
+    // Back row first so the front figure covers them.
+    for (int i = n - 1; i >= 0; --i) {
+        const Place& p = places[i];
+        place(port, fittedFigure(*group[size_t(i)], p.w, p.h), p.cx, p.foot);
+    }
+    return port;
+}
 }  // namespace
 
 std::string unitFramePath(const std::string& name, int dir, int beh, int frame) {
@@ -46,20 +121,34 @@ void addUnits(Atlas& a, const Tables& t) {
             }
         }
         // Portrait for panels: the front idle pose drawn at twice the detail, centred on a fixed square.
-        float ps = l.kind == Kind::Boss ? 1.6f : 2.f;
-        Frame fr = renderUnit(l, Dir::Front, Beh::Idle, 0, ps);
-        int x0, y0, x1, y1;
+        // A boss fills its square whatever its size in the field, so the raid list shows it big.
         Image port(112, 112);
-        if (fr.img.bounds(x0, y0, x1, y1)) {
-            Image c = fr.img.sub(x0, y0, x1 - x0 + 1, y1 - y0 + 1);
-            port.draw(c, (112 - c.w) / 2, std::max(0, 112 - 4 - c.h));
+        if (l.kind == Kind::Boss) {
+            place(port, fittedFigure(l, 100, 100), 56, 108);
+        } else {
+            const Image fig = figure(l, 2.f);
+            if (fig.w > 0) port.draw(fig, (112 - fig.w) / 2, std::max(0, 112 - 4 - fig.h));
         }
         a.add("UI/Character/" + l.name, port, 56, 108, false);
     }
-    // Raid list pictures named by the raid table: the first matching boss look's portrait, or a banner.
-    for (const std::string& pic : t.raidPictures) {
+    // Raid list pictures named by the raid table and not a look's own portrait: the raid's looks as a
+    // group (up to three, the first in front), else the first matching boss look's portrait.
+    for (size_t k = 0; k < t.raidPictures.size(); ++k) {
+        const std::string& pic = t.raidPictures[k];
         std::string path = "UI/Character/" + pic;
         if (a.has(path)) continue;
+        std::vector<const Look*> group;
+        if (k < t.raidLooks.size())
+            for (int id : t.raidLooks[k])
+                for (const Look& l : t.looks)
+                    if (l.res_id == id && group.size() < 3) {
+                        group.push_back(&l);
+                        break;
+                    }
+        if (group.size() > 1) {
+            a.add(path, groupPortrait(group), 56, 108, false);
+            continue;
+        }
         const Look* best = nullptr;
         for (const Look& l : t.looks)
             if (l.kind == Kind::Boss && (!best || pic.find(l.name) != std::string::npos)) best = &l;

@@ -236,7 +236,7 @@ Tables loadTables(const std::string& root) {
         if (r.size() < 6) continue;
         addMap(r[2]);
         for (int v : intList(r[4])) bossRes.insert(v);
-        if (!r[5].empty()) t.raidPictures.push_back(r[5]);
+        if (!r[5].empty()) t.raidPictures.push_back(r[5]), t.raidLooks.push_back(intList(r[4]));
     }
     for (auto& r : bullets)
         if (r.size() >= 2 && !r[1].empty()) {

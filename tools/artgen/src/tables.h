@@ -35,6 +35,7 @@ struct Tables {
     std::vector<std::string> bulletKinds;  // damage type name per bullet
     std::vector<std::string> maps;         // distinct map_res_name of floors and raids
     std::vector<std::string> raidPictures; // boss_ui_res_name values
+    std::vector<std::vector<int>> raidLooks; // boss_id (res ids) of the same raid rows
     std::vector<std::string> artifacts;    // artifact res_name, row order
     std::vector<std::string> artifactTypes;
     std::vector<std::string> inputs;       // files that were read

@@ -1,0 +1,111 @@
+// The player's hand in a fight, through the real binary: taps on the battlefield reach the heroes'
+// touch areas and fill their buff gauges and the HUD's battle gauge.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+namespace {
+
+const char* kToDungeon =
+    "wait 5\ntap 360 640\nwait 4\ntap 360 640\nwait 1\n"
+    "press DungeonButton\nwait 0.5\npress DungeonRow_0/EnterButton\nframes 2\n";
+
+class TouchScript : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() / ("tavrin_touch_" + std::to_string(getpid()) + "_" +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+    // A player past both tutorials (or only the home one) with a party of twelve.
+    int Run(const std::string& script, bool battle_tutorial_done = true, const std::string& seed = "5") {
+        std::ofstream(dir / "script.txt") << script;
+        std::ofstream(dir / "record.json")
+            << std::string(R"({"is_tutorial":true,"is_battle_tutorial":)") +
+                   (battle_tutorial_done ? "true" : "false") +
+                   R"(,"list_possesion_player_idx":[0,1,2,3,4,5,6,7,8,9,10,11],)"
+                   R"("list_possesion_player_is_special":[false,false,false,false,false,false,false,false,false,false,false,false]})";
+        std::string cmd = "cd '" + dir.string() + "' && '" + std::string(TAVRIN_BINARY_DIR) +
+                          "/tavrin' --headless --prefs :memory: --record record.json --seed " + seed +
+                          " --script script.txt >out.txt 2>err.txt </dev/null";
+        int st = std::system(cmd.c_str());
+        return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    }
+    json Dump(const std::string& name) {
+        std::ifstream in(dir / name);
+        if (!in) return json();
+        return json::parse(in, nullptr, false);
+    }
+    std::string Err() {
+        std::ifstream in(dir / "err.txt");
+        std::ostringstream ss;
+        ss << in.rdbuf();
+        return ss.str();
+    }
+    static json Heroes(const json& d) {
+        json out = json::array();
+        for (auto& u : d["units"])
+            if (u["side"] == "hero") out.push_back(u);
+        return out;
+    }
+    static double Step(const std::string& kind) { return kind == "AttackSpeed" ? 2 : 5; }
+    fs::path dir;
+};
+
+TEST_F(TouchScript, TappingEveryHeroFillsOnlyTheBuffedOnesAndTheBattleGauge) {
+    std::string script = std::string(kToDungeon) + "dump dealt.json\n";
+    for (int i = 0; i < 12; ++i) script += "tap-unit " + std::to_string(i) + "\n";
+    script += "dump tapped.json\n";
+    ASSERT_EQ(Run(script), 0) << Err();
+    const json dealt = Heroes(Dump("dealt.json"));
+    ASSERT_EQ(dealt.size(), 12u);
+    int buffed = 0;
+    for (auto& h : dealt) {
+        const bool has = h["buff"]["kind"] != "None";
+        buffed += has ? 1 : 0;
+        EXPECT_EQ(h["buff"]["shown"], has);
+        EXPECT_EQ(h["buff"]["gage"], 0);
+        if (h["job"] == "Healer") {
+            EXPECT_NE(h["buff"]["kind"], "Attack");
+        }
+    }
+    EXPECT_GE(buffed, 1);
+    EXPECT_LE(buffed, 3);
+
+    const json after = Dump("tapped.json");
+    const json tapped = Heroes(after);
+    int texts = 0;
+    for (auto& t : after["floating_texts"])
+        if (t["text"].get<std::string>().back() == '%') ++texts;
+    EXPECT_EQ(texts, buffed);
+    for (size_t i = 0; i < 12; ++i) {
+        const std::string kind = dealt[i]["buff"]["kind"];
+        EXPECT_EQ(tapped[i]["buff"]["kind"], kind);
+        if (kind == "None") continue;
+        // One step, less what 0.4 s of draining took.
+        EXPECT_NEAR(tapped[i]["buff"]["gage"].get<double>(), Step(kind), 0.5) << i;
+    }
+    EXPECT_NEAR(after["battle_gage"]["value"].get<double>(), 10.0 * buffed, 0.5 * buffed);
+}
+
+TEST_F(TouchScript, AnUntappedBuffIsGoneFiveSecondsAfterTheDeal) {
+    ASSERT_EQ(Run(std::string(kToDungeon) + "wait 4.8\ndump before.json\nwait 0.3\ndump after.json\n"), 0)
+        << Err();
+    int before = 0, after = 0;
+    for (auto& h : Heroes(Dump("before.json"))) before += h["buff"]["shown"].get<bool>() ? 1 : 0;
+    for (auto& h : Heroes(Dump("after.json"))) after += h["buff"]["kind"] != "None" ? 1 : 0;
+    EXPECT_GE(before, 1);
+    EXPECT_EQ(after, 0);
+}
+
+}  // namespace
