@@ -28,6 +28,10 @@ struct ScriptLine {
 // "script:LINE: message".
 std::optional<std::vector<ScriptLine>> ParseScript(const std::string& text, std::string& error);
 
+// Checks one line without running it: a known command (built in or registered), the argument count,
+// and every number in range. An empty text when the line may run, else the message.
+std::string CheckScriptLine(const ScriptLine& line);
+
 class Driver {
 public:
     explicit Driver(engine::Engine& engine) : engine_(engine) {}
