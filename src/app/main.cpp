@@ -261,6 +261,11 @@ int main(int argc, char** argv) {
         engine::Prefs::Store().SetMany(tape->start.store);
         engine::Device::PinFacts(tape->start.facts);
     } else if (!o.recordInputPath.empty()) {
+        // Found out now rather than after a whole session: the file is written beside and moved over.
+        const std::string part = o.recordInputPath + ".part";
+        if (!std::ofstream(part, std::ios::binary | std::ios::trunc))
+            return Fail("tavrin: cannot write the recording to " + o.recordInputPath, kExitFailure);
+        std::remove(part.c_str());
         engine::Replay::Start start;
         start.build = engine::Device::ApplicationVersion();
         start.window = !o.headless;

@@ -178,7 +178,7 @@ TEST_F(Replay, ANewerOrDamagedFileIsRefusedWithItsReasonAndNeverHalfPlayed) {
     }
 }
 
-TEST_F(Replay, AReplayTakesNoOtherStartAndNeedsTheHeadlessGame) {
+TEST_F(Replay, RecordingAndReplayFlagsAreCheckedBeforeTheGameStarts) {
     ASSERT_EQ(recordRc, 0) << recordErr;
     const std::pair<const char*, const char*> cases[] = {
         {"--headless --replay game.rpl --seed 2", "--seed cannot be used with --replay"},
@@ -188,6 +188,8 @@ TEST_F(Replay, AReplayTakesNoOtherStartAndNeedsTheHeadlessGame) {
          "--record-input cannot be used with --replay"},
         {"--replay game.rpl", "--replay needs --headless"},
         {"--headless --replay missing.rpl", "cannot read the replay missing.rpl"},
+        {"--headless --prefs :memory: --record-input no-folder/x.rpl --frames 1",
+         "cannot write the recording to no-folder/x.rpl"},
     };
     for (auto& [args, message] : cases) {
         SCOPED_TRACE(args);
