@@ -558,10 +558,11 @@ void Present() {
         }
         if (plant >= 0) {
             const SDL_Color c = kProbeColors[plant];
-            SDL_SetRenderDrawBlendMode(s.renderer, SDL_BLENDMODE_NONE);
-            SDL_SetRenderDrawColor(s.renderer, c.r, c.g, c.b, 255);
-            SDL_RenderDrawPoint(s.renderer, 0, 0);
+            // Blended at full alpha: the plain colour, drawn the way every filled rectangle is.
             SDL_SetRenderDrawBlendMode(s.renderer, SDL_BLENDMODE_BLEND);
+            SDL_SetRenderDrawColor(s.renderer, c.r, c.g, c.b, 255);
+            const SDL_Rect corner{0, 0, 1, 1};
+            SDL_RenderFillRect(s.renderer, &corner);
         }
         s.presentWhole = false;
         s.damage.clear();
