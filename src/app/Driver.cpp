@@ -12,6 +12,7 @@
 #include "engine/Log.h"
 #include "engine/Platform.h"
 #include "engine/Render.h"
+#include "engine/Replay.h"
 #include "engine/Text.h"
 #include "engine/Time.h"
 #include "engine/WallClock.h"
@@ -237,6 +238,10 @@ std::string Driver::Execute(const ScriptLine& l) {
         std::string err;
         if (!WriteScreenshot(l.words[1], err)) return err;
     } else if (const auto* fn = engine::Automation::FindCommand(cmd)) {
+        // A recording keeps the game's command itself; the frames and input it makes are its replay's.
+        engine::Replay::RecordDrawing(engine_.DrawsEveryFrame());
+        engine::Replay::RecordCommand(l.words);
+        engine::Replay::Pause pause;
         std::vector<std::string> args(l.words.begin() + 1, l.words.end());
         return (*fn)(args);
     } else {
@@ -270,9 +275,91 @@ bool Driver::QuitSeen() const {
     return quit_ || engine::Device::QuitRequested();
 }
 
+bool Driver::Play(const engine::Replay::Tape& tape, std::string& error) {
+    using engine::Replay::Op;
+    for (const auto& e : tape.events)
+        if (e.op == Op::Command && !engine::Automation::FindCommand(e.words[0])) {
+            error = "uses the command \"" + e.words[0] + "\", which this build does not have";
+            return false;
+        }
+    std::optional<double> step;
+    auto frames = [&](int64_t n) {
+        engine_.SetFrameStep(step);
+        // The recorded run stopped where the game asked to quit; the tape holds no frame past it.
+        for (int64_t i = 0; i < n; ++i) engine_.Frame();
+    };
+    for (const auto& e : tape.events) {
+        switch (e.op) {
+            case Op::Frames:
+                frames(e.count);
+                break;
+            case Op::FrameUs:
+                step = static_cast<double>(e.count) / 1e6;
+                frames(1);
+                break;
+            case Op::Step:
+                step = e.value;
+                break;
+            case Op::Draw:
+                engine_.SetDrawEveryFrame(e.count != 0);
+                break;
+            case Op::Move:
+                engine::Input::QueuePointerMove(e.pos);
+                break;
+            case Op::Down:
+                engine::Input::QueuePointerDown(static_cast<int>(e.count), e.pos);
+                break;
+            case Op::Up:
+                engine::Input::QueuePointerUp(static_cast<int>(e.count), e.pos);
+                break;
+            case Op::KeyDown:
+                engine::Input::QueueKeyDown(static_cast<engine::KeyCode>(e.count));
+                break;
+            case Op::KeyUp:
+                engine::Input::QueueKeyUp(static_cast<engine::KeyCode>(e.count));
+                break;
+            case Op::Scroll:
+                engine::Input::QueueScroll(static_cast<float>(e.value));
+                break;
+            case Op::Focus:
+                engine::Device::NotifyFocus(e.count != 0);
+                break;
+            case Op::Clock:
+                engine::WallClock::SetNow(engine::DateTime{e.value});
+                break;
+            case Op::Restart:
+                engine_.Restart();
+                break;
+            case Op::Redraw:
+                engine_.Redraw();
+                break;
+            case Op::Command: {
+                // Its frames ran at the headless step, as the recorded run's did.
+                engine_.SetFrameStep(std::nullopt);
+                const auto* fn = engine::Automation::FindCommand(e.words[0]);
+                std::vector<std::string> args(e.words.begin() + 1, e.words.end());
+                // A command that failed in the recorded run fails here the same way; the game goes on.
+                if (!fn) {
+                    engine::Log::Warning("replay: the command {} is not registered here", e.words[0]);
+                } else if (std::string err = (*fn)(args); !err.empty()) {
+                    engine::Log::Warning("replay: {}: {}", e.words[0], err);
+                }
+                break;
+            }
+            case Op::End:
+                break;
+        }
+    }
+    engine_.SetFrameStep(std::nullopt);
+    return true;
+}
+
+std::string Driver::DumpText() {
+    return engine::Automation::Dump().dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+}
+
 bool Driver::WriteDump(const std::string& path, std::string& error) {
-    std::string text =
-        engine::Automation::Dump().dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+    const std::string text = DumpText();
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     if (out) out << text << '\n';
     if (!out) {

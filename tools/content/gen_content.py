@@ -305,6 +305,15 @@ def ref_level(f):
     return f / 9.0
 
 
+def paid_grade(f):
+    """The grade whose level prices a floor's gold is measured against. Early on it is the reference
+    grade; from about floor 320 it follows the grades players really reach (the balancing
+    simulator's curve, docs/balance.md: merging doubles the heroes needed per grade, so grades come
+    slower than floors). Paying for the reference grade there flooded the late game with gold, which
+    the shop turns into mana stones, and 160 floors fell in a day."""
+    return min(ref_grade(f), 4.3 * math.log(f + 10.0) - 8.0)
+
+
 def hero_attack_ref(f):
     return base_attack(ref_grade(f)) * (1.0 + ref_level(f)) * (1.0 + f / 250.0)
 
@@ -330,7 +339,7 @@ def monster_stats(f):
     clear_time = hits_to_clear(f) * 1.1 / 12.0
     total_dps = 1.5 * hero_health_ref(f) / clear_time * d
     atk = total_dps / 6.1                    # 6.1 = summed attack rates of the six-slot layout
-    gold = max(5.0, 0.12 * gold_price(ref_grade(f)) * (1.0 + ref_level(f) / 4.0))
+    gold = max(5.0, 0.12 * gold_price(paid_grade(f)) * (1.0 + ref_level(f) / 4.0))
     return atk, hp, gold
 
 
@@ -367,13 +376,14 @@ SPAWNERS = [
     ("Elite", "every tenth floor: guards around one elite",
      _pts(("A", -3000, 1400), ("A", 3000, 1400), ("A", 0, 1000), ("B", -1800, 2800),
           ("B", 1800, 2800), ("B", 0, 2400), ("C", 0, 4200))),
+    # Raid bosses stand low enough that the largest stays whole below the raid banner.
     ("RaidBoss", "raid: the boss point plus six places for summons",
      _pts(("A", -3000, 1600), ("A", 3000, 1600), ("A", -1800, 3600), ("A", 1800, 3600),
-          ("A", -3400, 4400), ("A", 3400, 4400), ("Boss", 0, 3000))),
+          ("A", -3400, 4400), ("A", 3400, 4400), ("Boss", 0, 1500))),
     ("RaidTwin", "raid: two bosses side by side",
-     _pts(("A", -1800, 3000), ("A", 1800, 3000), ("B", 0, 1600), ("B", 0, 4400))),
+     _pts(("A", -1800, 2000), ("A", 1800, 2000), ("B", 0, 1000), ("B", 0, 3600))),
     ("RaidTrio", "raid: three bosses in a triangle",
-     _pts(("A", 0, 4000), ("A", -2400, 2400), ("A", 2400, 2400), ("B", 0, 1400))),
+     _pts(("A", 0, 2800), ("A", -2400, 1600), ("A", 2400, 1600), ("B", 0, 800))),
     ("Defence", "defence raid: waves come from the rim, heroes hold the middle",
      _pts(("A", -4000, 4600), ("A", 0, 5000), ("A", 4000, 4600), ("B", -4000, 0),
           ("B", 4000, 0), ("C", -4000, -4400), ("C", 0, -5000), ("C", 4000, -4400))),
@@ -646,7 +656,7 @@ RAID_AI = [
                  "the fight pauses, “This is not the end...”, demons come again and he waits "
                  "until they fall, then walks into battle.",
         "first_child": {"name": "DemonKingAura", "sprite": "Effect/DemonAura01",
-                        "color": [1.0, 1.0, 1.0, 0.85], "scale": [1.1, 0.8],
+                        "color": [1.0, 1.0, 1.0, 0.9], "scale": [3.0, 1.8],
                         "about": "the sigil on the ground under the throne; hidden until the intro "
                                  "raises it, shown until the raid ends"},
         "steps": [
