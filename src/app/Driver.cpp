@@ -3,13 +3,16 @@
 #include <charconv>
 #include <cmath>
 #include <fstream>
+#include <limits>
 
 #include "engine/Automation.h"
 #include "engine/Device.h"
 #include "engine/Engine.h"
 #include "engine/Input.h"
+#include "engine/Log.h"
 #include "engine/Platform.h"
 #include "engine/Render.h"
+#include "engine/Replay.h"
 #include "engine/Text.h"
 #include "engine/Time.h"
 #include "engine/WallClock.h"
@@ -20,24 +23,22 @@ namespace {
 constexpr float kScreenW = 720, kScreenH = 1280;
 constexpr long long kMaxFrames = 100'000'000;              // about 19 days of game time: a typo, not a test
 constexpr double kMaxClockStep = 100.0 * 366 * 24 * 3600;  // a century: the wall clock stays in range
+constexpr double kAnyFinite = std::numeric_limits<double>::max();
 
 std::string At(int line, const std::string& msg) {
     return "script:" + std::to_string(line) + ": " + msg;
 }
 
 std::optional<long long> ParseCount(const std::string& s) {
-    long long v = 0;
-    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-    if (ec != std::errc() || p != s.data() + s.size()) return std::nullopt;
-    return v;
+    return engine::Automation::Whole(s, 0, kMaxFrames);
 }
 
-std::optional<double> ParseNumber(const std::string& s) {
-    if (s.empty()) return std::nullopt;
-    double v = 0;
-    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-    if (ec != std::errc() || p != s.data() + s.size() || !std::isfinite(v)) return std::nullopt;
-    return v;
+std::optional<double> ParseClockStep(const std::string& s) {
+    return engine::Automation::Real(s, -kMaxClockStep, kMaxClockStep);
+}
+
+std::optional<double> ParseCoordinate(const std::string& s, float limit) {
+    return engine::Automation::Real(s, 0, limit);
 }
 
 std::string ExpectArgs(const ScriptLine& l, size_t n, const char* usage) {
@@ -47,15 +48,17 @@ std::string ExpectArgs(const ScriptLine& l, size_t n, const char* usage) {
 
 std::string CheckPoint(const ScriptLine& l, const char* usage) {
     if (auto e = ExpectArgs(l, 2, usage); !e.empty()) return e;
-    auto x = ParseNumber(l.words[1]), y = ParseNumber(l.words[2]);
-    if (!x || !y) return std::string("coordinates must be numbers: ") + usage;
-    if (*x < 0 || *x > kScreenW || *y < 0 || *y > kScreenH)
+    if (!engine::Automation::Real(l.words[1], -kAnyFinite, kAnyFinite) ||
+        !engine::Automation::Real(l.words[2], -kAnyFinite, kAnyFinite))
+        return std::string("coordinates must be numbers: ") + usage;
+    if (!ParseCoordinate(l.words[1], kScreenW) || !ParseCoordinate(l.words[2], kScreenH))
         return "point " + l.words[1] + " " + l.words[2] + " is outside the 720x1280 screen";
     return {};
 }
 
 engine::Vector2 Point(const ScriptLine& l) {
-    return {static_cast<float>(*ParseNumber(l.words[1])), static_cast<float>(*ParseNumber(l.words[2]))};
+    return {static_cast<float>(*ParseCoordinate(l.words[1], kScreenW)),
+            static_cast<float>(*ParseCoordinate(l.words[2], kScreenH))};
 }
 
 }  // namespace
@@ -77,6 +80,7 @@ const std::vector<BuiltinCommand>& BuiltinCommands() {
         {"dump", "dump FILE               write the state JSON to FILE"},
         {"screenshot", "screenshot FILE         write the current frame as PNG to FILE"},
         {"quit", "quit                    stop the script here"},
+        {"try", "try COMMAND ARGS...     run the command; if it fails, log why and go on (random input)"},
     };
     return cmds;
 }
@@ -129,22 +133,22 @@ std::optional<std::vector<ScriptLine>> ParseScript(const std::string& text, std:
     return out;
 }
 
-std::string Driver::Check(const ScriptLine& l) const {
+std::string CheckScriptLine(const ScriptLine& l) {
+    if (l.words.empty()) return "empty line";
     const std::string& cmd = l.words[0];
     if (cmd == "frames") {
         if (auto e = ExpectArgs(l, 1, "frames N"); !e.empty()) return e;
-        auto n = ParseCount(l.words[1]);
-        if (!n || *n < 0 || *n > kMaxFrames) return "frames: N must be a whole number from 0 to 100000000";
+        if (!ParseCount(l.words[1])) return "frames: N must be a whole number from 0 to 100000000";
         return {};
     }
     if (cmd == "wait" || cmd == "advance-clock") {
         if (auto e = ExpectArgs(l, 1, cmd == "wait" ? "wait SECONDS" : "advance-clock SECONDS"); !e.empty())
             return e;
-        auto s = ParseNumber(l.words[1]);
-        if (!s) return cmd + ": SECONDS must be a number";
-        if (cmd == "wait" && (*s < 0 || *s * 60 > kMaxFrames))
+        if (!engine::Automation::Real(l.words[1], -kAnyFinite, kAnyFinite))
+            return cmd + ": SECONDS must be a number";
+        if (cmd == "wait" && !engine::Automation::Real(l.words[1], 0, kMaxFrames / 60.0))
             return "wait: SECONDS must be from 0 to about 19 days";
-        if (cmd == "advance-clock" && std::fabs(*s) > kMaxClockStep)
+        if (cmd == "advance-clock" && !ParseClockStep(l.words[1]))
             return "advance-clock: SECONDS must be within a century either way (3162240000)";
         return {};
     }
@@ -164,6 +168,13 @@ std::string Driver::Check(const ScriptLine& l) const {
         if (l.words[1] != "on" && l.words[1] != "off") return "focus: say on or off";
         return {};
     }
+    if (cmd == "try") {
+        if (l.words.size() < 2) return "expected: try COMMAND ARGS...";
+        if (l.words[1] == "try") return "try: one try is enough";
+        ScriptLine inner{l.number, {l.words.begin() + 1, l.words.end()}};
+        if (auto e = CheckScriptLine(inner); !e.empty()) return "try: " + e;
+        return {};
+    }
     if (cmd == "restart" || cmd == "quit") return ExpectArgs(l, 0, cmd.c_str());
     if (cmd == "dump" || cmd == "screenshot")
         return ExpectArgs(l, 1, cmd == "dump" ? "dump FILE" : "screenshot FILE");
@@ -171,15 +182,19 @@ std::string Driver::Check(const ScriptLine& l) const {
     return "unknown command \"" + cmd + "\" (see tavrin --help)";
 }
 
+std::string Driver::Check(const ScriptLine& l) const {
+    return CheckScriptLine(l);
+}
+
 std::string Driver::Execute(const ScriptLine& l) {
     const std::string& cmd = l.words[0];
     if (cmd == "frames") {
         RunFrames(*ParseCount(l.words[1]));
     } else if (cmd == "wait") {
-        double s = *ParseNumber(l.words[1]);
+        double s = *engine::Automation::Real(l.words[1], 0, kMaxFrames / 60.0);
         RunFrames(static_cast<long long>(std::ceil(s * 60.0 - 1e-6)));
     } else if (cmd == "advance-clock") {
-        engine::WallClock::Advance(*ParseNumber(l.words[1]));
+        engine::WallClock::Advance(*ParseClockStep(l.words[1]));
     } else if (cmd == "tap") {
         engine::Vector2 p = Point(l);
         engine::Input::QueuePointerMove(p);
@@ -210,6 +225,12 @@ std::string Driver::Execute(const ScriptLine& l) {
         engine_.Restart();
     } else if (cmd == "quit") {
         quit_ = true;
+    } else if (cmd == "try") {
+        // Input a player could give that the game may refuse (a covered control, a hero that merged
+        // away): the refusal is noted in the log and the script goes on.
+        ScriptLine inner{l.number, {l.words.begin() + 1, l.words.end()}};
+        if (std::string e = Execute(inner); !e.empty())
+            engine::Log::Warning("script:{}: try {}: {}", l.number, inner.words[0], e);
     } else if (cmd == "dump") {
         std::string err;
         if (!WriteDump(l.words[1], err)) return err;
@@ -217,6 +238,10 @@ std::string Driver::Execute(const ScriptLine& l) {
         std::string err;
         if (!WriteScreenshot(l.words[1], err)) return err;
     } else if (const auto* fn = engine::Automation::FindCommand(cmd)) {
+        // A recording keeps the game's command itself; the frames and input it makes are its replay's.
+        engine::Replay::RecordDrawing(engine_.DrawsEveryFrame());
+        engine::Replay::RecordCommand(l.words);
+        engine::Replay::Pause pause;
         std::vector<std::string> args(l.words.begin() + 1, l.words.end());
         return (*fn)(args);
     } else {
@@ -250,9 +275,91 @@ bool Driver::QuitSeen() const {
     return quit_ || engine::Device::QuitRequested();
 }
 
+bool Driver::Play(const engine::Replay::Tape& tape, std::string& error) {
+    using engine::Replay::Op;
+    for (const auto& e : tape.events)
+        if (e.op == Op::Command && !engine::Automation::FindCommand(e.words[0])) {
+            error = "uses the command \"" + e.words[0] + "\", which this build does not have";
+            return false;
+        }
+    std::optional<double> step;
+    auto frames = [&](int64_t n) {
+        engine_.SetFrameStep(step);
+        // The recorded run stopped where the game asked to quit; the tape holds no frame past it.
+        for (int64_t i = 0; i < n; ++i) engine_.Frame();
+    };
+    for (const auto& e : tape.events) {
+        switch (e.op) {
+            case Op::Frames:
+                frames(e.count);
+                break;
+            case Op::FrameUs:
+                step = static_cast<double>(e.count) / 1e6;
+                frames(1);
+                break;
+            case Op::Step:
+                step = e.value;
+                break;
+            case Op::Draw:
+                engine_.SetDrawEveryFrame(e.count != 0);
+                break;
+            case Op::Move:
+                engine::Input::QueuePointerMove(e.pos);
+                break;
+            case Op::Down:
+                engine::Input::QueuePointerDown(static_cast<int>(e.count), e.pos);
+                break;
+            case Op::Up:
+                engine::Input::QueuePointerUp(static_cast<int>(e.count), e.pos);
+                break;
+            case Op::KeyDown:
+                engine::Input::QueueKeyDown(static_cast<engine::KeyCode>(e.count));
+                break;
+            case Op::KeyUp:
+                engine::Input::QueueKeyUp(static_cast<engine::KeyCode>(e.count));
+                break;
+            case Op::Scroll:
+                engine::Input::QueueScroll(static_cast<float>(e.value));
+                break;
+            case Op::Focus:
+                engine::Device::NotifyFocus(e.count != 0);
+                break;
+            case Op::Clock:
+                engine::WallClock::SetNow(engine::DateTime{e.value});
+                break;
+            case Op::Restart:
+                engine_.Restart();
+                break;
+            case Op::Redraw:
+                engine_.Redraw();
+                break;
+            case Op::Command: {
+                // Its frames ran at the headless step, as the recorded run's did.
+                engine_.SetFrameStep(std::nullopt);
+                const auto* fn = engine::Automation::FindCommand(e.words[0]);
+                std::vector<std::string> args(e.words.begin() + 1, e.words.end());
+                // A command that failed in the recorded run fails here the same way; the game goes on.
+                if (!fn) {
+                    engine::Log::Warning("replay: the command {} is not registered here", e.words[0]);
+                } else if (std::string err = (*fn)(args); !err.empty()) {
+                    engine::Log::Warning("replay: {}: {}", e.words[0], err);
+                }
+                break;
+            }
+            case Op::End:
+                break;
+        }
+    }
+    engine_.SetFrameStep(std::nullopt);
+    return true;
+}
+
+std::string Driver::DumpText() {
+    return engine::Automation::Dump().dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+}
+
 bool Driver::WriteDump(const std::string& path, std::string& error) {
-    std::string text =
-        engine::Automation::Dump().dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+    const std::string text = DumpText();
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     if (out) out << text << '\n';
     if (!out) {

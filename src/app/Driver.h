@@ -6,7 +6,10 @@
 
 namespace engine {
 class Engine;
+namespace Replay {
+struct Tape;
 }
+}  // namespace engine
 
 namespace Tavrin::app {
 
@@ -28,6 +31,10 @@ struct ScriptLine {
 // "script:LINE: message".
 std::optional<std::vector<ScriptLine>> ParseScript(const std::string& text, std::string& error);
 
+// Checks one line without running it: a known command (built in or registered), the argument count,
+// and every number in range. An empty text when the line may run, else the message.
+std::string CheckScriptLine(const ScriptLine& line);
+
 class Driver {
 public:
     explicit Driver(engine::Engine& engine) : engine_(engine) {}
@@ -37,6 +44,11 @@ public:
     bool Run(const std::vector<ScriptLine>& lines, std::string& error);
     // Runs frames at the headless step; stops early when the game asks to quit.
     void RunFrames(long long n);
+    // Plays a recorded game from its start to its end, frame for frame. False with error when the tape
+    // needs a command this build does not have (checked before anything plays).
+    bool Play(const engine::Replay::Tape& tape, std::string& error);
+    // The dump as --dump-state writes it.
+    static std::string DumpText();
     bool WriteDump(const std::string& path, std::string& error);
     bool WriteScreenshot(const std::string& path, std::string& error);
     // A quit came from the script or from the game.

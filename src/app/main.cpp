@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -17,6 +18,7 @@
 #include "engine/Log.h"
 #include "engine/Platform.h"
 #include "engine/Prefs.h"
+#include "engine/Replay.h"
 #include "engine/Resources.h"
 #include "engine/WallClock.h"
 #include "scene/GameScene.h"
@@ -28,6 +30,7 @@ using engine::LaunchOptions;
 constexpr int kExitOk = 0;
 constexpr int kExitFailure = 1;
 constexpr int kExitSaveFolder = 2;
+constexpr int kExitReplayDiverged = 3;
 
 std::string g_logPath;
 
@@ -55,7 +58,7 @@ std::string ScriptCommandsHelp() {
     }
     out +=
         "\nExit codes: 0 done, 1 bad command line or script line (script:LINE: message), "
-        "2 save folder cannot be created or written.\n";
+        "2 save folder cannot be created or written, 3 a replay ended in another state than its recording.\n";
     return out;
 }
 
@@ -93,6 +96,26 @@ int Fail(const std::string& msg, int code) {
     return code;
 }
 
+// The whole preference store, in key order: what a recorded game starts from.
+std::vector<std::pair<std::string, std::string>> StoreContents() {
+    auto& store = engine::Prefs::Store();
+    auto keys = store.Keys();
+    std::sort(keys.begin(), keys.end());
+    std::vector<std::pair<std::string, std::string>> out;
+    for (auto& k : keys)
+        if (auto v = store.Get(k)) out.emplace_back(k, *v);
+    return out;
+}
+
+// Ends a recording at the state the run stopped in.
+int FinishRecording(const LaunchOptions& o, const std::string& finalDump) {
+    if (o.recordInputPath.empty()) return kExitOk;
+    std::string err;
+    if (!engine::Replay::FinishRecording(o.recordInputPath, engine::Replay::Hash(finalDump), &err))
+        return Fail("tavrin: " + err, kExitFailure);
+    return kExitOk;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -119,7 +142,8 @@ int main(int argc, char** argv) {
         ->check(CLI::ExistingFile);
     app.add_option("--frames", o.frames, "Headless: run N more frames after the script")
         ->check(CLI::Range(0, 100'000'000));
-    app.add_option("--dump-state", o.dumpPath, "Headless: write the state JSON to FILE at the end");
+    app.add_option("--dump-state", o.dumpPath,
+                   "Write the state JSON to FILE at the end (the window: when it closes)");
     app.add_option("--screenshot", o.screenshotPath,
                    "Headless: write the last frame as PNG to FILE at the end");
     app.add_option("--record", o.recordPath, "Player record JSON to start from when the store holds none");
@@ -132,6 +156,10 @@ int main(int argc, char** argv) {
                        " without the focus, and nothing is drawn while " + "minimised)")
         ->check(CLI::Range(10, 240));
     app.add_flag("--verbose", verbose, "Headless: show every log line on the terminal, not only errors");
+    app.add_option("--record-input", o.recordInputPath,
+                   "Record the game as it is played (start, input, frame times, clock, focus) to FILE");
+    app.add_option("--replay", o.replayPath,
+                   "Headless: play a recorded game from FILE to its end (with no script)");
     app.footer(ScriptCommandsHelp);
 
     try {
@@ -153,11 +181,33 @@ int main(int argc, char** argv) {
         return kExitFailure;
     }
     if (!o.headless) {
-        for (auto* name : {"--script", "--frames", "--dump-state", "--screenshot", "--draw-every-frame"})
+        for (auto* name : {"--script", "--frames", "--screenshot", "--draw-every-frame", "--replay"})
             if (app.count(name)) {
                 std::cerr << "tavrin: " << name << " needs --headless\n";
                 return kExitFailure;
             }
+    }
+    // A replay brings its own start; nothing else may steer it, and it writes no save.
+    std::optional<engine::Replay::Tape> tape;
+    if (!o.replayPath.empty()) {
+        for (auto* name : {"--script", "--frames", "--seed", "--now", "--lang", "--record", "--prefs",
+                           "--record-input", "--draw-every-frame"})
+            if (app.count(name)) {
+                std::cerr << "tavrin: " << name
+                          << " cannot be used with --replay (the replay holds its start)\n";
+                return kExitFailure;
+            }
+        std::string err;
+        tape = engine::Replay::Read(o.replayPath, &err);
+        if (!tape) {
+            std::cerr << "tavrin: " << err << "\n";
+            return kExitFailure;
+        }
+        o.seed = tape->start.seed;
+        o.lang = tape->start.lang;
+        o.recordText = tape->start.recordText;
+        o.prefsPath = ":memory:";
+        o.now = engine::DateTime{tape->start.wallClock}.ToString();
     }
 
     if (!o.logPath.empty()) engine::Log::SetLogFile(o.logPath);
@@ -166,14 +216,25 @@ int main(int argc, char** argv) {
 
     engine::Resources::SetRoots(o.assetDir.empty() ? std::string(TAVRIN_DEFAULT_ASSET_DIR) : o.assetDir,
                                 TAVRIN_DEFAULT_GEN_DIR);
-    if (o.now)
+    if (tape)
+        engine::WallClock::SetNow(engine::DateTime{tape->start.wallClock});  // to the fraction of a second
+    else if (o.now)
         engine::WallClock::SetNow(*engine::DateTime::Parse(*o.now));
     else if (o.headless)
         engine::WallClock::SetNow(engine::WallClock::Now());  // frozen between frames, moved by them
+    else
+        engine::WallClock::FollowSystemClock();
     if (seed)
         o.seed = *seed;
-    else if (!o.headless)
+    else if (!o.headless && !tape)
         o.seed = static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+    // Read once here: a recording keeps the text the game started from.
+    if (!o.recordPath.empty())
+        if (std::ifstream in(o.recordPath, std::ios::binary); in) {
+            std::ostringstream text;
+            text << in.rdbuf();
+            if (!in.bad()) o.recordText = text.str();
+        }
     engine::Device::SetLaunchURLs(!o.headless);
 
     std::optional<std::vector<Tavrin::app::ScriptLine>> script;
@@ -196,6 +257,28 @@ int main(int argc, char** argv) {
     } catch (const std::exception& e) {
         return Fail(std::string("tavrin: ") + e.what(), kExitSaveFolder);
     }
+    if (tape) {
+        engine::Prefs::Store().SetMany(tape->start.store);
+        engine::Device::PinFacts(tape->start.facts);
+    } else if (!o.recordInputPath.empty()) {
+        // Found out now rather than after a whole session: the file is written beside and moved over.
+        const std::string part = o.recordInputPath + ".part";
+        if (!std::ofstream(part, std::ios::binary | std::ios::trunc))
+            return Fail("tavrin: cannot write the recording to " + o.recordInputPath, kExitFailure);
+        std::remove(part.c_str());
+        engine::Replay::Start start;
+        start.build = engine::Device::ApplicationVersion();
+        start.window = !o.headless;
+        start.seed = o.seed;
+        start.wallClock = engine::WallClock::Now().seconds;
+        start.lang = o.lang;
+        start.recordText = o.recordText;
+        start.store = StoreContents();
+        start.facts = engine::Device::CurrentFacts();
+        // This run reads what its replay will.
+        engine::Device::PinFacts(start.facts);
+        engine::Replay::BeginRecording(start);
+    }
     engine::Log::Info("tavrin {} {} (prefs {}, seed {})", engine::Device::ApplicationVersion(),
                       o.headless ? "headless" : "window", o.prefsPath, o.seed);
     LaunchOptions::Set(o);
@@ -214,11 +297,40 @@ int main(int argc, char** argv) {
                         kExitFailure);
         if (!o.headless) {
             eng.Run();
+            const std::string dump = Tavrin::app::Driver::DumpText();
+            code = FinishRecording(o, dump);
+            if (code == kExitOk && !o.dumpPath.empty()) {
+                std::ofstream out(o.dumpPath, std::ios::binary | std::ios::trunc);
+                if (out) out << dump << '\n';
+                if (!out) code = Fail("tavrin: cannot write the state dump to " + o.dumpPath, kExitFailure);
+            }
+        } else if (tape) {
+            Tavrin::app::Driver driver(eng);
+            std::string err;
+            if (!driver.Play(*tape, err)) {
+                code = Fail("tavrin: the replay " + o.replayPath + " " + err, kExitFailure);
+            } else {
+                const std::string dump = Tavrin::app::Driver::DumpText();
+                const bool diverged = tape->finalHash && engine::Replay::Hash(dump) != *tape->finalHash;
+                if (!o.dumpPath.empty() && !driver.WriteDump(o.dumpPath, err))
+                    code = Fail("tavrin: " + err, kExitFailure);
+                if (code == kExitOk && !o.screenshotPath.empty() &&
+                    !driver.WriteScreenshot(o.screenshotPath, err))
+                    code = Fail("tavrin: " + err, kExitFailure);
+                if (code == kExitOk && diverged)
+                    code = Fail("tavrin: the replay " + o.replayPath +
+                                    " ended in another state than its recorded run (recorded by build " +
+                                    tape->start.build + ", played by " +
+                                    engine::Device::ApplicationVersion() + ")",
+                                kExitReplayDiverged);
+            }
         } else {
             Tavrin::app::Driver driver(eng);
             std::string err;
             if (script && !driver.Run(*script, err)) code = Fail(err, kExitFailure);
             if (code == kExitOk && !driver.QuitSeen()) driver.RunFrames(o.frames);
+            // Where the run stopped, before anything the end of the run draws.
+            if (int rc = FinishRecording(o, Tavrin::app::Driver::DumpText()); code == kExitOk) code = rc;
             if (code == kExitOk && !o.dumpPath.empty() && !driver.WriteDump(o.dumpPath, err))
                 code = Fail("tavrin: " + err, kExitFailure);
             if (code == kExitOk && !o.screenshotPath.empty() &&

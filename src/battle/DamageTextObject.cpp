@@ -95,7 +95,7 @@ void ChatBubbleObject::SetUp(const std::string& text, engine::Vector3 position, 
     if (engine::Camera* cam = DamageTextObject::s_camera.get()) {
         const engine::Vector3 s = cam->WorldToScreenPoint(position);
         const float x = std::clamp(s.x, 230.f, 490.f);
-        const float y = std::clamp(s.y - 230.f, 220.f, 1000.f);
+        const float y = std::clamp(s.y - 230.f, 232.f, 1000.f);
         transform()->SetPosition(widgets::ScreenToUI({x, y}));
     }
     // A new line replaces the old one, and with it the old line's pending close.

@@ -165,7 +165,7 @@ void GameManager::PlaceBosses() {
         PlaceUnit(b, *info);
         if (b->obj_health_gage) {
             engine::Vector3 g = b->obj_health_gage->transform()->localPosition();
-            g.z = -0.12f;
+            g.z = -0.35f;
             b->obj_health_gage->transform()->SetLocalPosition(g);
         }
         b->SetNavMesh(true, true);

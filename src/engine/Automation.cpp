@@ -1,5 +1,8 @@
 #include "engine/Automation.h"
 
+#include <charconv>
+#include <cmath>
+
 namespace engine {
 namespace {
 struct CommandEntry {
@@ -61,6 +64,24 @@ nlohmann::ordered_json Automation::Dump() {
     nlohmann::ordered_json j = nlohmann::ordered_json::object();
     for (auto& [k, fn] : Sections()) j[k] = fn();
     return j;
+}
+
+std::optional<double> Automation::Real(const std::string& word, double lo, double hi) {
+    if (word.empty()) return std::nullopt;
+    double v = 0;
+    auto [p, ec] = std::from_chars(word.data(), word.data() + word.size(), v);
+    if (ec != std::errc() || p != word.data() + word.size() || !std::isfinite(v)) return std::nullopt;
+    if (!(v >= lo && v <= hi)) return std::nullopt;
+    return v;
+}
+
+std::optional<int64_t> Automation::Whole(const std::string& word, int64_t lo, int64_t hi) {
+    if (word.empty()) return std::nullopt;
+    int64_t v = 0;
+    auto [p, ec] = std::from_chars(word.data(), word.data() + word.size(), v);
+    if (ec != std::errc() || p != word.data() + word.size()) return std::nullopt;
+    if (v < lo || v > hi) return std::nullopt;
+    return v;
 }
 
 void Automation::Clear() {

@@ -1,8 +1,10 @@
 #pragma once
 // Hooks for the headless driver: script commands and state-dump sections registered by the
 // subsystems that own them, so the driver in src/app needs to know none of them.
+#include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -35,6 +37,14 @@ public:
     using Section = std::function<nlohmann::ordered_json()>;
     static void RegisterDumpSection(const std::string& key, Section fn);
     static nlohmann::ordered_json Dump();
+
+    // Number words of command arguments, checked before anything is converted: the whole word is the
+    // number (no blanks, no trailing text), it is finite and within [lo, hi]. Anything else, "1e300",
+    // "nan", "inf", "-1" below a bound of 0, "" or "5x", gives nullopt, so a command answers with its
+    // usage instead of converting an out-of-range value.
+    static std::optional<double> Real(const std::string& word, double lo, double hi);
+    // A whole number written in decimal digits with an optional '-', within [lo, hi].
+    static std::optional<int64_t> Whole(const std::string& word, int64_t lo, int64_t hi);
 
     // Frames the driver must run to complete a gesture, queued by a command (e.g. a drag).
     static void Clear();

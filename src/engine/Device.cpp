@@ -13,15 +13,18 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <utility>
 #include <vector>
 
 #include "engine/Log.h"
+#include "engine/Replay.h"
 
 namespace engine {
 namespace {
 bool g_quit = false;
 bool g_launch = true;
 std::string g_lastUrl;
+std::optional<engine::Device::Facts> g_pinned;
 
 // In the child about to run another program: no file of the game stays open in it, whatever flags
 // the file was opened with.
@@ -75,6 +78,7 @@ std::string Device::LanguageFromLocale(const std::string& locale) {
 }
 
 std::string Device::SystemLanguage() {
+    if (g_pinned) return g_pinned->systemLanguage;
     for (const char* var : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
         const char* v = std::getenv(var);
         if (v && *v) return LanguageFromLocale(v);
@@ -83,12 +87,14 @@ std::string Device::SystemLanguage() {
 }
 
 std::string Device::DeviceModel() {
+    if (g_pinned) return g_pinned->deviceModel;
     utsname u{};
     if (uname(&u) != 0) return "Unknown";
     return std::string(u.machine) + " PC";
 }
 
 std::string Device::OperatingSystemDescription() {
+    if (g_pinned) return g_pinned->operatingSystem;
     utsname u{};
     if (uname(&u) != 0) return "Unknown";
     std::string d = std::string(u.sysname) + " " + u.release;
@@ -204,9 +210,29 @@ void Device::RemoveFocusListener(int id) {
 }
 
 void Device::NotifyFocus(bool focused) {
+    Replay::RecordFocus(focused);
     auto listeners = FocusListeners();  // a listener may unregister itself
     for (auto& [id, fn] : listeners)
         if (fn) fn(focused);
+}
+
+std::string Device::UserName() {
+    if (g_pinned) return g_pinned->userName;
+    if (const char* u = std::getenv("USER"); u && *u) return u;
+    char buf[64] = {};
+    if (getlogin_r(buf, sizeof buf - 1) == 0) return buf;
+    return {};
+}
+
+Device::Facts Device::CurrentFacts() {
+    auto pinned = std::exchange(g_pinned, std::nullopt);
+    Facts f{SystemLanguage(), DeviceModel(), OperatingSystemDescription(), UserName()};
+    g_pinned = std::move(pinned);
+    return f;
+}
+
+void Device::PinFacts(std::optional<Facts> facts) {
+    g_pinned = std::move(facts);
 }
 
 std::string Device::ApplicationVersion() {

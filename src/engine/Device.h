@@ -1,6 +1,7 @@
 #pragma once
 // What the game may ask of the device: its language, model and system, opening an address, quitting.
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace engine {
@@ -37,6 +38,17 @@ public:
     static int AddFocusListener(std::function<void(bool)> fn);
     static void RemoveFocusListener(int id);
     static void NotifyFocus(bool focused);
+
+    // The login name of the user (USER, then the login record); empty when neither names one.
+    static std::string UserName();
+
+    // What the game reads of the machine it runs on. A recorded game keeps these, and its replay pins
+    // them, so a replay on another machine (another locale, user or system) reads the same.
+    struct Facts {
+        std::string systemLanguage, deviceModel, operatingSystem, userName;
+    };
+    static Facts CurrentFacts();
+    static void PinFacts(std::optional<Facts> facts);
 
     // TAVRIN_VERSION, e.g. "0.1.0".
     static std::string ApplicationVersion();

@@ -1,5 +1,6 @@
 #include "engine/Engine.h"
 
+#include <cmath>
 #include <vector>
 
 #include "engine/Automation.h"
@@ -8,6 +9,7 @@
 #include "engine/Log.h"
 #include "engine/Random.h"
 #include "engine/Render.h"
+#include "engine/Replay.h"
 #include "engine/WallClock.h"
 #include "engine/World.h"
 
@@ -87,13 +89,20 @@ void Engine::TearDown() {
 }
 
 void Engine::Frame() {
+    // A wall clock that follows the device's jumps before the frame's events, as a replay applies it.
+    WallClock::Resync();
     platform_->PollEvents();
-    const double dt = platform_->NextFrameDelta();
+    double dt = platform_->NextFrameDelta();
+    if (stepOverride_)
+        dt = *stepOverride_;
+    else if (!platform_->Headless())
+        dt = std::round(dt * 1e6) / 1e6;  // whole microseconds: a recording holds them in a few bytes
     Input::BeginFrame();
     world_->Tick(static_cast<float>(dt));
     WallClock::OnFrame(dt);
     // A minimised or hidden window runs its frames (timers, saves) without drawing them.
-    if (platform_->Headless() ? drawEveryFrame_ : platform_->Visible()) {
+    const bool draw = platform_->Headless() ? drawEveryFrame_ : platform_->Visible();
+    if (draw) {
         Render::DrawFrame(*world_);
         drawn_ = true;
         platform_->EndFrame();
@@ -101,6 +110,9 @@ void Engine::Frame() {
         drawn_ = false;
         platform_->Idle();
     }
+    // Drawing leaves the game as it was, but not the text cache the dump shows: a replay draws the
+    // frames the recorded run drew.
+    Replay::RecordFrame(dt, draw);
     ++framesRun_;
 }
 
@@ -110,12 +122,14 @@ void Engine::Run() {
 
 void Engine::Restart() {
     Log::Info("restart");
+    Replay::RecordRestart();
     TearDown();
     RunResetHooks();
     Build();
 }
 
 void Engine::Redraw() {
+    Replay::RecordRedraw();
     Render::DrawFrame(*world_);
     drawn_ = true;
     platform_->EndFrame();

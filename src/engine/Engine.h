@@ -17,19 +17,22 @@ class World;
 // option apply it themselves (the language owner reads `lang`, the player record owner `recordPath`).
 struct LaunchOptions {
     bool headless = false;
-    std::string assetDir;            // --assets (empty: the built-in default)
-    std::string prefsPath;           // --prefs (":memory:" for a throw-away store)
-    uint64_t seed = 1;               // --seed
-    std::optional<std::string> now;  // --now "YYYY-MM-DD HH:MM:SS"
-    std::optional<int> lang;         // --lang N
-    std::string recordPath;          // --record FILE (a player record to seed an empty store with)
-    std::string scriptPath;          // --script FILE
-    int frames = 0;                  // --frames N
-    std::string dumpPath;            // --dump-state FILE
-    std::string screenshotPath;      // --screenshot FILE
-    std::string logPath;             // --log FILE
-    bool drawEveryFrame = false;     // --draw-every-frame (headless)
-    int frameRate = 0;               // --fps N (window; 0 = the game's own, 60)
+    std::string assetDir;                   // --assets (empty: the built-in default)
+    std::string prefsPath;                  // --prefs (":memory:" for a throw-away store)
+    uint64_t seed = 1;                      // --seed
+    std::optional<std::string> now;         // --now "YYYY-MM-DD HH:MM:SS"
+    std::optional<int> lang;                // --lang N
+    std::string recordPath;                 // --record FILE (a player record to seed an empty store with)
+    std::string scriptPath;                 // --script FILE
+    int frames = 0;                         // --frames N
+    std::string dumpPath;                   // --dump-state FILE
+    std::string screenshotPath;             // --screenshot FILE
+    std::string logPath;                    // --log FILE
+    bool drawEveryFrame = false;            // --draw-every-frame (headless)
+    int frameRate = 0;                      // --fps N (window; 0 = the game's own, 60)
+    std::optional<std::string> recordText;  // the --record file as read (a replay carries its own)
+    std::string recordInputPath;            // --record-input FILE
+    std::string replayPath;                 // --replay FILE
 
     static const LaunchOptions& Get();
     static void Set(const LaunchOptions& options);
@@ -59,6 +62,9 @@ public:
     // until a screenshot asks for it (Redraw), and drawing costs far more than the simulation.
     void Frame();
     void SetDrawEveryFrame(bool every) { drawEveryFrame_ = every; }
+    bool DrawsEveryFrame() const { return drawEveryFrame_; }
+    // Replays: the step of the following frames instead of the platform's (nullopt: the platform's).
+    void SetFrameStep(std::optional<double> step) { stepOverride_ = step; }
     // Frames until a quit is requested (the window's loop).
     void Run();
     // Closes the game and starts it again: new world, reset hooks, same preference store.
@@ -87,6 +93,7 @@ private:
     bool drawn_ = false;
     bool open_ = false;
     bool drawEveryFrame_ = false;
+    std::optional<double> stepOverride_;
     static inline Engine* current_ = nullptr;
 };
 

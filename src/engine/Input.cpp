@@ -3,6 +3,8 @@
 #include <array>
 #include <vector>
 
+#include "engine/Replay.h"
+
 namespace engine {
 namespace {
 constexpr int kButtons = 3;
@@ -85,21 +87,31 @@ KeyCode Input::KeyFromName(const std::string& name) {
 }
 
 void Input::QueuePointerMove(Vector2 p) {
+    Replay::RecordPointer(Replay::Op::Move, 0, p);
     S().queue.push_back({Queued::Kind::Move, 0, p, 0});
 }
 void Input::QueuePointerDown(int button, Vector2 p) {
-    if (ValidButton(button)) S().queue.push_back({Queued::Kind::Down, button, p, 0});
+    if (!ValidButton(button)) return;
+    Replay::RecordPointer(Replay::Op::Down, button, p);
+    S().queue.push_back({Queued::Kind::Down, button, p, 0});
 }
 void Input::QueuePointerUp(int button, Vector2 p) {
-    if (ValidButton(button)) S().queue.push_back({Queued::Kind::Up, button, p, 0});
+    if (!ValidButton(button)) return;
+    Replay::RecordPointer(Replay::Op::Up, button, p);
+    S().queue.push_back({Queued::Kind::Up, button, p, 0});
 }
 void Input::QueueKeyDown(KeyCode k) {
-    if (ValidKey(k)) S().queue.push_back({Queued::Kind::KeyDown, KeyIndex(k), {}, 0});
+    if (!ValidKey(k)) return;
+    Replay::RecordKey(Replay::Op::KeyDown, KeyIndex(k));
+    S().queue.push_back({Queued::Kind::KeyDown, KeyIndex(k), {}, 0});
 }
 void Input::QueueKeyUp(KeyCode k) {
-    if (ValidKey(k)) S().queue.push_back({Queued::Kind::KeyUp, KeyIndex(k), {}, 0});
+    if (!ValidKey(k)) return;
+    Replay::RecordKey(Replay::Op::KeyUp, KeyIndex(k));
+    S().queue.push_back({Queued::Kind::KeyUp, KeyIndex(k), {}, 0});
 }
 void Input::QueueScroll(float dy) {
+    Replay::RecordScroll(dy);
     S().queue.push_back({Queued::Kind::Scroll, 0, {}, dy});
 }
 

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <ctime>
 
+#include "engine/Replay.h"
+
 namespace engine {
 namespace {
 // Days from 0001-01-01 for a proleptic Gregorian date.
@@ -86,6 +88,10 @@ std::optional<DateTime> DateTime::Parse(const std::string& text) {
 
 DateTime WallClock::Now() {
     if (virtual_) return virtualNow_;
+    return SystemNow();
+}
+
+DateTime WallClock::SystemNow() {
     using namespace std::chrono;
     auto now = system_clock::now();
     std::time_t tt = system_clock::to_time_t(now);
@@ -99,19 +105,38 @@ DateTime WallClock::Now() {
 
 void WallClock::SetNow(DateTime t) {
     virtual_ = true;
+    following_ = false;
     virtualNow_ = t;
+    Replay::RecordClock(t.seconds);
 }
 
 void WallClock::Advance(double seconds) {
-    if (virtual_)
+    // A clock that follows the device's keeps the move as an offset, so the next resync keeps it too.
+    if (!virtual_ || following_) systemOffset_ += seconds;
+    if (virtual_) {
         virtualNow_ = virtualNow_.AddSeconds(seconds);
-    else
-        systemOffset_ += seconds;
+        Replay::RecordClock(virtualNow_.seconds);
+    }
 }
 
 void WallClock::UseSystemClock() {
     virtual_ = false;
+    following_ = false;
     systemOffset_ = 0;
+}
+
+void WallClock::FollowSystemClock() {
+    virtualNow_ = SystemNow();
+    virtual_ = true;
+    following_ = true;
+}
+
+void WallClock::Resync() {
+    if (!following_) return;
+    const DateTime device = SystemNow();
+    if (std::fabs(device - virtualNow_) <= kResyncSeconds) return;
+    virtualNow_ = device;
+    Replay::RecordClock(virtualNow_.seconds);
 }
 
 void WallClock::OnFrame(double unscaledSeconds) {

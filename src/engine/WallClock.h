@@ -38,12 +38,21 @@ public:
     static void Advance(double seconds);
     // Back to the device clock (with no offset).
     static void UseSystemClock();
+    // The window's clock: virtual, so it reads the same all through a frame and moves only with frames
+    // (a recording holds it exactly), but kept to the device clock: Resync, at the start of each frame,
+    // sets it to the device clock when the two are more than kResyncSeconds apart (a stall, a suspend,
+    // the device clock set by hand).
+    static void FollowSystemClock();
+    static void Resync();
+    static constexpr double kResyncSeconds = 1.0;
     static bool IsVirtual() { return virtual_; }
     // Called by the frame loop with the real frame duration so a virtual clock keeps pace with play.
     static void OnFrame(double unscaledSeconds);
 
 private:
+    static DateTime SystemNow();
     static inline bool virtual_ = false;
+    static inline bool following_ = false;
     static inline DateTime virtualNow_{};
     static inline double systemOffset_ = 0;
 };

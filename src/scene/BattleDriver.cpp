@@ -1,5 +1,4 @@
 // Driver commands and dump sections of the battle.
-#include <charconv>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -29,11 +28,6 @@ namespace Tavrin::scene {
 namespace {
 
 using J = nlohmann::ordered_json;
-
-bool Number(const std::string& s, double& out) {
-    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
-    return ec == std::errc() && p == s.data() + s.size() && std::isfinite(out);
-}
 
 // Every unit of the fight: heroes in party order, then the floor's monsters.
 std::vector<CharacterObjectBase*> Units() {
@@ -212,13 +206,12 @@ void RegisterBattleAutomation() {
             if (a.size() != 3) return "usage: battle-hit SIDE I FRACTION";
             GameManager* gm = GameManager::Instance();
             if (!gm || !gm->IsBattlePhase()) return "not in battle";
-            double idx = 0, frac = 0;
-            if (!Number(a[1], idx) || idx < 0 || idx > 1e6 || idx != std::floor(idx))
-                return "bad index " + a[1];
-            if (!Number(a[2], frac) || std::fabs(frac) > 1000)
-                return "bad fraction " + a[2] + " (at most 1000 either way)";
+            const auto idx = engine::Automation::Whole(a[1], 0, 1'000'000);
+            if (!idx) return "bad index " + a[1];
+            const auto frac = engine::Automation::Real(a[2], -1000, 1000);
+            if (!frac) return "bad fraction " + a[2] + " (at most 1000 either way)";
             CharacterObjectBase* u = nullptr;
-            const auto i = static_cast<size_t>(idx);
+            const auto i = static_cast<size_t>(*idx);
             if (a[0] == "hero") {
                 if (i >= gm->list_battle_PlayerObject.size()) return "no hero " + a[1];
                 u = gm->list_battle_PlayerObject[i];
@@ -236,18 +229,17 @@ void RegisterBattleAutomation() {
             }
             if (!u) return "no unit";
             DamageInfo hit(nullptr, StatusAttackType::None, StatusDamageType::Physical, 0, false, 1);
-            u->SetHealthMaxRate(hit, static_cast<float>(frac));
+            u->SetHealthMaxRate(hit, static_cast<float>(*frac));
             return {};
         });
     Automation::RegisterCommand(
         "tap-unit", "tap-unit I             tap unit I of the battle's units (heroes, then monsters)",
         [](const std::vector<std::string>& a) -> std::string {
             if (a.size() != 1) return "usage: tap-unit I";
-            double idx = 0;
-            if (!Number(a[0], idx) || idx < 0 || idx > 1e6 || idx != std::floor(idx))
-                return "bad index " + a[0];
+            const auto idx = engine::Automation::Whole(a[0], 0, 1'000'000);
+            if (!idx) return "bad index " + a[0];
             const auto all = Units();
-            const auto i = static_cast<size_t>(idx);
+            const auto i = static_cast<size_t>(*idx);
             if (i >= all.size() || !all[i]) return "no unit " + a[0];
             engine::Camera* cam = DamageTextObject::s_camera.get();
             if (!cam) return "no battle camera";

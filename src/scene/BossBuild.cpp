@@ -120,7 +120,8 @@ void BuildBossAITemplates(Transform* templates, GamePrefabManager* prefabs) {
                     sx = (*s)[0].get<float>();
                     sz = (*s)[1].get<float>();
                 }
-                c->transform()->SetLocalPosition({0, -0.004f, 0});
+                // On the ground at the boss's feet (the behaviour object stands half a unit above them).
+                c->transform()->SetLocalPosition({0, -0.004f, -0.5f});
                 c->transform()->SetLocalScale({sx, 1, sz});
                 Color col{1, 0.25f, 0.15f, 0.7f};
                 if (auto k = child.find("color"); k != child.end() && k->is_array() && k->size() == 4)

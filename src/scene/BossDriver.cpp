@@ -1,6 +1,5 @@
 // Driver commands and dump sections of raids: the bosses with their behaviour records, the speech
 // bubble, the defence countdown and waves, and whether the heroes wear a boss's look.
-#include <charconv>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -96,11 +95,6 @@ J DefenceSection() {
     return j;
 }
 
-bool Integer(const std::string& s, long long& out) {
-    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
-    return ec == std::errc() && p == s.data() + s.size();
-}
-
 constexpr const char* kBattleBossUsage =
     "battle-boss K           enter raid row K (0-based) as its list row does";
 const engine::Automation::Usage kUsage{"battle-boss", kBattleBossUsage};
@@ -115,14 +109,14 @@ void RegisterBossAutomation() {
                                     GameManager* gm = GameManager::Instance();
                                     if (!gm) return "no game";
                                     if (gm->IsBattlePhase()) return "already in battle";
-                                    long long k = 0;
                                     auto* table = CSVBossDungeonTable::Instance();
-                                    const long long rows = table ? table->ReturnLength() : 0;
-                                    if (!Integer(a[0], k) || k < 0 || k >= rows)
+                                    const int64_t rows = table ? table->ReturnLength() : 0;
+                                    const auto k = Automation::Whole(a[0], 0, rows - 1);
+                                    if (!k)
                                         return "no raid " + a[0] + " (0.." + std::to_string(rows - 1) + ")";
                                     if (!gm->Is_battle_able()) return "no hero is picked for battle";
                                     gm->EnterBattleStatus();
-                                    gm->BattleBoss(static_cast<int32_t>(k));
+                                    gm->BattleBoss(static_cast<int32_t>(*k));
                                     return {};
                                 });
     Automation::RegisterDumpSection("bosses", [] { return BossesSection(); });

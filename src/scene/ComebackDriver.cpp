@@ -70,17 +70,14 @@ void RegisterComebackDriver() {
                                     if (!am || !am->IsLoaded()) return "quests are not loaded";
                                     StatusQuestType kind{};
                                     if (!ZuvFramework::TryEnumFromName(args[0], kind)) {
-                                        char* end = nullptr;
-                                        long v = std::strtol(args[0].c_str(), &end, 10);
-                                        if (!end || *end || v < 0 || v >= kQuestTypeCount)
-                                            return "unknown quest kind " + args[0];
-                                        kind = static_cast<StatusQuestType>(v);
+                                        const auto v = Automation::Whole(args[0], 0, kQuestTypeCount - 1);
+                                        if (!v) return "unknown quest kind " + args[0];
+                                        kind = static_cast<StatusQuestType>(*v);
                                     }
-                                    char* end = nullptr;
-                                    long n = std::strtol(args[1].c_str(), &end, 10);
-                                    if (!end || *end || n < -1000000 || n > 1000000)
-                                        return "N must be a whole number";
-                                    am->AddAchievementProgress(kind, static_cast<int32_t>(n));
+                                    // Progress only grows: a negative count would run a quest backwards.
+                                    const auto n = Automation::Whole(args[1], 0, 1'000'000);
+                                    if (!n) return "N must be a whole number from 0 to 1000000: " + args[1];
+                                    am->AddAchievementProgress(kind, static_cast<int32_t>(*n));
                                     return "";
                                 });
 

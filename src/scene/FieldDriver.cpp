@@ -1,8 +1,8 @@
 // The driver's field commands (real pointer events over as many frames as a gesture needs) and the
 // field's dump sections.
 #include <algorithm>
-#include <charconv>
 #include <cmath>
+#include <limits>
 
 #include "battle/PlayerObject.h"
 #include "engine/Automation.h"
@@ -27,14 +27,11 @@ namespace {
 
 using J = nlohmann::ordered_json;
 
+constexpr double kAnyFinite = std::numeric_limits<double>::max();
+
 void Frames(int n) {
     engine::Engine* e = engine::Engine::Current();
     for (int i = 0; e && i < n; ++i) e->Frame();
-}
-
-bool Number(const std::string& s, double& out) {
-    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
-    return ec == std::errc() && p == s.data() + s.size() && std::isfinite(out);
 }
 
 engine::Camera* FieldCamera() {
@@ -51,14 +48,14 @@ engine::Vector2 ScreenOfWorld(engine::Vector3 w) {
 
 // The hero at index I of the field list, or an error text.
 std::string HeroArg(const std::string& word, PlayerObject*& out) {
-    double v = 0;
     GameManager* gm = GameManager::Instance();
-    if (!Number(word, v) || v < 0 || v != std::floor(v)) return "hero index must be a whole number: " + word;
+    auto v = engine::Automation::Real(word, 0, kAnyFinite);
+    if (!v || *v != std::floor(*v)) return "hero index must be a whole number from 0: " + word;
     // Compared before the conversion: an index past the list is refused whatever its size.
-    if (!gm || v >= static_cast<double>(gm->list_PlayerObject.size()))
+    if (!gm || *v >= static_cast<double>(gm->list_PlayerObject.size()))
         return "no hero " + word + " (the field holds " +
                std::to_string(gm ? gm->list_PlayerObject.size() : 0) + ")";
-    out = gm->list_PlayerObject[static_cast<size_t>(v)];
+    out = gm->list_PlayerObject[static_cast<size_t>(*v)];
     return {};
 }
 
@@ -96,12 +93,15 @@ constexpr double kMaxWorld = 100;  // the field spans a few units; more is a typ
 std::string WorldPoints(const std::vector<std::string>& args, std::vector<engine::Vector2>& pts) {
     if (args.size() % 2 != 0) return "world points come in pairs X Z";
     for (size_t i = 0; i < args.size(); i += 2) {
-        double x = 0, z = 0;
-        if (!Number(args[i], x) || !Number(args[i + 1], z)) return "coordinates must be numbers";
-        if (std::fabs(x) > kMaxWorld || std::fabs(z) > kMaxWorld)
+        if (!engine::Automation::Real(args[i], -kAnyFinite, kAnyFinite) ||
+            !engine::Automation::Real(args[i + 1], -kAnyFinite, kAnyFinite))
+            return "coordinates must be numbers";
+        auto x = engine::Automation::Real(args[i], -kMaxWorld, kMaxWorld);
+        auto z = engine::Automation::Real(args[i + 1], -kMaxWorld, kMaxWorld);
+        if (!x || !z)
             return "world point " + args[i] + " " + args[i + 1] +
                    " is far outside the field (at most 100 either way)";
-        pts.push_back(ScreenOfWorld({static_cast<float>(x), 0, static_cast<float>(z)}));
+        pts.push_back(ScreenOfWorld({static_cast<float>(*x), 0, static_cast<float>(*z)}));
     }
     return {};
 }
@@ -158,8 +158,8 @@ void RegisterFieldAutomation() {
     });
     Automation::RegisterCommand("hold", [](const std::vector<std::string>& a) -> std::string {
         if (a.size() != 2) return "usage: hold PATH SECONDS";
-        double secs = 0;
-        if (!Number(a[1], secs) || secs < 0 || secs > 3600) return "seconds must be 0 to 3600: " + a[1];
+        auto secs = engine::Automation::Real(a[1], 0, 3600);
+        if (!secs) return "seconds must be 0 to 3600: " + a[1];
         engine::Object* o = widgets::FindByPathSuffix(a[0]);
         if (!o) return "no control " + a[0];
         engine::Vector2 p;
@@ -167,7 +167,7 @@ void RegisterFieldAutomation() {
         if (!widgets::UICamera::TapPoint(o, p, &why)) return a[0] + " " + why;
         engine::Input::QueuePointerMove(p);
         engine::Input::QueuePointerDown(0, p);
-        Frames(std::max(1, static_cast<int>(std::ceil(secs * 60 - 1e-9))));
+        Frames(std::max(1, static_cast<int>(std::ceil(*secs * 60 - 1e-9))));
         engine::Input::QueuePointerUp(0, p);
         Frames(1);
         return {};

@@ -48,6 +48,28 @@ void RegisterFrameworkAutomation() {
         return nlohmann::ordered_json(
             std::string(ZuvFramework::EnumName(gm ? gm->e_StatusPhase : StatusPhase::Title)));
     });
+    // What a long session must not pile up: live objects, running routines, parked pool objects.
+    engine::Automation::RegisterDumpSection("world", [] {
+        nlohmann::ordered_json j;
+        engine::World* w = engine::World::Current();
+        j["objects"] = w ? w->ObjectCount() : 0;
+        j["routines"] = w ? w->RunningRoutineCount() : 0;
+        nlohmann::ordered_json pooled = nlohmann::ordered_json::object();
+        if (auto* pm = ZuvFramework::ObjectPoolingManager::Instance()) {
+            auto total = [](const ZuvFramework::ObjectPoolingManager::PoolMap& m) {
+                size_t n = 0;
+                for (const auto& [name, q] : m) n += q.size();
+                return n;
+            };
+            pooled["objects"] = total(pm->dic_obj_pooled);
+            pooled["monsters"] = total(pm->dic_monster_obj_pooled);
+            pooled["bosses"] = total(pm->dic_boss_obj_pooled);
+            pooled["kinds"] = pm->dic_obj_pooled.size() + pm->dic_monster_obj_pooled.size() +
+                              pm->dic_boss_obj_pooled.size();
+        }
+        j["pooled"] = std::move(pooled);
+        return j;
+    });
 }
 
 }  // namespace

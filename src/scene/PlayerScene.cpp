@@ -115,15 +115,22 @@ constexpr TapLook kTapLooks[3] = {
 };
 
 void SeedRecordFromLaunchOptions() {
-    const std::string& path = engine::LaunchOptions::Get().recordPath;
-    if (path.empty()) return;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        engine::Log::Error("--record {}: cannot read the file; starting from the stored preferences", path);
-        return;
-    }
+    const engine::LaunchOptions& o = engine::LaunchOptions::Get();
+    // The app reads the file once at launch (a recorded game keeps that text, its replay brings it).
+    const std::string path = o.recordPath.empty() ? std::string("(the replay's record)") : o.recordPath;
     std::ostringstream text;
-    text << in.rdbuf();
+    if (o.recordText) {
+        text << *o.recordText;
+    } else {
+        if (o.recordPath.empty()) return;
+        std::ifstream in(o.recordPath, std::ios::binary);
+        if (!in) {
+            engine::Log::Error("--record {}: cannot read the file; starting from the stored preferences",
+                               path);
+            return;
+        }
+        text << in.rdbuf();
+    }
     if (PlayerRecordStore::SeedIfEmpty(text.str()))
         engine::Log::Info("Player record seeded from {}", path);
     else

@@ -1,12 +1,11 @@
 #include "services/LocalGameServices.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdlib>
 
 #include <nlohmann/json.hpp>
 
+#include "engine/Device.h"
 #include "engine/Log.h"
 #include "engine/Prefs.h"
 #include "engine/WallClock.h"
@@ -50,12 +49,7 @@ const std::vector<std::string>& ServiceIds::Achievements() {
 }
 
 std::string LocalGameServices::LocalPlayerId() {
-    std::string name;
-    if (const char* u = std::getenv("USER")) name = Clean(u);
-    if (name.empty()) {
-        char buf[64] = {};
-        if (getlogin_r(buf, sizeof buf - 1) == 0) name = Clean(buf);
-    }
+    const std::string name = Clean(engine::Device::UserName());
     return name.empty() ? "player" : name;
 }
 

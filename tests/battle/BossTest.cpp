@@ -318,6 +318,36 @@ TEST_F(Raid, EverythingStopsAtTheBattlesEnd) {
     EXPECT_EQ(GM()->e_StatusPhase, StatusPhase::Home);
 }
 
+TEST_F(Raid, RaidTensIntroFiresItsFirstTriggerThenTheRestTwoSecondsLaterEachOnce) {
+    EnterRaid(9, {Step(Timing::AtUserTrigger, Action::HealRate, {0}),
+                  Step(Timing::AtUserTrigger, Action::HealRate, {0})});
+    Seconds(1.2f);
+    EXPECT_TRUE(GM()->com_ChatBubbleObject->gameObject()->activeSelf());
+    EXPECT_EQ(GM()->com_ChatBubbleObject->lb_text->text(),
+              roster::GameText(StatusGameTextType::BOSS_DIALOG_10_0));
+    Seconds(1.0f);
+    EXPECT_EQ(Fired(Boss(), 0), 1);
+    EXPECT_EQ(Fired(Boss(), 1), 0);
+    Seconds(2.0f);
+    EXPECT_EQ(Fired(Boss(), 0), 1) << "the first left the list when it fired";
+    EXPECT_EQ(Fired(Boss(), 1), 1);
+    EXPECT_TRUE(Boss()->Com_BossAIBase()->is_check_ai) << "the fight began";
+}
+
+TEST_F(Raid, RaidFifteensIntroRaisesTheFirstChildOfItsBehaviour) {
+    EnterRaid(14, {}, 3);
+    auto shown = [this] {
+        const auto& kids = Boss()->Com_BossAIBase()->transform()->children();
+        return !kids.empty() && kids[0]->gameObject()->activeInHierarchy();
+    };
+    ASSERT_FALSE(Boss()->Com_BossAIBase()->transform()->children().empty());
+    EXPECT_FALSE(shown());
+    Seconds(1.5f);
+    EXPECT_FALSE(shown());
+    Seconds(0.4f);
+    EXPECT_TRUE(shown());
+}
+
 TEST_F(Raid, ANewSpeechBubbleCancelsTheOldOnesClose) {
     EnterRaid(kSingleBoss);
     GM()->SetChatBubbleObject("one", Boss()->transform()->position(), 1.f);

@@ -81,6 +81,26 @@ TEST_F(HeadlessDriver, BadLinesStopWithTheirLineNumber) {
         {"frames 1\ntap-hero 18446744073709551616\n", "script:2: no hero 18446744073709551616"},
         {"frames 1\ntap-world 1e300 0\n", "script:2: world point 1e300 0 is far outside the field"},
         {"frames 1\nhold CreateButton 1e300\n", "script:2: seconds must be 0 to 3600"},
+        {"frames 1\nhold CreateButton nan\n", "script:2: seconds must be 0 to 3600"},
+        {"frames -1\n", "script:1: frames: N must be a whole number"},
+        {"frames 1e300\n", "script:1: frames: N must be a whole number"},
+        {"wait nan\n", "script:1: wait: SECONDS must be a number"},
+        {"wait 1e300\n", "script:1: wait: SECONDS must be from 0 to about 19 days"},
+        {"advance-clock inf\n", "script:1: advance-clock: SECONDS must be a number"},
+        {"tap nan 5\n", "script:1: coordinates must be numbers"},
+        {"frames 1\ntap-hero -1\n", "script:2: hero index must be a whole number from 0: -1"},
+        {"frames 1\ntap-hero 0.5\n", "script:2: hero index must be a whole number from 0: 0.5"},
+        {"frames 1\ntap-world nan 0\n", "script:2: coordinates must be numbers"},
+        {"frames 1\ntap-unit 1e300\n", "script:2: bad index 1e300"},
+        // A count that only grows is refused below zero; an empty kind is no kind (it read as 0).
+        {"frames 1\nquest-add BattleCount -5\n", "script:2: N must be a whole number from 0 to 1000000: -5"},
+        {"frames 1\nquest-add \"\" 5\n", "script:2: unknown quest kind "},
+        {"frames 1\nquest-add 1e300 5\n", "script:2: unknown quest kind 1e300"},
+        // `try` forgives a failing command, never a line that cannot run.
+        {"try\n", "script:1: expected: try COMMAND"},
+        {"try fly away\n", "script:1: try: unknown command \"fly\""},
+        {"frames 1\ntry frames 1e300\n", "script:2: try: frames: N must be a whole number"},
+        {"try try frames 1\n", "script:1: try: one try is enough"},
         {"frames 1\nquit now\n", "script:2: "},
         {"frames 1\ndump " + (fs::path("/nonexistent") / "x" / "state.json").string() + "\n", "script:2: cannot write"},
     };
@@ -89,6 +109,17 @@ TEST_F(HeadlessDriver, BadLinesStopWithTheirLineNumber) {
         EXPECT_EQ(r.code, 1) << c.script;
         EXPECT_EQ(r.err.rfind(c.expect, 0), 0u) << "script:\n" << c.script << "stderr:\n" << r.err;
     }
+}
+
+TEST_F(HeadlessDriver, TryLogsAFailedCommandAndGoesOn) {
+    fs::path d = dir / "d.json", log = dir / "log.txt";
+    Outcome r = Script("frames 1\ntry press NoSuchControl\ntry tap-hero 99\nframes 1\ndump " + d.string() + "\n",
+                       {"--log", log.string()});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(nlohmann::json::parse(Read(d))["clock"]["frame"].get<int>() > 0, true);
+    const std::string text = Read(log);
+    EXPECT_NE(text.find("script:2: try press: no control NoSuchControl"), std::string::npos) << text;
+    EXPECT_NE(text.find("script:3: try tap-hero: no hero 99"), std::string::npos) << text;
 }
 
 TEST_F(HeadlessDriver, PressTapsLikeAPlayerAndNamesWhatCoversTheControl) {

@@ -305,6 +305,15 @@ def ref_level(f):
     return f / 9.0
 
 
+def paid_grade(f):
+    """The grade whose level prices a floor's gold is measured against. Early on it is the reference
+    grade; from about floor 320 it follows the grades players really reach (the balancing
+    simulator's curve, docs/balance.md: merging doubles the heroes needed per grade, so grades come
+    slower than floors). Paying for the reference grade there flooded the late game with gold, which
+    the shop turns into mana stones, and 160 floors fell in a day."""
+    return min(ref_grade(f), 4.3 * math.log(f + 10.0) - 8.0)
+
+
 def hero_attack_ref(f):
     return base_attack(ref_grade(f)) * (1.0 + ref_level(f)) * (1.0 + f / 250.0)
 
@@ -330,7 +339,7 @@ def monster_stats(f):
     clear_time = hits_to_clear(f) * 1.1 / 12.0
     total_dps = 1.5 * hero_health_ref(f) / clear_time * d
     atk = total_dps / 6.1                    # 6.1 = summed attack rates of the six-slot layout
-    gold = max(5.0, 0.12 * gold_price(ref_grade(f)) * (1.0 + ref_level(f) / 4.0))
+    gold = max(5.0, 0.12 * gold_price(paid_grade(f)) * (1.0 + ref_level(f) / 4.0))
     return atk, hp, gold
 
 

@@ -1,0 +1,67 @@
+#!/usr/bin/env python3
+"""Draws docs/images/balance_curve.png from the simulator's per-day tables.
+
+    python3 docs/images/balance_curve.py [--balance build/default/tools/balance/balance] [--days 30]
+
+With --balance it first runs the simulator for both play patterns (30 days, seed 1) and writes
+docs/images/balance_<pattern>.csv and .txt; without it, it draws the CSVs already there. Needs
+python3-matplotlib (scripts/bootstrap installs it).
+"""
+import argparse
+import csv
+import os
+import subprocess
+import sys
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+PATTERNS = [("three-20", "20 min at 08:00, 13:00, 20:00"), ("evening-90", "90 min at 19:30")]
+
+
+def run(balance, days):
+    for name, _ in PATTERNS:
+        base = os.path.join(HERE, "balance_" + name)
+        subprocess.run([balance, "--days", str(days), "--pattern", name, "--seed", "1",
+                        "--csv", base + ".csv", "--out", base + ".txt"], check=True)
+
+
+def read(name):
+    with open(os.path.join(HERE, "balance_" + name + ".csv"), newline="") as f:
+        return list(csv.DictReader(f))
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--balance", help="the simulator binary; runs it before drawing")
+    ap.add_argument("--days", type=int, default=30)
+    a = ap.parse_args()
+    if a.balance:
+        run(a.balance, a.days)
+    import matplotlib
+    matplotlib.use("Agg")
+    import matplotlib.pyplot as plt
+
+    fig, (top, bottom) = plt.subplots(2, 1, figsize=(9, 7.5), sharex=True)
+    colours = ["#1f77b4", "#d62728"]
+    for (name, label), colour in zip(PATTERNS, colours):
+        rows = read(name)
+        days = [int(r["day"]) for r in rows]
+        top.plot(days, [int(r["floor"]) for r in rows], "-o", ms=3, color=colour, label=f"{name} ({label})")
+        bottom.plot(days, [int(r["grade"]) for r in rows], "-o", ms=3, color=colour, label=name)
+        stalled = [(int(r["day"]), int(r["floor"])) for r in rows if r["stalled"] == "1"]
+        if stalled:
+            top.plot([d for d, _ in stalled], [f for _, f in stalled], "x", ms=9, mew=2, color=colour)
+    top.set_ylabel("highest floor cleared")
+    top.set_title("30 days of play, simulated (x: a day with no new floor or grade)")
+    top.grid(alpha=0.3)
+    top.legend(loc="upper left")
+    bottom.set_ylabel("highest hero grade")
+    bottom.set_xlabel("day")
+    bottom.grid(alpha=0.3)
+    fig.tight_layout()
+    out = os.path.join(HERE, "balance_curve.png")
+    fig.savefig(out, dpi=90)
+    print("wrote", out)
+
+
+if __name__ == "__main__":
+    sys.exit(main())

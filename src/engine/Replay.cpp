@@ -1,0 +1,531 @@
+#include "engine/Replay.h"
+
+#include <array>
+#include <bit>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+
+namespace engine::Replay {
+namespace {
+
+// "TAVRINRP", the format number, the payload's length, the payload, its CRC-32. Numbers are
+// little-endian; counts and lengths inside the payload are LEB128.
+constexpr char kMagic[8] = {'T', 'A', 'V', 'R', 'I', 'N', 'R', 'P'};
+constexpr size_t kHeaderBytes = 8 + 4 + 8;
+constexpr size_t kTrailerBytes = 4;
+constexpr uint64_t kMaxFileBytes = 512ull << 20;  // hours of window play are a few megabytes
+constexpr int64_t kMaxFrames = 1'000'000'000;     // six months of frames at 60 a second
+constexpr size_t kMaxWords = 64;
+constexpr int kKeys = 10;                 // KeyCode::Escape .. KeyCode::Down
+constexpr int kButtons = 3;               // left, right, middle
+constexpr double kMaxWallClock = 3.2e11;  // past the year 10000
+
+uint32_t Crc32(const std::string& bytes, size_t from, size_t n) {
+    static const std::array<uint32_t, 256> table = [] {
+        std::array<uint32_t, 256> t{};
+        for (uint32_t i = 0; i < 256; ++i) {
+            uint32_t c = i;
+            for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+            t[i] = c;
+        }
+        return t;
+    }();
+    uint32_t c = 0xFFFFFFFFu;
+    for (size_t i = from; i < from + n; ++i)
+        c = table[(c ^ static_cast<uint8_t>(bytes[i])) & 0xFF] ^ (c >> 8);
+    return c ^ 0xFFFFFFFFu;
+}
+
+class Writer {
+public:
+    void U8(uint8_t v) { out_.push_back(static_cast<char>(v)); }
+    void Fixed(uint64_t v, int bytes) {
+        for (int i = 0; i < bytes; ++i) U8(static_cast<uint8_t>(v >> (8 * i)));
+    }
+    void Var(uint64_t v) {
+        while (v >= 0x80) {
+            U8(static_cast<uint8_t>(v | 0x80));
+            v >>= 7;
+        }
+        U8(static_cast<uint8_t>(v));
+    }
+    void F64(double v) { Fixed(std::bit_cast<uint64_t>(v), 8); }
+    void F32(float v) { Fixed(std::bit_cast<uint32_t>(v), 4); }
+    void Str(const std::string& s) {
+        Var(s.size());
+        out_ += s;
+    }
+    std::string& Bytes() { return out_; }
+
+private:
+    std::string out_;
+};
+
+// Reads the payload; the first fault it meets is kept and every later read returns zeros.
+class Reader {
+public:
+    Reader(const std::string& bytes, size_t from, size_t to) : b_(bytes), pos_(from), end_(to) {}
+    bool Ok() const { return error_.empty(); }
+    const std::string& Error() const { return error_; }
+    void Fail(const std::string& why) {
+        if (error_.empty()) error_ = why;
+    }
+    bool AtEnd() const { return pos_ == end_; }
+
+    uint64_t Fixed(int bytes, const char* what) {
+        if (!Ok()) return 0;
+        if (end_ - pos_ < static_cast<size_t>(bytes)) {
+            Fail(std::string("it ends inside ") + what);
+            return 0;
+        }
+        uint64_t v = 0;
+        for (int i = 0; i < bytes; ++i)
+            v |= static_cast<uint64_t>(static_cast<uint8_t>(b_[pos_++])) << (8 * i);
+        return v;
+    }
+    uint8_t U8(const char* what) { return static_cast<uint8_t>(Fixed(1, what)); }
+    uint64_t Var(const char* what) {
+        uint64_t v = 0;
+        for (int shift = 0; Ok(); shift += 7) {
+            if (shift > 63) {
+                Fail(std::string("a number that does not fit in ") + what);
+                return 0;
+            }
+            uint8_t byte = U8(what);
+            v |= static_cast<uint64_t>(byte & 0x7F) << shift;
+            if (!(byte & 0x80)) return v;
+        }
+        return 0;
+    }
+    double F64(const char* what) {
+        double v = std::bit_cast<double>(Fixed(8, what));
+        if (Ok() && !std::isfinite(v)) Fail(std::string("a number that is not finite in ") + what);
+        return v;
+    }
+    float F32(const char* what) {
+        float v = std::bit_cast<float>(static_cast<uint32_t>(Fixed(4, what)));
+        if (Ok() && !std::isfinite(v)) Fail(std::string("a number that is not finite in ") + what);
+        return v;
+    }
+    std::string Str(const char* what) {
+        uint64_t n = Var(what);
+        if (!Ok()) return {};
+        if (n > end_ - pos_) {
+            Fail(std::string("it ends inside ") + what);
+            return {};
+        }
+        std::string s = b_.substr(pos_, n);
+        pos_ += n;
+        return s;
+    }
+
+private:
+    const std::string& b_;
+    size_t pos_, end_;
+    std::string error_;
+};
+
+void WriteStart(Writer& w, const Start& s) {
+    w.Str(s.build);
+    w.U8(static_cast<uint8_t>((s.window ? 1 : 0) | (s.lang ? 2 : 0) | (s.recordText ? 4 : 0)));
+    w.Var(s.seed);
+    w.F64(s.wallClock);
+    if (s.lang) w.Var(static_cast<uint64_t>(*s.lang));
+    if (s.recordText) w.Str(*s.recordText);
+    w.Var(s.store.size());
+    for (auto& [k, v] : s.store) {
+        w.Str(k);
+        w.Str(v);
+    }
+    w.Str(s.facts.systemLanguage);
+    w.Str(s.facts.deviceModel);
+    w.Str(s.facts.operatingSystem);
+    w.Str(s.facts.userName);
+}
+
+Start ReadStart(Reader& r) {
+    Start s;
+    s.build = r.Str("the build name");
+    const uint8_t flags = r.U8("the start");
+    if (flags & ~7u) r.Fail("unknown start flags");
+    s.window = flags & 1;
+    s.seed = r.Var("the seed");
+    s.wallClock = r.F64("the start time");
+    if (r.Ok() && (s.wallClock < 0 || s.wallClock > kMaxWallClock)) r.Fail("a start time out of range");
+    if (flags & 2) {
+        uint64_t lang = r.Var("the language");
+        if (r.Ok() && lang > 11) r.Fail("a language out of range");
+        s.lang = static_cast<int>(lang);
+    }
+    if (flags & 4) s.recordText = r.Str("the player record");
+    uint64_t n = r.Var("the store");
+    for (uint64_t i = 0; i < n && r.Ok(); ++i) {
+        std::string k = r.Str("a store key");
+        std::string v = r.Str("a store value");
+        s.store.emplace_back(std::move(k), std::move(v));
+    }
+    s.facts.systemLanguage = r.Str("the device facts");
+    s.facts.deviceModel = r.Str("the device facts");
+    s.facts.operatingSystem = r.Str("the device facts");
+    s.facts.userName = r.Str("the device facts");
+    return s;
+}
+
+void WriteEvent(Writer& w, const Event& e) {
+    w.U8(static_cast<uint8_t>(e.op));
+    switch (e.op) {
+        case Op::Frames:
+        case Op::FrameUs:
+            w.Var(static_cast<uint64_t>(e.count));
+            break;
+        case Op::Step:
+        case Op::Clock:
+            w.F64(e.value);
+            break;
+        case Op::Draw:
+        case Op::Focus:
+        case Op::KeyDown:
+        case Op::KeyUp:
+            w.U8(static_cast<uint8_t>(e.count));
+            break;
+        case Op::Down:
+        case Op::Up:
+            w.U8(static_cast<uint8_t>(e.count));
+            [[fallthrough]];
+        case Op::Move:
+            w.F32(e.pos.x);
+            w.F32(e.pos.y);
+            break;
+        case Op::Scroll:
+            w.F32(static_cast<float>(e.value));
+            break;
+        case Op::Command:
+            w.Var(e.words.size());
+            for (auto& word : e.words) w.Str(word);
+            break;
+        case Op::Restart:
+        case Op::Redraw:
+        case Op::End:
+            break;
+    }
+}
+
+// One event; false at the End (read into the tape) or at a fault.
+bool ReadEvent(Reader& r, Tape& t) {
+    Event e;
+    const uint8_t op = r.U8("the events (no end)");
+    if (!r.Ok()) return false;
+    if (op < static_cast<uint8_t>(Op::Frames) || op > static_cast<uint8_t>(Op::End)) {
+        r.Fail("an unknown event " + std::to_string(op));
+        return false;
+    }
+    e.op = static_cast<Op>(op);
+    switch (e.op) {
+        case Op::Frames:
+            e.count = static_cast<int64_t>(r.Var("a frame count"));
+            if (r.Ok() && (e.count < 1 || e.count > kMaxFrames)) r.Fail("a frame count out of range");
+            t.frames += e.count;
+            break;
+        case Op::FrameUs:
+            e.count = static_cast<int64_t>(r.Var("a frame time"));
+            if (r.Ok() && e.count > 1'000'000) r.Fail("a frame time out of range");
+            ++t.frames;
+            break;
+        case Op::Step:
+            e.value = r.F64("a frame time");
+            if (r.Ok() && (e.value < 0 || e.value > 1)) r.Fail("a frame time out of range");
+            break;
+        case Op::Clock:
+            e.value = r.F64("a clock move");
+            if (r.Ok() && (e.value < 0 || e.value > kMaxWallClock)) r.Fail("a clock move out of range");
+            break;
+        case Op::Draw:
+        case Op::Focus:
+            e.count = r.U8("a switch");
+            if (r.Ok() && e.count > 1) r.Fail("a switch that is neither on nor off");
+            break;
+        case Op::KeyDown:
+        case Op::KeyUp:
+            e.count = r.U8("a key");
+            if (r.Ok() && (e.count < 1 || e.count > kKeys)) r.Fail("an unknown key");
+            break;
+        case Op::Down:
+        case Op::Up:
+            e.count = r.U8("a button");
+            if (r.Ok() && e.count >= kButtons) r.Fail("an unknown button");
+            [[fallthrough]];
+        case Op::Move:
+            e.pos.x = r.F32("a pointer position");
+            e.pos.y = r.F32("a pointer position");
+            break;
+        case Op::Scroll:
+            e.value = r.F32("a scroll");
+            break;
+        case Op::Command: {
+            uint64_t n = r.Var("a command");
+            if (r.Ok() && (n < 1 || n > kMaxWords)) r.Fail("a command of " + std::to_string(n) + " words");
+            for (uint64_t i = 0; i < n && r.Ok(); ++i) e.words.push_back(r.Str("a command"));
+            break;
+        }
+        case Op::Restart:
+        case Op::Redraw:
+            break;
+        case Op::End: {
+            const auto frames = static_cast<int64_t>(r.Var("the end"));
+            const uint8_t hasHash = r.U8("the end");
+            if (r.Ok() && hasHash > 1) r.Fail("an end that is neither with nor without a final state");
+            if (hasHash) t.finalHash = r.Fixed(8, "the end");
+            if (r.Ok() && frames != t.frames)
+                r.Fail("it counts " + std::to_string(frames) + " frames but holds " +
+                       std::to_string(t.frames));
+            return false;
+        }
+    }
+    if (r.Ok() && t.frames > kMaxFrames) r.Fail("more frames than any game");
+    if (!r.Ok()) return false;
+    t.events.push_back(std::move(e));
+    return true;
+}
+
+Event Ev(Op op, int64_t count = 0, double value = 0, Vector2 pos = {}) {
+    Event e;
+    e.op = op;
+    e.count = count;
+    e.value = value;
+    e.pos = pos;
+    return e;
+}
+
+std::string Wrap(const std::string& payload) {
+    Writer w;
+    w.Bytes().append(kMagic, sizeof kMagic);
+    w.Fixed(kFormatVersion, 4);
+    w.Fixed(payload.size(), 8);
+    w.Bytes() += payload;
+    w.Fixed(Crc32(payload, 0, payload.size()), 4);
+    return std::move(w.Bytes());
+}
+
+// The recording in progress: the start, the events written so far, and frames not yet written (a run
+// of frames at one step becomes one event).
+struct Recorder {
+    bool active = false;
+    int paused = 0;
+    Start start;
+    Writer events;
+    int64_t frames = 0;
+    int64_t pending = 0;
+    std::optional<double> step;
+    bool drawn = false;
+
+    void Flush() {
+        if (pending == 0) return;
+        WriteEvent(events, Ev(Op::Frames, pending));
+        pending = 0;
+    }
+    bool Taking() const { return active && paused == 0; }
+    void Put(const Event& e) {
+        Flush();
+        WriteEvent(events, e);
+    }
+};
+
+Recorder& R() {
+    static Recorder r;
+    return r;
+}
+
+}  // namespace
+
+std::string Encode(const Tape& tape) {
+    Writer w;
+    WriteStart(w, tape.start);
+    for (const Event& e : tape.events) WriteEvent(w, e);
+    w.U8(static_cast<uint8_t>(Op::End));
+    w.Var(static_cast<uint64_t>(tape.frames));
+    w.U8(tape.finalHash ? 1 : 0);
+    if (tape.finalHash) w.Fixed(*tape.finalHash, 8);
+    return Wrap(w.Bytes());
+}
+
+std::optional<Tape> Decode(const std::string& bytes, std::string* error) {
+    auto fail = [&](const std::string& why) -> std::optional<Tape> {
+        *error = why;
+        return std::nullopt;
+    };
+    if (bytes.size() < sizeof kMagic || std::memcmp(bytes.data(), kMagic, sizeof kMagic) != 0)
+        return fail("is not a replay file");
+    Reader head(bytes, 0, bytes.size());
+    head.Fixed(8, "the header");
+    const auto version = static_cast<uint32_t>(head.Fixed(4, "the header"));
+    const uint64_t length = head.Fixed(8, "the header");
+    if (!head.Ok()) return fail("is damaged: it is cut short inside its header");
+    if (version > kFormatVersion)
+        return fail("was recorded by a newer build (replay format " + std::to_string(version) +
+                    "; this build reads format " + std::to_string(kFormatVersion) + " and older)");
+    if (version == 0) return fail("is damaged: its format number is 0");
+    const uint64_t have = bytes.size() - kHeaderBytes;
+    if (have < length + kTrailerBytes)
+        return fail("is damaged: it is cut short (" + std::to_string(bytes.size()) + " of " +
+                    std::to_string(length + kHeaderBytes + kTrailerBytes) + " bytes)");
+    if (have > length + kTrailerBytes)
+        return fail("is damaged: " + std::to_string(have - length - kTrailerBytes) + " bytes follow its end");
+    Reader crc(bytes, kHeaderBytes + length, bytes.size());
+    if (static_cast<uint32_t>(crc.Fixed(4, "the checksum")) != Crc32(bytes, kHeaderBytes, length))
+        return fail("is damaged: its checksum does not match its contents");
+
+    Reader r(bytes, kHeaderBytes, kHeaderBytes + length);
+    Tape t;
+    t.start = ReadStart(r);
+    while (r.Ok() && ReadEvent(r, t)) {
+    }
+    if (r.Ok() && !r.AtEnd()) r.Fail("something follows its end");
+    if (!r.Ok()) return fail("is damaged: " + r.Error());
+    return t;
+}
+
+std::optional<Tape> Read(const std::string& path, std::string* error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        *error = "cannot read the replay " + path;
+        return std::nullopt;
+    }
+    in.seekg(0, std::ios::end);
+    const std::streamoff size = in.tellg();
+    in.seekg(0, std::ios::beg);
+    if (size < 0 || !in) {
+        *error = "cannot read the replay " + path;
+        return std::nullopt;
+    }
+    if (static_cast<uint64_t>(size) > kMaxFileBytes) {
+        *error = "the replay " + path + " is larger than " + std::to_string(kMaxFileBytes >> 20) + " MB";
+        return std::nullopt;
+    }
+    std::string bytes(static_cast<size_t>(size), '\0');
+    in.read(bytes.data(), size);
+    if (in.gcount() != size) {
+        *error = "cannot read the replay " + path;
+        return std::nullopt;
+    }
+    std::string why;
+    auto tape = Decode(bytes, &why);
+    if (!tape) *error = "the replay " + path + " " + why;
+    return tape;
+}
+
+uint64_t Hash(const std::string& text) {
+    uint64_t h = 0xcbf29ce484222325ull;
+    for (unsigned char c : text) {
+        h ^= c;
+        h *= 0x100000001b3ull;
+    }
+    return h;
+}
+
+void BeginRecording(const Start& start) {
+    Recorder& r = R();
+    r = Recorder{};
+    r.active = true;
+    r.start = start;
+}
+
+bool Recording() {
+    return R().active;
+}
+
+void RecordFrame(double step, bool drawn) {
+    Recorder& r = R();
+    if (!r.Taking()) return;
+    ++r.frames;
+    RecordDrawing(drawn);
+    if (r.step && *r.step == step) {
+        ++r.pending;
+        return;
+    }
+    r.step = step;
+    const double us = std::round(step * 1e6);
+    if (us >= 0 && us <= 1e6 && us / 1e6 == step) {
+        r.Put(Ev(Op::FrameUs, static_cast<int64_t>(us)));
+    } else {
+        r.Put(Ev(Op::Step, 0, step));
+        r.pending = 1;
+    }
+}
+
+void RecordDrawing(bool drawn) {
+    Recorder& r = R();
+    if (!r.Taking() || drawn == r.drawn) return;
+    r.Put(Ev(Op::Draw, drawn ? 1 : 0));
+    r.drawn = drawn;
+}
+
+void RecordPointer(Op op, int button, Vector2 pos) {
+    if (R().Taking()) R().Put(Ev(op, button, 0, pos));
+}
+void RecordKey(Op op, int key) {
+    if (R().Taking()) R().Put(Ev(op, key));
+}
+void RecordScroll(float amount) {
+    if (R().Taking()) R().Put(Ev(Op::Scroll, 0, amount));
+}
+void RecordFocus(bool on) {
+    if (R().Taking()) R().Put(Ev(Op::Focus, on ? 1 : 0));
+}
+void RecordClock(double wallClockSeconds) {
+    if (R().Taking()) R().Put(Ev(Op::Clock, 0, wallClockSeconds));
+}
+void RecordRestart() {
+    if (R().Taking()) R().Put(Ev(Op::Restart));
+}
+void RecordRedraw() {
+    if (R().Taking()) R().Put(Ev(Op::Redraw));
+}
+void RecordCommand(const std::vector<std::string>& words) {
+    if (!R().Taking()) return;
+    Event e = Ev(Op::Command);
+    e.words = words;
+    R().Put(e);
+}
+
+bool FinishRecording(const std::string& path, std::optional<uint64_t> finalHash, std::string* error) {
+    Recorder& r = R();
+    if (!r.active) return true;
+    r.Flush();
+    Writer w;
+    WriteStart(w, r.start);
+    w.Bytes() += r.events.Bytes();
+    w.U8(static_cast<uint8_t>(Op::End));
+    w.Var(static_cast<uint64_t>(r.frames));
+    w.U8(finalHash ? 1 : 0);
+    if (finalHash) w.Fixed(*finalHash, 8);
+    r = Recorder{};
+    const std::string bytes = Wrap(w.Bytes());
+    // Written beside and moved over, so a failed write never leaves half a file under the name.
+    const std::string tmp = path + ".part";
+    {
+        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+        if (out) out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        if (!out) {
+            std::remove(tmp.c_str());
+            *error = "cannot write the recording to " + path;
+            return false;
+        }
+    }
+    if (std::rename(tmp.c_str(), path.c_str()) != 0) {
+        std::remove(tmp.c_str());
+        *error = "cannot write the recording to " + path;
+        return false;
+    }
+    return true;
+}
+
+Pause::Pause() {
+    ++R().paused;
+}
+Pause::~Pause() {
+    --R().paused;
+}
+
+}  // namespace engine::Replay
