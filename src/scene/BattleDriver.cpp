@@ -258,15 +258,14 @@ void RegisterBattleAutomation() {
         "tap-chest", "tap-chest I            tap chest I of the floor's chests (the dump's chests)",
         [](const std::vector<std::string>& a) -> std::string {
             if (a.size() != 1) return "usage: tap-chest I";
-            double idx = 0;
-            if (!Number(a[0], idx) || idx < 0 || idx > 1e6 || idx != std::floor(idx))
-                return "bad index " + a[0];
+            const auto idx = engine::Automation::Whole(a[0], 0, 1'000'000);
+            if (!idx) return "bad index " + a[0];
             GameManager* gm = GameManager::Instance();
             std::vector<ChestObject*> chests;
             if (gm)
                 for (ChestObject* c : gm->list_ChestObject)
                     if (c && !c->Is_pooled()) chests.push_back(c);
-            const auto i = static_cast<size_t>(idx);
+            const auto i = static_cast<size_t>(*idx);
             if (i >= chests.size()) return "no chest " + a[0];
             // The middle of the chest's body, where its touch area is.
             const engine::Vector3 w = chests[i]->transform()->position();
