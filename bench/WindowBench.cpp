@@ -3,6 +3,7 @@
 // minimised or hidden) beside the bare window presenting at the same rate. Each case runs in a fresh
 // child process. Without a display a virtual one is started (Xvfb); without either the cases are skipped.
 #include <SDL.h>
+#include <SDL_image.h>
 #include <benchmark/benchmark.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -12,14 +13,18 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <ctime>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/Engine.h"
 #include "engine/Input.h"
 #include "engine/Log.h"
 #include "engine/Platform.h"
 #include "engine/Prefs.h"
+#include "engine/Render.h"
 #include "engine/WallClock.h"
 #include "engine/World.h"
 #include "roster/GameManager.h"
@@ -70,9 +75,21 @@ void EnsureDisplay() {
 struct Sample {
     double seconds = 0;  // start-up: to the first frame; idle: the wall time measured
     double cpu = 0;      // idle: processor seconds over that time
+    double mainCpu = 0;  // idle: of which on the game's own thread
     double frames = 0;
+    double drawn = 0;         // idle: frames that drew anything
+    double partial = 0;       // idle: frames that redrew only changed tiles
+    double pixels = 0;        // idle: pixels redrawn over all frames
+    double frameExact = -1;   // idle: 1 when the frame drawn in parts equals a whole draw of it
+    double windowExact = -1;  // idle: 1 when the window shows exactly that frame
     bool ok = false;
 };
+
+double ThreadCpuSeconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
+}
 
 double CpuSeconds() {
     rusage ru{};
@@ -115,6 +132,14 @@ void Report(benchmark::State& state, const std::function<Sample()>& fn, bool idl
         state.SetIterationTime(last.seconds);
     }
     if (idle) state.counters["cpu_pct"] = 100.0 * last.cpu / last.seconds;
+    if (last.frameExact >= 0) state.counters["frame_exact"] = last.frameExact;
+    if (last.windowExact >= 0) state.counters["window_exact"] = last.windowExact;
+    if (idle && last.mainCpu > 0) state.counters["main_thread_pct"] = 100.0 * last.mainCpu / last.seconds;
+    if (idle && last.frames > 0 && last.drawn + last.pixels > 0) {
+        state.counters["drawn_pct"] = 100.0 * last.drawn / last.frames;
+        state.counters["partial_pct"] = 100.0 * last.partial / last.frames;
+        state.counters["kpx_per_frame"] = last.pixels / last.frames / 1000.0;
+    }
     state.counters["fps"] = last.frames / last.seconds;
 }
 
@@ -221,6 +246,48 @@ bool ReachHome(engine::Engine& game) {
     return gm && gm->e_StatusPhase == Tavrin::StatusPhase::Home;
 }
 
+// Reads a PNG as ARGB pixels.
+std::vector<uint32_t> ReadPng(const std::string& path) {
+    std::vector<uint32_t> px;
+    SDL_Surface* img = IMG_Load(path.c_str());
+    if (!img) return px;
+    SDL_Surface* argb = SDL_ConvertSurfaceFormat(img, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(img);
+    if (!argb) return px;
+    px.resize(static_cast<size_t>(argb->w * argb->h));
+    for (int y = 0; y < argb->h; ++y)
+        std::memcpy(px.data() + static_cast<size_t>(y * argb->w),
+                    static_cast<const char*>(argb->pixels) + static_cast<ptrdiff_t>(y) * argb->pitch,
+                    static_cast<size_t>(argb->w) * 4);
+    SDL_FreeSurface(argb);
+    return px;
+}
+
+// After the idle frames (outside the timing): the frame as drawn tile by tile against a whole draw of the
+// same state, and the window's picture (copied into it rectangle by rectangle) against that frame.
+void CheckPixels(engine::Engine& game, Sample& s) {
+    const std::string base = "/tmp/tavrin_windowbench_" + std::to_string(getpid());
+    if (!engine::Render::SaveScreenshot(base + "_parts.png")) return;
+    auto* r = static_cast<SDL_Renderer*>(engine::Render::NativeRenderer());
+    int ow = 0, oh = 0;
+    SDL_GetRendererOutputSize(r, &ow, &oh);
+    if (ow == 720 && oh == 1280) {
+        std::vector<uint32_t> shown(static_cast<size_t>(ow * oh));
+        SDL_SetRenderTarget(r, nullptr);
+        if (SDL_RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_ARGB8888, shown.data(), ow * 4) == 0) {
+            for (auto& p : shown) p |= 0xff000000u;
+            s.windowExact = shown == ReadPng(base + "_parts.png") ? 1 : 0;
+        }
+    }
+    engine::Render::SetPartialRedraw(engine::Render::PartialRedraw::Never);
+    game.Redraw();
+    if (engine::Render::SaveScreenshot(base + "_whole.png"))
+        s.frameExact = ReadPng(base + "_parts.png") == ReadPng(base + "_whole.png") ? 1 : 0;
+    engine::Render::SetPartialRedraw(engine::Render::PartialRedraw::Auto);
+    std::remove((base + "_parts.png").c_str());
+    std::remove((base + "_whole.png").c_str());
+}
+
 Sample GameIdle(bool hidden) {
     engine::Prefs::SetStore(engine::MakeMemoryPrefStore());
     engine::Prefs::Store().SetString("Data_Player_FrameWork_Zuv", R"({"is_tutorial":true})");
@@ -235,22 +302,40 @@ Sample GameIdle(bool hidden) {
         for (int i = 0; i < 5; ++i) game->Frame();
     }
     const auto t0 = Clock::now();
-    const double c0 = CpuSeconds();
+    const double c0 = CpuSeconds(), m0 = ThreadCpuSeconds();
     while (std::chrono::duration<double>(Clock::now() - t0).count() < kIdleSeconds) {
         game->Frame();
         ++s.frames;
+        const auto& st = engine::Render::LastFrameStats();
+        s.drawn += st.drawn ? 1 : 0;
+        s.partial += st.partial ? 1 : 0;
+        s.pixels += static_cast<double>(st.pixels);
     }
     s.seconds = std::chrono::duration<double>(Clock::now() - t0).count();
     s.cpu = CpuSeconds() - c0;
+    s.mainCpu = ThreadCpuSeconds() - m0;
+    if (!hidden) CheckPixels(*game, s);
     s.ok = true;
     return s;
 }
 
-void BM_BareWindowFirstFrame(benchmark::State& s) { Report(s, BareFirstFrame, false); }
-void BM_GameWindowFirstFrame(benchmark::State& s) { Report(s, GameFirstFrame, false); }
-void BM_BareWindowIdle60(benchmark::State& s) { Report(s, BareIdle, true); }
-void BM_GameWindowHomeIdle(benchmark::State& s) { Report(s, [] { return GameIdle(false); }, true); }
-void BM_GameWindowHiddenIdle(benchmark::State& s) { Report(s, [] { return GameIdle(true); }, true); }
+void BM_BareWindowFirstFrame(benchmark::State& s) {
+    Report(s, BareFirstFrame, false);
+}
+void BM_GameWindowFirstFrame(benchmark::State& s) {
+    Report(s, GameFirstFrame, false);
+}
+void BM_BareWindowIdle60(benchmark::State& s) {
+    Report(s, BareIdle, true);
+}
+void BM_GameWindowHomeIdle(benchmark::State& s) {
+    Report(
+        s, [] { return GameIdle(false); }, true);
+}
+void BM_GameWindowHiddenIdle(benchmark::State& s) {
+    Report(
+        s, [] { return GameIdle(true); }, true);
+}
 
 }  // namespace
 

@@ -21,6 +21,14 @@
 #include "engine/Log.h"
 #include "engine/Resources.h"
 
+namespace {
+// A texture leaving the renderer leaves its record of the last frame too.
+void DestroyTexture(SDL_Texture* t) {
+    engine::Render::TextureDestroyed(t);
+    SDL_DestroyTexture(t);
+}
+}  // namespace
+
 namespace engine::Atlas {
 namespace {
 
@@ -385,7 +393,7 @@ SDL_Texture* PageTexture(int page) {
             return nullptr;
         }
         if (pg.texture) {
-            SDL_DestroyTexture(pg.texture);
+            DestroyTexture(pg.texture);
             pg.texture = nullptr;
         }
     }
@@ -467,7 +475,7 @@ bool IsPageResident(int page) {
 void ReleaseTextures() {
     std::lock_guard lock(S().m);
     for (auto& pg : S().pages) {
-        if (pg.texture) SDL_DestroyTexture(pg.texture);
+        if (pg.texture) DestroyTexture(pg.texture);
         pg.texture = nullptr;
         pg.textureOwner = nullptr;
     }

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/Atlas.h"
+#include "engine/DrawList.h"
 #include "engine/Render.h"
 #include "engine/Text.h"
 
@@ -20,29 +21,44 @@ uint8_t To8(float v) {
 
 // An opaque sprite drawn untransparent needs no blending: a plain copy, several times cheaper per
 // pixel on the software renderer (a full-screen background most of all).
-SDL_Texture* Prepare(const Sprite* sp, Color tint) {
+SDL_Texture* Prepare(const Sprite* sp, Color tint, DrawCmd& cmd) {
     if (!sp || !R() || tint.a <= 0.f) return nullptr;
     SDL_Texture* tex = Atlas::PageTexture(sp->page);
     if (!tex) return nullptr;
-    SDL_SetTextureColorMod(tex, To8(tint.r), To8(tint.g), To8(tint.b));
-    SDL_SetTextureAlphaMod(tex, To8(tint.a));
-    SDL_SetTextureBlendMode(tex, sp->opaque && To8(tint.a) == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    cmd.tex = tex;
+    cmd.r = To8(tint.r);
+    cmd.g = To8(tint.g);
+    cmd.b = To8(tint.b);
+    cmd.a = To8(tint.a);
+    cmd.blend = sp->opaque && cmd.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
     return tex;
+}
+
+uint64_t HashVertices(const SDL_Vertex* v, int n) {
+    uint64_t h = 1469598103934665603ull;
+    const auto* p = reinterpret_cast<const unsigned char*>(v);
+    for (size_t i = 0; i < sizeof(SDL_Vertex) * static_cast<size_t>(n); ++i)
+        h = (h ^ p[i]) * 1099511628211ull;
+    return h;
 }
 
 }  // namespace
 
+Canvas::Canvas() : list_(std::make_unique<DrawList>()) {}
+Canvas::~Canvas() = default;
+
 void Canvas::DrawSprite(const Sprite* sp, Rect dst, Color tint, bool flipX, float rotationDeg) {
-    SDL_Texture* tex = Prepare(sp, tint);
+    DrawCmd cmd;
+    SDL_Texture* tex = Prepare(sp, tint, cmd);
     if (!tex || dst.w == 0 || dst.h == 0) return;
-    SDL_Rect src{sp->x, sp->y, sp->w, sp->h};
-    SDL_FRect d{dst.x, dst.y, dst.w, dst.h};
-    if (flipX || rotationDeg != 0.f)
-        SDL_RenderCopyExF(R(), tex, &src, &d, rotationDeg, nullptr,
-                          flipX ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
-    else
-        SDL_RenderCopyF(R(), tex, &src, &d);
-    ++drawCalls_;
+    cmd.src = {sp->x, sp->y, sp->w, sp->h};
+    cmd.dst = {dst.x, dst.y, dst.w, dst.h};
+    if (flipX || rotationDeg != 0.f) {
+        cmd.kind = DrawCmd::CopyEx;
+        cmd.angle = rotationDeg;
+        cmd.flip = flipX ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE;
+    }
+    Record(cmd);
 }
 
 void Canvas::DrawSpriteSliced(const Sprite* sp, Rect dst, Color tint) {
@@ -52,7 +68,8 @@ void Canvas::DrawSpriteSliced(const Sprite* sp, Rect dst, Color tint) {
         DrawSprite(sp, dst, tint);
         return;
     }
-    SDL_Texture* tex = Prepare(sp, tint);
+    DrawCmd cmd;
+    SDL_Texture* tex = Prepare(sp, tint, cmd);
     if (!tex || dst.w <= 0 || dst.h <= 0) return;
     // Corners keep their size unless the box is too small for them, then they shrink together.
     const float sx = (l + r) > dst.w ? dst.w / static_cast<float>(l + r) : 1.f;
@@ -67,8 +84,9 @@ void Canvas::DrawSpriteSliced(const Sprite* sp, Rect dst, Color tint) {
             SDL_Rect src{sxs[i], sys[j], sxs[i + 1] - sxs[i], sys[j + 1] - sys[j]};
             SDL_FRect d{dxs[i], dys[j], dxs[i + 1] - dxs[i], dys[j + 1] - dys[j]};
             if (src.w <= 0 || src.h <= 0 || d.w <= 0 || d.h <= 0) continue;
-            SDL_RenderCopyF(R(), tex, &src, &d);
-            ++drawCalls_;
+            cmd.src = src;
+            cmd.dst = d;
+            Record(cmd);
         }
 }
 
@@ -79,7 +97,8 @@ void Canvas::DrawSpriteFilled(const Sprite* sp, Rect dst, float fill, int mode, 
         DrawSprite(sp, dst, tint);
         return;
     }
-    SDL_Texture* tex = Prepare(sp, tint);
+    DrawCmd cmd;
+    SDL_Texture* tex = Prepare(sp, tint, cmd);
     if (!tex) return;
     if (mode == 0 || mode == 1) {
         SDL_FRect src{static_cast<float>(sp->x), static_cast<float>(sp->y), static_cast<float>(sp->w),
@@ -98,8 +117,9 @@ void Canvas::DrawSpriteFilled(const Sprite* sp, Rect dst, float fill, int mode, 
         SDL_Rect isrc{static_cast<int>(src.x), static_cast<int>(src.y),
                       std::max(1, static_cast<int>(src.w + 0.5f)),
                       std::max(1, static_cast<int>(src.h + 0.5f))};
-        SDL_RenderCopyF(R(), tex, &isrc, &d);
-        ++drawCalls_;
+        cmd.src = isrc;
+        cmd.dst = d;
+        Record(cmd);
         return;
     }
     // Radial: a fan from the centre, clockwise from 12 o'clock, traced along the rectangle's edge.
@@ -135,23 +155,36 @@ void Canvas::DrawSpriteFilled(const Sprite* sp, Rect dst, float fill, int mode, 
         verts[nv++] = edgePoint(stops[i]);
         verts[nv++] = edgePoint(stops[i + 1]);
     }
-    SDL_RenderGeometry(R(), tex, verts.data(), nv, nullptr, 0);
-    ++drawCalls_;
+    auto& vs = list_->vertices;
+    cmd.kind = DrawCmd::Geometry;
+    cmd.src = {static_cast<int>(vs.size()), nv, 0, 0};
+    cmd.vertexHash = HashVertices(verts.data(), nv);
+    vs.insert(vs.end(), verts.begin(), verts.begin() + nv);
+    Record(cmd);
 }
 
 void Canvas::FillRect(Rect rc, Color c) {
     if (!R() || c.a <= 0.f || rc.w <= 0 || rc.h <= 0) return;
-    SDL_SetRenderDrawBlendMode(R(), SDL_BLENDMODE_BLEND);
-    SDL_SetRenderDrawColor(R(), To8(c.r), To8(c.g), To8(c.b), To8(c.a));
-    SDL_FRect d{rc.x, rc.y, rc.w, rc.h};
-    SDL_RenderFillRectF(R(), &d);
+    DrawCmd cmd;
+    cmd.kind = DrawCmd::Fill;
+    cmd.r = To8(c.r);
+    cmd.g = To8(c.g);
+    cmd.b = To8(c.b);
+    cmd.a = To8(c.a);
+    cmd.dst = {rc.x, rc.y, rc.w, rc.h};
+    Record(cmd);
+}
+
+void Canvas::Record(DrawCmd& cmd) {
+    cmd.hasClip = hasClip_ ? 1 : 0;
+    if (hasClip_) cmd.clip = {clipX_, clipY_, clipW_, clipH_};
+    list_->cmds.push_back(cmd);
     ++drawCalls_;
 }
 
 void Canvas::ApplyClip() {
-    if (!R()) return;
     if (clips_.empty()) {
-        SDL_RenderSetClipRect(R(), nullptr);
+        hasClip_ = false;
         return;
     }
     const Rect& c = clips_.back();
@@ -160,7 +193,11 @@ void Canvas::ApplyClip() {
     // An empty clip must still clip everything away: SDL treats a zero-sized rectangle as "no clip".
     SDL_Rect r{x0, y0, std::max(1, x1 - x0), std::max(1, y1 - y0)};
     if (x1 <= x0 || y1 <= y0) r = {-10, -10, 1, 1};
-    SDL_RenderSetClipRect(R(), &r);
+    hasClip_ = true;
+    clipX_ = r.x;
+    clipY_ = r.y;
+    clipW_ = r.w;
+    clipH_ = r.h;
 }
 
 void Canvas::PushClip(Rect rc) {
@@ -187,10 +224,14 @@ void Canvas::DrawText(const TextImage* img, float x, float y, float alpha) {
     if (!img || !R() || alpha <= 0.f || img->w <= 0 || img->h <= 0) return;
     SDL_Texture* tex = Text::Texture(img);
     if (!tex) return;
-    SDL_SetTextureAlphaMod(tex, To8(alpha));
-    SDL_FRect d{x, y, static_cast<float>(img->w), static_cast<float>(img->h)};
-    SDL_RenderCopyF(R(), tex, nullptr, &d);
-    ++drawCalls_;
+    DrawCmd cmd;
+    cmd.tex = tex;
+    cmd.a = To8(alpha);
+    int tw = 0, th = 0;
+    SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
+    cmd.src = {0, 0, tw, th};
+    cmd.dst = {x, y, static_cast<float>(img->w), static_cast<float>(img->h)};
+    Record(cmd);
 }
 
 }  // namespace engine

@@ -142,10 +142,16 @@ public:
                                e.window.event == SDL_WINDOWEVENT_EXPOSED ||
                                e.window.event == SDL_WINDOWEVENT_MAXIMIZED) {
                         hidden_ = false;
+                        // The window's pixels may be gone: the next frame is drawn and shown whole.
+                        Render::Invalidate();
                     } else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
                         Render::OnWindowResized(e.window.data1, e.window.data2);
                     else if (e.window.event == SDL_WINDOWEVENT_CLOSE)
                         Device::Quit();
+                    break;
+                case SDL_RENDER_TARGETS_RESET:
+                case SDL_RENDER_DEVICE_RESET:
+                    Render::Invalidate();
                     break;
                 case SDL_MOUSEMOTION:
                     Input::QueuePointerMove(ToRef(e.motion.x, e.motion.y));

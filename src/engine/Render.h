@@ -59,9 +59,17 @@ struct TextImage {
     Impl* impl = nullptr;  // opaque, owned by this image
 };
 
-// Immediate-mode screen-space drawing in reference pixels.
+struct DrawList;
+struct DrawCmd;
+
+// Screen-space drawing in reference pixels. Draws are recorded and issued when the frame ends
+// (Render::DrawFrame), so that what did not change since the last frame is not drawn again.
 class Canvas {
 public:
+    Canvas();
+    ~Canvas();
+    Canvas(const Canvas&) = delete;
+    Canvas& operator=(const Canvas&) = delete;
     void DrawSprite(const Sprite*, Rect dst, Color tint = {}, bool flipX = false, float rotationDeg = 0);
     void DrawSpriteSliced(const Sprite*, Rect dst, Color tint = {});  // nine-slice by border
     // fill 0..1; mode 0 horizontal (from the left), 1 vertical (from the bottom), 2 radial (clockwise
@@ -76,14 +84,19 @@ public:
     const TextImage* LayoutText(const std::vector<TextRun>&, const TextStyle&);
     void DrawText(const TextImage*, float x, float y, float alpha = 1);
 
-    // Draw calls issued since the frame began (for benchmarks and diagnostics).
+    // Draw calls recorded since the frame began (for benchmarks and diagnostics).
     int drawCalls() const { return drawCalls_; }
     void ResetStats() { drawCalls_ = 0; }
+    DrawList& list() { return *list_; }
 
 private:
     void ApplyClip();
+    void Record(DrawCmd& cmd);
     std::vector<Rect> clips_;
+    int clipX_ = 0, clipY_ = 0, clipW_ = 0, clipH_ = 0;
+    bool hasClip_ = false;
     int drawCalls_ = 0;
+    std::unique_ptr<DrawList> list_;
 };
 
 namespace Render {
@@ -95,8 +108,28 @@ bool IsHeadless();
 void OnWindowResized(int w, int h);              // letterboxes the reference into the window
 Vector2 WindowToReference(Vector2 windowPixel);  // for input mapping
 Vector2 ReferenceSize();
-void DrawFrame(World& world);  // under-world passes, world sprites through cameras, overlay passes
+// Under-world passes, world sprites through cameras, overlay passes. The draws are compared with the
+// last frame's: an unchanged frame is neither drawn nor presented again; otherwise, on a renderer that
+// keeps the frame (a hardware render target), only the screen tiles whose draws changed are redrawn.
+void DrawFrame(World& world);
 void Present();
+// The next frame is drawn and presented whole (the window was exposed, resized or lost its pixels).
+void Invalidate();
+// Called before a texture (an SDL_Texture*) is destroyed: a later texture at the same address must not
+// pass for it in the comparison with the last frame.
+void TextureDestroyed(void* texture);
+// Redrawing only the changed tiles: Auto where the result is exact (hardware render target), Always
+// (tests of the tile bookkeeping, with draws that clip exactly), Never (every changed frame whole).
+enum class PartialRedraw { Auto, Always, Never };
+void SetPartialRedraw(PartialRedraw mode);
+struct FrameStats {
+    bool drawn = false;    // false: the frame equalled the last one and was left as it was
+    bool partial = false;  // only changed tiles were redrawn
+    int rects = 0;         // rectangles redrawn (partial)
+    int64_t pixels = 0;    // pixels redrawn
+    int commands = 0;      // draw commands recorded
+};
+const FrameStats& LastFrameStats();
 bool SaveScreenshot(const std::string& pngPath);  // the current frame as PNG (headless and window)
 // Screen-space passes in ascending order; passes of order < 0 draw under the world cameras
 // (backgrounds), the others over them (the widget toolkit). Returns an id for RemoveOverlayPass.

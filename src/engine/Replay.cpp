@@ -223,16 +223,24 @@ bool ReadEvent(Reader& r, Tape& t) {
     }
     e.op = static_cast<Op>(op);
     switch (e.op) {
-        case Op::Frames:
-            e.count = static_cast<int64_t>(r.Var("a frame count"));
-            if (r.Ok() && (e.count < 1 || e.count > kMaxFrames)) r.Fail("a frame count out of range");
+        case Op::Frames: {
+            // Counts are checked before they are numbers of ours: a huge one must not wrap around.
+            const uint64_t n = r.Var("a frame count");
+            if (r.Ok() && (n < 1 || n > static_cast<uint64_t>(kMaxFrames - t.frames)))
+                r.Fail("a frame count out of range");
+            if (!r.Ok()) return false;
+            e.count = static_cast<int64_t>(n);
             t.frames += e.count;
             break;
-        case Op::FrameUs:
-            e.count = static_cast<int64_t>(r.Var("a frame time"));
-            if (r.Ok() && e.count > 1'000'000) r.Fail("a frame time out of range");
+        }
+        case Op::FrameUs: {
+            const uint64_t us = r.Var("a frame time");
+            if (r.Ok() && us > 1'000'000) r.Fail("a frame time out of range");
+            if (!r.Ok()) return false;
+            e.count = static_cast<int64_t>(us);
             ++t.frames;
             break;
+        }
         case Op::Step:
             e.value = r.F64("a frame time");
             if (r.Ok() && (e.value < 0 || e.value > 1)) r.Fail("a frame time out of range");
@@ -273,11 +281,11 @@ bool ReadEvent(Reader& r, Tape& t) {
         case Op::Redraw:
             break;
         case Op::End: {
-            const auto frames = static_cast<int64_t>(r.Var("the end"));
+            const uint64_t frames = r.Var("the end");
             const uint8_t hasHash = r.U8("the end");
             if (r.Ok() && hasHash > 1) r.Fail("an end that is neither with nor without a final state");
             if (hasHash) t.finalHash = r.Fixed(8, "the end");
-            if (r.Ok() && frames != t.frames)
+            if (r.Ok() && frames != static_cast<uint64_t>(t.frames))
                 r.Fail("it counts " + std::to_string(frames) + " frames but holds " +
                        std::to_string(t.frames));
             return false;
@@ -296,16 +304,6 @@ Event Ev(Op op, int64_t count = 0, double value = 0, Vector2 pos = {}) {
     e.value = value;
     e.pos = pos;
     return e;
-}
-
-std::string Wrap(const std::string& payload) {
-    Writer w;
-    w.Bytes().append(kMagic, sizeof kMagic);
-    w.Fixed(kFormatVersion, 4);
-    w.Fixed(payload.size(), 8);
-    w.Bytes() += payload;
-    w.Fixed(Crc32(payload, 0, payload.size()), 4);
-    return std::move(w.Bytes());
 }
 
 // The recording in progress: the start, the events written so far, and frames not yet written (a run
@@ -338,6 +336,16 @@ Recorder& R() {
 }
 
 }  // namespace
+
+std::string Wrap(const std::string& payload) {
+    Writer w;
+    w.Bytes().append(kMagic, sizeof kMagic);
+    w.Fixed(kFormatVersion, 4);
+    w.Fixed(payload.size(), 8);
+    w.Bytes() += payload;
+    w.Fixed(Crc32(payload, 0, payload.size()), 4);
+    return std::move(w.Bytes());
+}
 
 std::string Encode(const Tape& tape) {
     Writer w;

@@ -67,6 +67,8 @@ struct Tape {
 // replay, one from a newer format, and one damaged anywhere (length, checksum, or any field).
 std::string Encode(const Tape& tape);
 std::optional<Tape> Decode(const std::string& bytes, std::string* error);
+// The file around a payload: header and checksum (fuzzing reaches the payload's reader through it).
+std::string Wrap(const std::string& payload);
 // Reads a file and decodes it; the error names the file.
 std::optional<Tape> Read(const std::string& path, std::string* error);
 

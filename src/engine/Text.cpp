@@ -15,6 +15,14 @@
 
 #include "engine/Log.h"
 
+namespace {
+// A texture leaving the renderer leaves its record of the last frame too.
+void DestroyTexture(SDL_Texture* t) {
+    engine::Render::TextureDestroyed(t);
+    SDL_DestroyTexture(t);
+}
+}  // namespace
+
 struct engine::TextImage::Impl {
     std::vector<TextRun> runs;
     TextStyle style;
@@ -28,7 +36,7 @@ engine::TextImage::~TextImage() {
     if (!impl) return;
     // Textures belong to their renderer and are released with it (ReleaseTextures); only plain pixels
     // can be freed at any time.
-    if (impl->texture && impl->owner == engine::Render::NativeRenderer()) SDL_DestroyTexture(impl->texture);
+    if (impl->texture && impl->owner == engine::Render::NativeRenderer()) DestroyTexture(impl->texture);
     if (impl->surface) SDL_FreeSurface(impl->surface);
     delete impl;
 }
@@ -746,7 +754,7 @@ SDL_Texture* Texture(const TextImage* img) {
     void* owner = Render::NativeRenderer();
     if (!owner) return nullptr;
     if (im->texture && im->owner == owner) return im->texture;
-    if (im->texture) SDL_DestroyTexture(im->texture);
+    if (im->texture) DestroyTexture(im->texture);
     im->texture = nullptr;
     SDL_Surface* surf = Pixels(img);
     if (!surf) return nullptr;
@@ -773,7 +781,7 @@ void EndFrame() {
     for (auto& [key, img] : s.cache) {
         auto* im = img->impl;
         if (s.frame - im->lastUsed < kPixelIdleFrames || (!im->texture && !im->surface)) continue;
-        if (im->texture && im->owner == Render::NativeRenderer()) SDL_DestroyTexture(im->texture);
+        if (im->texture && im->owner == Render::NativeRenderer()) DestroyTexture(im->texture);
         if (im->surface) SDL_FreeSurface(im->surface);
         im->texture = nullptr;
         im->owner = nullptr;
@@ -799,7 +807,7 @@ void EndFrame() {
 void ReleaseTextures() {
     for (auto& [k, img] : S().cache) {
         auto* im = img->impl;
-        if (im->texture) SDL_DestroyTexture(im->texture);
+        if (im->texture) DestroyTexture(im->texture);
         im->texture = nullptr;
         im->owner = nullptr;
     }

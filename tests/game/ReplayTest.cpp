@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
@@ -111,6 +112,13 @@ TEST_F(Replay, AReplayOfARecordedGameEndsInTheRecordedFinalDumpExactly) {
     EXPECT_GT(end["text"]["blocks"].get<int>(), 0) << "the screenshot's drawing is in the replay too";
 }
 
+engine::Replay::Event Event(engine::Replay::Op op, int64_t count) {
+    engine::Replay::Event e;
+    e.op = op;
+    e.count = count;
+    return e;
+}
+
 // Each case mends the good file into a bad one; the replay stops before the first frame with the message
 // and exit code, and writes no dump.
 TEST_F(Replay, ANewerOrDamagedFileIsRefusedWithItsReasonAndNeverHalfPlayed) {
@@ -155,6 +163,16 @@ TEST_F(Replay, ANewerOrDamagedFileIsRefusedWithItsReasonAndNeverHalfPlayed) {
         {"not a replay", "wait 5\ntap 360 640\n", 1, "is not a replay file"},
         {"empty", "", 1, "is not a replay file"},
         {"frames miscounted", reEncoded([](auto& t) { t.frames += 1; }), 1, "is damaged: it counts"},
+        // Found by fuzz_replay: numbers past int64 wrapped into a negative frame time and a frame total
+        // that overflowed.
+        {"a frame time past any", reEncoded([](auto& t) {
+             t.events.insert(t.events.begin(), Event(engine::Replay::Op::FrameUs, -1));
+         }),
+         1, "is damaged: a frame time out of range"},
+        {"a frame count past any", reEncoded([](auto& t) {
+             t.events.push_back(Event(engine::Replay::Op::Frames, std::numeric_limits<int64_t>::max()));
+         }),
+         1, "is damaged: a frame count out of range"},
         {"a command this build lacks", reEncoded([](auto& t) {
              engine::Replay::Event e;
              e.op = engine::Replay::Op::Command;

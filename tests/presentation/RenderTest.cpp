@@ -2,6 +2,9 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -131,6 +134,86 @@ TEST_F(RenderTest, DrawOrderIsLayerThenOrderThenFurtherUpFirst) {
     engine::Camera::main()->cullingMask(~(1u << 5));
     engine::Render::DrawFrame(world);
     EXPECT_EQ(engine::Render::ReadPixel(360, 640), engine::Color(0, 0, 0, 1));
+}
+
+// A frame is compared with the last one drawn: unchanged, it is left as it is; changed, only the tiles
+// whose draws changed are drawn again (forced here on the software frame, with draws it clips exactly),
+// and the result is the frame a whole draw gives.
+TEST_F(RenderTest, OnlyWhatChangedIsDrawnAgainAndTheFrameEqualsAWholeDraw) {
+    ASSERT_TRUE(engine::Atlas::Mount(kData + "/colors/manifest.json"));
+    const engine::Sprite* blueSprite = engine::Atlas::Find("Tst/Blue");
+    ASSERT_NE(blueSprite, nullptr);
+    struct Scene {
+        engine::Color ground{0, 1, 0, 1};
+        engine::Rect a{100, 100, 80, 80}, b{150, 150, 80, 80}, clip{0, 0, 720, 1280};
+        engine::Rect off{-500, 10, 40, 40};  // wholly off the screen
+        engine::Vector2 sprite{300, 1100};   // drawn at its own size, where the frame is only cleared
+        bool bFirst = false;
+    } scene;
+    const int pass = engine::Render::AddOverlayPass(0, [&](engine::Canvas& c) {
+        c.FillRect({0, 0, 720, 1000}, scene.ground);
+        c.FillRect(scene.off, kRed);
+        c.PushClip(scene.clip);
+        const engine::Color translucent{0, 0, 1, 0.5f};
+        if (scene.bFirst) c.FillRect(scene.b, translucent);
+        c.FillRect(scene.a, kRed);
+        if (!scene.bFirst) c.FillRect(scene.b, translucent);
+        c.DrawSprite(blueSprite, {scene.sprite.x, scene.sprite.y, 8, 8});
+        c.PopClip();
+    });
+    const auto dir = std::filesystem::temp_directory_path();
+    const auto partPng = dir / ("tavrin_render_part_" + std::to_string(::getpid()) + ".png");
+    const auto wholePng = dir / ("tavrin_render_whole_" + std::to_string(::getpid()) + ".png");
+    auto bytes = [](const std::filesystem::path& p) {
+        std::ifstream in(p, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    const struct {
+        const char* what;
+        std::function<void(Scene&)> change;
+        bool drawn, partial;
+    } cases[] = {
+        {"nothing", [](Scene&) {}, false, false},
+        {"moved", [](Scene& s) { s.a.x += 200; }, true, true},
+        {"gone", [](Scene& s) { s.a.w = 0; }, true, true},
+        {"order swapped", [](Scene& s) { s.bFirst = true; }, true, true},
+        {"clipped",
+         [](Scene& s) {
+             s.clip = {0, 0, 140, 1280};
+         },
+         true, true},
+        {"sprite moved a pixel", [](Scene& s) { s.sprite.x += 1; }, true, true},
+        {"off the screen only", [](Scene& s) { s.off.x += 100; }, false, false},
+        {"the whole ground",
+         [](Scene& s) {
+             s.ground = {0, 0.5f, 0, 1};
+         },
+         true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        scene = Scene{};
+        engine::Render::SetPartialRedraw(engine::Render::PartialRedraw::Always);
+        engine::Render::DrawFrame(world);
+        EXPECT_TRUE(engine::Render::LastFrameStats().drawn);  // the first frame after a mode change is whole
+        c.change(scene);
+        engine::Render::DrawFrame(world);
+        const auto& st = engine::Render::LastFrameStats();
+        EXPECT_EQ(st.drawn, c.drawn);
+        EXPECT_EQ(st.partial, c.partial);
+        if (st.partial) {
+            EXPECT_LT(st.pixels, 720 * 1280 / 4);
+        }
+        ASSERT_TRUE(engine::Render::SaveScreenshot(partPng.string()));
+        engine::Render::SetPartialRedraw(engine::Render::PartialRedraw::Never);
+        engine::Render::DrawFrame(world);
+        ASSERT_TRUE(engine::Render::SaveScreenshot(wholePng.string()));
+        EXPECT_TRUE(bytes(partPng) == bytes(wholePng)) << "the frame differs from a whole draw";
+    }
+    std::filesystem::remove(partPng);
+    std::filesystem::remove(wholePng);
+    engine::Render::RemoveOverlayPass(pass);
+    engine::Render::SetPartialRedraw(engine::Render::PartialRedraw::Auto);
 }
 
 // Text in the twelve languages lays out without a missing glyph, one cache entry per content.

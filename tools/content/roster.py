@@ -105,7 +105,7 @@ MONSTERS = [
     ("MonSuccubus01", MAGICIAN, SATAN, "BulMonDark01", 1.1),
 ]
 
-# Raid bosses. The stone golem carries the look id that the combat rules force into a short
+# Raid bosses, scaled so the largest still stands whole below the raid banner. The stone golem carries the look id that the combat rules force into a short
 # area slam; it shows the ground-slam burst with its own attack.
 # (id, res_name, job, race, bullet res_name or None, scale)
 BOSSES = [
@@ -113,16 +113,16 @@ BOSSES = [
     (1082, "BossGoblinChief01", WARRIOR, DEVIL, None, 2.0),
     (1083, "BossOgre01", FIGHTER, DEVIL, None, 2.2),
     (1084, "BossWitch01", MAGICIAN, HUMAN, "BulBossCurse01", 1.8),
-    (1085, "BossSeaSerpent01", MAGICIAN, DRAGON, "BulBossWater01", 2.6),
+    (1085, "BossSeaSerpent01", MAGICIAN, DRAGON, "BulBossWater01", 2.3),
     (1086, "BossVampire01", THIEF, DEVIL, None, 2.0),
     (1087, "BossLich01", MAGICIAN, SATAN, "BulBossDark01", 2.2),
-    (1088, "BossRedDragon01", MAGICIAN, DRAGON, "BulBossFire01", 3.0),
-    (1089, "BossFrostDragon01", MAGICIAN, DRAGON, "BulBossIce01", 2.8),
-    (1090, "BossDarkDragon01", FIGHTER, DRAGON, None, 2.8),
+    (1088, "BossRedDragon01", MAGICIAN, DRAGON, "BulBossFire01", 2.35),
+    (1089, "BossFrostDragon01", MAGICIAN, DRAGON, "BulBossIce01", 2.2),
+    (1090, "BossDarkDragon01", FIGHTER, DRAGON, None, 2.2),
     (1091, "BossDemonKnight01", WARRIOR, SATAN, None, 2.3),
-    (1092, "BossDemonKing01", MAGICIAN, SATAN, "BulBossThunder01", 3.0),
-    (1093, "BossChaosSlime01", WARRIOR, SATAN, None, 2.8),
-    (1094, "BossStoneGolem01", WARRIOR, NONE, "BulGroundSlam01", 2.6),
+    (1092, "BossDemonKing01", MAGICIAN, SATAN, "BulBossThunder01", 2.35),
+    (1093, "BossChaosSlime01", WARRIOR, SATAN, None, 2.5),
+    (1094, "BossStoneGolem01", WARRIOR, NONE, "BulGroundSlam01", 2.4),
 ]
 
 # Fifteen zones of fifty floors, each with its own ground.

@@ -27,6 +27,18 @@ std::string jsonEscape(const std::string& s) {
     return o;
 }
 constexpr int kPad = 2;
+
+// Pictures the first frames draw get small pages of their own, ahead of the rest: the intro's (its
+// crest, the alert strip's skin), then the title's. A first frame then waits for one small page, not
+// for the big pages that share a sprite with it.
+const std::vector<std::vector<std::string>> kFirstPages = {{"Logo/", "UI/Skin/tooltip"}, {"Title/"}};
+
+int FirstPageGroup(const std::string& path) {
+    for (size_t g = 0; g < kFirstPages.size(); ++g)
+        for (const std::string& prefix : kFirstPages[g])
+            if (path.compare(0, prefix.size(), prefix) == 0) return int(g);
+    return int(kFirstPages.size());
+}
 }  // namespace
 
 void Atlas::add(const std::string& path, const Image& img, int pivotX, int pivotY, bool crop, const SliceBorder* slice) {
@@ -80,37 +92,44 @@ bool Atlas::write(const std::string& dir, std::string& err, int pageSize) {
         int page = -1, x = 0, y = 0;
     };
     std::vector<Place> place(images_.size());
-    std::vector<int> pending = order;
+    // A picture shared by several paths goes with the earliest group any of them is in.
+    std::vector<int> group(images_.size(), int(kFirstPages.size()));
+    for (const auto& [path, e] : entries_) group[e.image] = std::min(group[e.image], FirstPageGroup(path));
     int page = 0;
-    while (!pending.empty()) {
-        std::vector<stbrp_rect> rects(pending.size());
-        for (size_t i = 0; i < pending.size(); ++i) {
-            const Image& im = images_[pending[i]];
-            if (im.w + kPad > pageSize || im.h + kPad > pageSize) {
-                err = "sprite larger than an atlas page";
+    for (int g = 0; g <= int(kFirstPages.size()); ++g) {
+        std::vector<int> pending;
+        for (int i : order)
+            if (group[i] == g) pending.push_back(i);
+        while (!pending.empty()) {
+            std::vector<stbrp_rect> rects(pending.size());
+            for (size_t i = 0; i < pending.size(); ++i) {
+                const Image& im = images_[pending[i]];
+                if (im.w + kPad > pageSize || im.h + kPad > pageSize) {
+                    err = "sprite larger than an atlas page";
+                    return false;
+                }
+                rects[i].id = int(i);
+                rects[i].w = im.w + kPad;
+                rects[i].h = im.h + kPad;
+            }
+            stbrp_context ctx;
+            std::vector<stbrp_node> nodes(pageSize);
+            stbrp_init_target(&ctx, pageSize, pageSize, nodes.data(), int(nodes.size()));
+            stbrp_pack_rects(&ctx, rects.data(), int(rects.size()));
+            std::vector<int> rest;
+            for (auto& r : rects) {
+                if (r.was_packed)
+                    place[pending[r.id]] = Place{page, r.x + kPad / 2, r.y + kPad / 2};
+                else
+                    rest.push_back(pending[r.id]);
+            }
+            if (rest.size() == pending.size()) {
+                err = "atlas packing made no progress";
                 return false;
             }
-            rects[i].id = int(i);
-            rects[i].w = im.w + kPad;
-            rects[i].h = im.h + kPad;
+            pending = std::move(rest);
+            ++page;
         }
-        stbrp_context ctx;
-        std::vector<stbrp_node> nodes(pageSize);
-        stbrp_init_target(&ctx, pageSize, pageSize, nodes.data(), int(nodes.size()));
-        stbrp_pack_rects(&ctx, rects.data(), int(rects.size()));
-        std::vector<int> rest;
-        for (auto& r : rects) {
-            if (r.was_packed)
-                place[pending[r.id]] = Place{page, r.x + kPad / 2, r.y + kPad / 2};
-            else
-                rest.push_back(pending[r.id]);
-        }
-        if (rest.size() == pending.size()) {
-            err = "atlas packing made no progress";
-            return false;
-        }
-        pending = std::move(rest);
-        ++page;
     }
     // Pages are cut to the used height so small atlases stay small on disk and in memory.
     std::vector<Image> pages(page);
