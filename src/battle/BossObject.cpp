@@ -126,6 +126,7 @@ void BossObject::PoolingObject() {
     // Clear the flags first: while unmoved the unit's own pooling could not leave the mesh.
     is_unmoved = is_sleep = is_none_attack = false;
     is_movetoward_position = is_rush_position = false;
+    if (!placed_res_name.empty()) res_name = placed_res_name;
     MonsterObject::PoolingObject();
 }
 

@@ -26,6 +26,8 @@ public:
     bool is_sleep = false;
     std::vector<engine::Handle<CharacterObjectBase>> list_ignore_attack_CharacterObjectBase;
     int32_t replaced_monster_id = 0;
+    // The look it was placed with: the pool keeps it under that name even after a change.
+    std::string placed_res_name;
 
     BossAIBase* Com_BossAIBase() const { return com_BossAIBase.get(); }
     ZuvFramework::Status_PoolingObjectType ReturnStatus_PoolingObjectType() const override {

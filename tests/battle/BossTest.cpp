@@ -348,6 +348,24 @@ TEST_F(Raid, RaidFifteensIntroRaisesTheFirstChildOfItsBehaviour) {
     EXPECT_TRUE(shown());
 }
 
+TEST_F(Raid, ARaidPlayedAgainStartsCleanEvenAfterTheBossChangedItsLook) {
+    EnterRaid(kSingleBoss, {Step(Timing::AtUserTrigger, Action::Change, {0, 1093}),
+                            Step(Timing::AtUserTrigger, Action::SetStatus, {0, 0, 100})});
+    Fight();
+    Boss()->UseUserTriggerEvent();
+    Seconds(1);
+    ASSERT_EQ(Boss()->res_name, "BossChaosSlime01");
+    GM()->ExitToHomeCallback(true);
+    EnterRaid(kSingleBoss);
+    BossObject* b = Boss();
+    EXPECT_EQ(b->res_name, "BossStoneGolem01");
+    const auto& own = CharacterSpriteManager::Instance()->ReturnFrontIdleSprite("BossStoneGolem01");
+    ASSERT_FALSE(own.empty());
+    EXPECT_EQ(b->com_SpriteAnimation->dic_sprites_data.at("FrontIdle")->front(), own.front());
+    EXPECT_TRUE(b->dic_status.empty()) << "no immunity from the last raid";
+    EXPECT_EQ(b->rebirth_count, 0);
+}
+
 TEST_F(Raid, ANewSpeechBubbleCancelsTheOldOnesClose) {
     EnterRaid(kSingleBoss);
     GM()->SetChatBubbleObject("one", Boss()->transform()->position(), 1.f);
