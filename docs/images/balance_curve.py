@@ -40,13 +40,15 @@ def main():
     matplotlib.use("Agg")
     import matplotlib.pyplot as plt
 
-    fig, (top, bottom) = plt.subplots(2, 1, figsize=(9, 7.5), sharex=True)
+    fig, (top, bottom, raids) = plt.subplots(3, 1, figsize=(9, 9.5), sharex=True,
+                                           gridspec_kw={"height_ratios": [3, 2, 1.5]})
     colours = ["#1f77b4", "#d62728"]
     for (name, label), colour in zip(PATTERNS, colours):
         rows = read(name)
         days = [int(r["day"]) for r in rows]
         top.plot(days, [int(r["floor"]) for r in rows], "-o", ms=3, color=colour, label=f"{name} ({label})")
         bottom.plot(days, [int(r["grade"]) for r in rows], "-o", ms=3, color=colour, label=name)
+        raids.step(days, [int(r["raids_cleared"]) for r in rows], where="post", color=colour, label=name)
         stalled = [(int(r["day"]), int(r["floor"])) for r in rows if r["stalled"] == "1"]
         if stalled:
             top.plot([d for d, _ in stalled], [f for _, f in stalled], "x", ms=9, mew=2, color=colour)
@@ -55,8 +57,10 @@ def main():
     top.grid(alpha=0.3)
     top.legend(loc="upper left")
     bottom.set_ylabel("highest hero grade")
-    bottom.set_xlabel("day")
     bottom.grid(alpha=0.3)
+    raids.set_ylabel("raids cleared")
+    raids.set_xlabel("day")
+    raids.grid(alpha=0.3)
     fig.tight_layout()
     out = os.path.join(HERE, "balance_curve.png")
     fig.savefig(out, dpi=90)

@@ -43,6 +43,7 @@ struct DayReport {
     int32_t floors_fought = 0;
     int32_t raid_clears = 0;
     int32_t raid_tries = 0;
+    int32_t raids_cleared = 0;  // raids cleared in order so far (the record's count)
     int32_t heroes_created = 0;
     int32_t merges = 0;
     bool new_floor = false, new_grade = false;
@@ -88,6 +89,9 @@ private:
     // One dungeon run: from the highest block start the party clears, floor after floor until it
     // falls or the sitting ends. Returns the seconds it took.
     double DungeonRun(double budget, Totals& day);
+    // One raid, fought for real (BattleBoss): the next raid not cleared yet, or the last one again
+    // once all are. Returns the seconds it took.
+    double RaidTry(Totals& day);
     int32_t HighestGrade() const;
     void Pay(int64_t gold, double mana);
 

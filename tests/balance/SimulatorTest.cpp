@@ -50,6 +50,10 @@ TEST_F(SimulatorRun, PlaysShortSpanAndReadsTheTables) {
     EXPECT_GT(last.merges, 0);
     EXPECT_GT(last.runs, 0);
     EXPECT_GT(last.gold_earned, 0);
+    // One real raid a day, the first one reachable.
+    EXPECT_EQ(shipped.per_day[0].raid_tries, 1);
+    EXPECT_EQ(last.raid_tries, 1);
+    EXPECT_LE(last.raids_cleared, 2);
 
     // The same span on a copy whose monsters have ten times the health: the report must show it.
     const fs::path copy = fs::path(::testing::TempDir()) / "balance_assets";
