@@ -116,6 +116,15 @@ int FinishRecording(const LaunchOptions& o, const std::string& finalDump) {
     return kExitOk;
 }
 
+// A game stopped by an error keeps its recording up to there, without a final state to compare: the
+// replay that leads to the error is the one worth having.
+void KeepStoppedRecording(const LaunchOptions& o) {
+    if (o.recordInputPath.empty() || !engine::Replay::Recording()) return;
+    std::string err;
+    if (!engine::Replay::FinishRecording(o.recordInputPath, std::nullopt, &err))
+        std::cerr << "tavrin: " << err << "\n";
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -340,8 +349,10 @@ int main(int argc, char** argv) {
         eng.Shutdown();
     } catch (const engine::PrefStoreError& e) {
         // A save that cannot be written: stop rather than play on and lose progress.
+        KeepStoppedRecording(o);
         return Fail(std::string("tavrin: ") + e.what(), kExitSaveFolder);
     } catch (const std::exception& e) {
+        KeepStoppedRecording(o);
         return Fail(std::string("tavrin: stopped by an unexpected error: ") + e.what(), kExitFailure);
     }
     engine::Prefs::Store().Save();
