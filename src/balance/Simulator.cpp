@@ -6,6 +6,7 @@
 #include <limits>
 #include <sstream>
 
+#include "battle/GameResultInfo.h"
 #include "battle/PlayerObject.h"
 #include "engine/Device.h"
 #include "engine/Engine.h"
@@ -20,10 +21,12 @@
 #include "roster/RosterCommon.h"
 #include "roster/RosterTimers.h"
 #include "tables/CSVArtifactTable.h"
+#include "tables/CSVBossDungeonTable.h"
 #include "tables/CSVCharacterTable.h"
 #include "tables/CSVDungeonTable.h"
 #include "tables/CSVShopTable.h"
 #include "tables/CSVSpecialCharacterTable.h"
+#include "ui/BattlePopups.h"
 #include "ui/EconomyPanels.h"
 #include "ui/GameUIManager.h"
 #include "ui/HeroGacha.h"
@@ -46,6 +49,8 @@ constexpr double kHomeSeconds = 20;
 constexpr double kRunSeconds = 240;
 // Frames after the focus comes back: more than the countdowns' poll of 0.05 s.
 constexpr int kSettleFrames = 5;
+// A raid not over after three minutes is left (a player would give up on it).
+constexpr int kRaidGiveUpFrames = 60 * 180;
 
 int32_t At(const std::vector<int32_t>& v, int32_t i) {
     return i >= 0 && static_cast<size_t>(i) < v.size() ? v[static_cast<size_t>(i)] : 0;
@@ -425,6 +430,7 @@ double Simulator::DungeonRun(double budget, Totals& day) {
     // the party clears; block 0 when none is.
     int32_t start = std::min(floor_ / 10 * 10, std::max(0, (floors - 1) / 10 * 10));
     while (start > 0 && !Fight(party, FloorMonsters(start), opt_.timing).cleared) start -= 10;
+    if (opt_.real_floors) return RealDungeonRun(start, budget, day);
     ++day.r.runs;
     roster::ReportQuest(StatusQuestType::BattleCount);
     double spent = 0;
@@ -456,6 +462,78 @@ double Simulator::DungeonRun(double budget, Totals& day) {
     return spent;
 }
 
+double Simulator::RealDungeonRun(int32_t start, double budget, Totals& day) {
+    GameManager* gm = GameManager::Instance();
+    GameResourceManager* res = Res();
+    if (!gm || !res) return 0;
+    ++day.r.runs;
+    const int32_t gold_before = res->Gold();
+    // The dungeon list's Enter button (UIDungeonPanel::OnClickEnter).
+    gm->EnterBattleStatus();
+    gm->BattleStart(start);
+    int frames = 0;
+    int32_t fighting = gm->stage;
+    ++day.r.floors_fought;
+    while (gm->IsBattlePhase() && !gm->Is_battle_over() && frames < static_cast<int>(budget * 60)) {
+        game_.Frame();
+        ++frames;
+        if (gm->stage != fighting) {
+            // The floor before this one was cleared.
+            floor_ = std::max(floor_, gm->stage);
+            fighting = gm->stage;
+            ++day.r.floors_fought;
+        }
+    }
+    PopupManager* pm = PopupManager::Instance();
+    auto* result =
+        pm ? dynamic_cast<GameResultPopup*>(pm->ReturnPopupBase(StatusPopup::GameResultPopup)) : nullptr;
+    if (result && result->IsShown())
+        result->OnClickExitButton();
+    else if (gm->IsBattlePhase())
+        gm->ExitToHomeCallback(true);  // the sitting is over, or the charges are full: the player leaves
+    for (int i = 0; i < kSettleFrames; ++i) game_.Frame();
+    frames += kSettleFrames;
+    CloseAllPopups();
+    day.r.gold_earned += res->Gold() - gold_before;
+    clock_ += frames / 60.0;
+    return 0;
+}
+
+double Simulator::RaidTry(Totals& day) {
+    GameManager* gm = GameManager::Instance();
+    PlayerStatusManager* p = Player();
+    auto* raids = CSVBossDungeonTable::Instance();
+    if (!gm || !p || !raids || raids->ReturnLength() == 0 || gm->list_battle_PlayerObject.empty()) return 0;
+    const int32_t cleared = p->Com_PlayerInfo().cleared_boss_dungeon_level;
+    const int32_t k = std::clamp(cleared, 0, raids->ReturnLength() - 1);
+    ++day.r.raid_tries;
+    // The raid list's Enter button: the real raid, bosses, behaviour and all. The heroes fight on
+    // their own; a raid that has not ended after kRaidGiveUp seconds is left.
+    gm->EnterBattleStatus();
+    gm->BattleBoss(k);
+    int frames = 0;
+    while (gm->IsBattlePhase() && !gm->Is_battle_over() && frames < kRaidGiveUpFrames) {
+        game_.Frame();
+        ++frames;
+    }
+    const bool won = gm->Is_battle_over() && gm->my_GameResultInfo && gm->my_GameResultInfo->is_clear;
+    PopupManager* pm = PopupManager::Instance();
+    auto* result =
+        pm ? dynamic_cast<GameResultPopup*>(pm->ReturnPopupBase(StatusPopup::GameResultPopup)) : nullptr;
+    if (result && result->IsShown())
+        result->OnClickExitButton();
+    else if (gm->IsBattlePhase())
+        gm->ExitToHomeCallback(true);
+    for (int i = 0; i < kSettleFrames; ++i) game_.Frame();
+    frames += kSettleFrames;
+    CloseAllPopups();
+    if (won) ++day.r.raid_clears;
+    // The frames moved the wall clock themselves.
+    const double seconds = frames / 60.0;
+    clock_ += seconds;
+    return seconds;
+}
+
 void Simulator::PlaySession(const Session& s, Totals& day) {
     GameUIManager* ui = GameUIManager::Instance();
     if (ui && ui->com_UILeavingCoin) {
@@ -464,6 +542,11 @@ void Simulator::PlaySession(const Session& s, Totals& day) {
         if (Res()) day.r.gold_earned += Res()->Gold() - before;
     }
     const double end = clock_ + 60.0 * s.minutes;
+    // One raid a day, in the day's first sitting, after spending what came in overnight.
+    if (day.r.raid_tries == 0) {
+        HomeStep(day);
+        RaidTry(day);
+    }
     while (clock_ < end) {
         HomeStep(day);
         Pass(std::min(kHomeSeconds, end - clock_));
@@ -498,6 +581,8 @@ Report Simulator::Run() {
         day.r.gold = res ? res->Gold() : 0;
         day.r.jewels = res ? res->Cash() : 0;
         day.r.mana_stones = res ? res->Mana_Stone() : 0;
+        if (PlayerStatusManager* p = Player())
+            day.r.raids_cleared = p->Com_PlayerInfo().cleared_boss_dungeon_level;
         rep.per_day.push_back(day.r);
     }
     MarkStalls(rep, 0, start_grade);
@@ -532,11 +617,12 @@ std::string ReportText(const Report& r) {
     std::snprintf(line, sizeof line, "Balance report: %d days, play pattern %s\n\n", r.days,
                   r.pattern.c_str());
     out += line;
-    out += " day  floor  grade        gold  jewels   mana  runs  floors  raids  created  merges\n";
+    out += " day  floor  grade        gold  jewels   mana  runs  floors  raids  cleared  created  merges\n";
     for (const DayReport& d : r.per_day) {
-        std::snprintf(line, sizeof line, "%4d  %5d%s %4d%s %11d  %6d  %5d  %4d  %6d  %2d/%-2d  %7d  %6d\n",
-                      d.day, d.floor, d.new_floor ? "+" : " ", d.grade, d.new_grade ? "+" : " ", d.gold,
-                      d.jewels, d.mana_stones, d.runs, d.floors_fought, d.raid_clears, d.raid_tries,
+        std::snprintf(line, sizeof line,
+                      "%4d  %5d%s %4d%s %11d  %6d  %5d  %4d  %6d  %2d/%-2d  %7d  %7d  %6d\n", d.day, d.floor,
+                      d.new_floor ? "+" : " ", d.grade, d.new_grade ? "+" : " ", d.gold, d.jewels,
+                      d.mana_stones, d.runs, d.floors_fought, d.raid_clears, d.raid_tries, d.raids_cleared,
                       d.heroes_created, d.merges);
         out += line;
     }
@@ -557,15 +643,16 @@ std::string ReportText(const Report& r) {
 std::string ReportCsv(const Report& r) {
     std::string out =
         "day,floor,grade,gold,jewels,mana_stones,gold_earned,runs,floors_fought,raid_clears,raid_tries,"
-        "heroes_created,merges,stalled\n";
+        "raids_cleared,heroes_created,merges,stalled\n";
     for (const DayReport& d : r.per_day) {
         const bool stalled = !d.new_floor && !d.new_grade;
         out += std::to_string(d.day) + "," + std::to_string(d.floor) + "," + std::to_string(d.grade) + "," +
                std::to_string(d.gold) + "," + std::to_string(d.jewels) + "," + std::to_string(d.mana_stones) +
                "," + std::to_string(d.gold_earned) + "," + std::to_string(d.runs) + "," +
                std::to_string(d.floors_fought) + "," + std::to_string(d.raid_clears) + "," +
-               std::to_string(d.raid_tries) + "," + std::to_string(d.heroes_created) + "," +
-               std::to_string(d.merges) + "," + (stalled ? "1" : "0") + "\n";
+               std::to_string(d.raid_tries) + "," + std::to_string(d.raids_cleared) + "," +
+               std::to_string(d.heroes_created) + "," + std::to_string(d.merges) + "," +
+               (stalled ? "1" : "0") + "\n";
     }
     return out;
 }

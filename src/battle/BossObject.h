@@ -9,6 +9,7 @@
 #include "battle/MonsterObject.h"
 #include "engine/Math.h"
 #include "engine/Ref.h"
+#include "engine/Routine.h"
 
 namespace Tavrin {
 
@@ -26,6 +27,8 @@ public:
     bool is_sleep = false;
     std::vector<engine::Handle<CharacterObjectBase>> list_ignore_attack_CharacterObjectBase;
     int32_t replaced_monster_id = 0;
+    // The look it was placed with: the pool keeps it under that name even after a change.
+    std::string placed_res_name;
 
     BossAIBase* Com_BossAIBase() const { return com_BossAIBase.get(); }
     ZuvFramework::Status_PoolingObjectType ReturnStatus_PoolingObjectType() const override {
@@ -78,6 +81,8 @@ protected:
 
 private:
     void FaceToward(engine::Vector3 p);
+    // While asleep: "...", "z...", "zz...", "zzz..." over the boss in turn, so the race is plain to see.
+    engine::Routine WaitSleepAnimation();
     StatusAttackType attack_before_rush_ = StatusAttackType::Melee;
 };
 

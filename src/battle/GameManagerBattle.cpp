@@ -176,6 +176,7 @@ void GameManager::SetStage(int32_t s) {
     if (MapSpriteManager* maps = MapSpriteManager::Instance())
         maps->ReturnMapSprite(my_DungeonInfo->map_res_name);
     SpawnFloorMonsters();
+    CreateChestBox();
 }
 
 engine::Routine GameManager::WaitBattleStatus(float wait_time) {
@@ -318,11 +319,6 @@ void GameManager::RemainMonsterPooling() {
     monsters.swap(list_MonsterObject);
     for (MonsterObject* m : monsters)
         if (m && !m->Is_pooled()) m->PoolingObject();
-}
-
-void GameManager::ClearChestObject() {
-    // Chests come with their own feature and take themselves back there; the list is emptied here.
-    list_ChestObject.clear();
 }
 
 void GameManager::ClearBulletObject() {

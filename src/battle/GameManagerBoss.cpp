@@ -162,6 +162,10 @@ void GameManager::PlaceBosses() {
             continue;
         }
         b->res_name = info->res_name;
+        b->placed_res_name = info->res_name;
+        // A boss that changed its look in an earlier raid still holds the other look's frames.
+        if (b->com_SpriteAnimation) b->com_SpriteAnimation->ClearAllSprite();
+        if (b->com_Fx_SpriteAnimation) b->com_Fx_SpriteAnimation->ClearAllSprite();
         PlaceUnit(b, *info);
         if (b->obj_health_gage) {
             engine::Vector3 g = b->obj_health_gage->transform()->localPosition();

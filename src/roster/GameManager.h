@@ -240,6 +240,14 @@ public:
     void ClearBulletObject();
     // Touch buffs (GameManagerTouch.cpp): dealt as the last step of SetBattleStatus.
     void DealBattleBuffs();
+    // Chests (ChestObject.cpp): one may appear at the end of building a dungeon floor. Places are in
+    // thousandths of a world unit, drawn inside the part of the battlefield the camera shows below
+    // the HUD's top controls.
+    static constexpr int32_t kChestMinX = -3900, kChestMaxX = 3900;
+    static constexpr int32_t kChestMinZ = -6000, kChestMaxZ = 4500;
+    void CreateChestBox();
+    ChestObject* CreateChestObject(StatusDropItemType kind, engine::Vector3 local_position, int32_t amount,
+                                   int32_t per_object);
     // Battle-tutorial hooks (the tutorial itself comes with its own feature).
     void StartBattleTutorial();
     void EndBattleTutorial();

@@ -6,6 +6,7 @@
 #include "battle/BossObject.h"
 #include "battle/BulletObject.h"
 #include "battle/CharacterObjectBase.h"
+#include "battle/ChestObject.h"
 #include "battle/DamageTextObject.h"
 #include "battle/MonsterObject.h"
 #include "battle/MonsterSpawner.h"
@@ -24,6 +25,7 @@
 #include "engine/SpriteRenderer.h"
 #include "engine/World.h"
 #include "presentation/GamePrefabManager.h"
+#include "presentation/SpriteAnimation.h"
 #include "roster/GameManager.h"
 #include "scene/Battle.h"
 #include "scene/HudWidgets.h"
@@ -189,6 +191,37 @@ Object* BuildDamageText(Transform* parent) {
     lb->outlineColor = {0.12f, 0.05f, 0.05f, 1};
     lb->depth = 3;
     t->lb_damage = lb;
+    return root;
+}
+
+// The chest's opening, closed first: the lid rattles twice, lifts, and the open chest shines for a
+// moment before its reward bursts out (0.75 s).
+const SpriteList& ChestFrames() {
+    static SpriteList frames;
+    if (frames.empty())
+        for (int f : {1, 2, 1, 2, 3, 4, 5, 6, 6, 6})
+            if (const engine::Sprite* sp =
+                    engine::Resources::LoadSprite("Object/Chest/ChestObject_" + std::to_string(f)))
+                frames.push_back(sp);
+    return frames;
+}
+
+// A chest on the battlefield: its picture (drawn under the units), a touch area over its body on the
+// objects' layer (the field's tap reaches it when no hero stands on top).
+Object* BuildChest(Transform* parent) {
+    Object* root = Object::Create("ChestObject", parent);
+    root->layer = C::layer_object;
+    auto* chest = root->AddComponent<ChestObject>();
+    Object* pic = Child("Picture", root->transform(), C::layer_object, {0, 0.005f, 0}, {2.5f, 2.5f, 2.5f});
+    Renderer(pic, "Object/Chest/ChestObject_1", Color::white(), -1);
+    chest->com_SpriteAnimation = pic->AddComponent<SpriteAnimation>();
+    chest->com_SpriteAnimation->SetSprites(StatusDirection::Default, StatusBehaviour::Default,
+                                           &ChestFrames());
+    auto* touch = root->AddComponent<engine::SphereCollider>();
+    touch->isTrigger = true;
+    touch->radius = 0.4f;
+    touch->center = {0, 0, 0.25f};
+    chest->RegisterMessage("OnClick", [chest] { chest->OnClick(); });
     return root;
 }
 
@@ -545,6 +578,7 @@ void BuildBattle(Transform* game) {
     prefabs->SetBulletObject(Template<BulletObject>("BulletObject", tt, BuildBullet));
     prefabs->SetRoundObject(Template<RoundObject>("RoundObject", tt, BuildRound));
     prefabs->SetDamageTextObjectUI(Template<DamageTextObject>("DamageTextObject", tt, BuildDamageText));
+    prefabs->SetChestObject(Template<ChestObject>("ChestObject", tt, BuildChest));
     BuildSpawners(tt, prefabs);
 
     // Formations and aiming points live on the battlefield, in its thousandths.

@@ -5,6 +5,7 @@
 
 #include "battle/BossObject.h"
 #include "battle/BulletObject.h"
+#include "battle/ChestObject.h"
 #include "battle/DamageTextObject.h"
 #include "battle/GameResultInfo.h"
 #include "battle/MonsterObject.h"
@@ -123,6 +124,39 @@ J BattleGageSection() {
             {"damage_rate", Round3(ui ? ui->ReturnDamageRate() : 0.f)}};
 }
 
+J ChestsSection() {
+    J arr = J::array();
+    GameManager* gm = GameManager::Instance();
+    if (!gm) return arr;
+    for (ChestObject* c : gm->list_ChestObject) {
+        if (!c || c->Is_pooled()) continue;
+        const engine::Vector3 p = c->transform()->position();
+        arr.push_back({{"kind", std::string(ZuvFramework::EnumName(c->eStatusDropItemType))},
+                       {"reward", c->reward},
+                       {"opened", c->is_clicked},
+                       {"x", Round3(p.x)},
+                       {"z", Round3(p.z)}});
+    }
+    return arr;
+}
+
+void Frames(int n);
+
+// A tap where a world point shows, through the input layer.
+std::string TapWorld(engine::Vector3 world) {
+    engine::Camera* cam = DamageTextObject::s_camera.get();
+    if (!cam) return "no battle camera";
+    const engine::Vector3 s = cam->WorldToScreenPoint(world);
+    const engine::Vector2 p{s.x, s.y};
+    if (!(p.x >= 0 && p.x <= 720 && p.y >= 0 && p.y <= 1280)) return "out of view";
+    engine::Input::QueuePointerMove(p);
+    engine::Input::QueuePointerDown(0, p);
+    Frames(1);
+    engine::Input::QueuePointerUp(0, p);
+    Frames(1);
+    return {};
+}
+
 J ProjectilesSection() {
     J arr = J::array();
     GameManager* gm = GameManager::Instance();
@@ -158,6 +192,7 @@ const engine::Automation::Usage kUsages[] = {
     {"battle-hit",
      "battle-hit SIDE I FRACTION  hit unit I of SIDE (hero|monster|boss) for FRACTION of its max health"},
     {"tap-unit", "tap-unit I             tap unit I of the battle's units (heroes, then monsters)"},
+    {"tap-chest", "tap-chest I            tap chest I of the floor's chests (the dump's chests)"},
 };
 
 }  // namespace
@@ -219,6 +254,25 @@ void RegisterBattleAutomation() {
         });
     Automation::RegisterDumpSection("battle", [] { return BattleSection(); });
     Automation::RegisterDumpSection("units", [] { return UnitsSection(); });
+    Automation::RegisterCommand(
+        "tap-chest", "tap-chest I            tap chest I of the floor's chests (the dump's chests)",
+        [](const std::vector<std::string>& a) -> std::string {
+            if (a.size() != 1) return "usage: tap-chest I";
+            const auto idx = engine::Automation::Whole(a[0], 0, 1'000'000);
+            if (!idx) return "bad index " + a[0];
+            GameManager* gm = GameManager::Instance();
+            std::vector<ChestObject*> chests;
+            if (gm)
+                for (ChestObject* c : gm->list_ChestObject)
+                    if (c && !c->Is_pooled()) chests.push_back(c);
+            const auto i = static_cast<size_t>(*idx);
+            if (i >= chests.size()) return "no chest " + a[0];
+            // The middle of the chest's body, where its touch area is.
+            const engine::Vector3 w = chests[i]->transform()->position();
+            const std::string why = TapWorld({w.x, w.y, w.z + 0.25f});
+            return why.empty() ? why : "chest " + a[0] + " " + why;
+        });
+    Automation::RegisterDumpSection("chests", [] { return ChestsSection(); });
     Automation::RegisterDumpSection("battle_gage", [] { return BattleGageSection(); });
     Automation::RegisterDumpSection("projectiles", [] { return ProjectilesSection(); });
     Automation::RegisterDumpSection("floating_texts", [] { return FloatingTextsSection(); });

@@ -109,6 +109,8 @@ private:
     // Spawner layouts by id: the slot type of each point (empty optional when the file is missing).
     std::map<int32_t, std::optional<std::vector<std::string>>> spawners_;
     std::vector<CharacterResourceInfo> looks_;
+    // Pictures the behaviour files name (file, sprite path), checked against the manifest.
+    std::vector<std::pair<std::string, std::string>> bossAISprites_;
 };
 
 std::optional<Found> Checker::Find(const std::string& rel, const std::vector<std::string>& exts) const {
@@ -508,6 +510,9 @@ void Checker::CheckManifest() {
         if (!found)
             Add(t.file, t.Line(i), 3, fmt::format("look '{}' has no sprite frames in the manifest", res));
     }
+    for (const auto& [file, sprite] : bossAISprites_)
+        if (!names.count(sprite))
+            Add(file, 1, 1, fmt::format("first_child sprite '{}' is not in the manifest", sprite));
 }
 
 namespace {
@@ -703,6 +708,9 @@ void Checker::CheckBossAI(const std::vector<BossDungeonInfo>& raids,
         if (want != kIntroTriggers.end() && triggers < want->second)
             add(fmt::format("the intro of raid {} fires {} user-triggered step(s) but the file has {}", id,
                             want->second, triggers));
+        if (j.contains("first_child") && j["first_child"].is_object() &&
+            j["first_child"].contains("sprite") && j["first_child"]["sprite"].is_string())
+            bossAISprites_.emplace_back(f->path, j["first_child"]["sprite"].get<std::string>());
         if (id == kIntroChildRaid &&
             (!j.contains("first_child") || !j["first_child"].is_object() ||
              !j["first_child"].contains("name") || !j["first_child"]["name"].is_string() ||

@@ -15,7 +15,7 @@ struct Case {
 // near where its strength runs out.
 TEST(BattleModel, AgreesWithRealFights) {
     engine::Log::SetQuiet(true);
-    const Case cases[] = {{0, 0, 0},    {0, 0, 20},   {3, 5, 60},    {3, 5, 120},
+    const Case cases[] = {{0, 0, 0},    {0, 0, 120},  {3, 5, 60},    {3, 5, 120},
                           {8, 20, 200}, {8, 20, 250}, {15, 40, 250}, {15, 40, 400}};
     for (const Case& c : cases) {
         SCOPED_TRACE("grade " + std::to_string(c.base) + " level " + std::to_string(c.level) + " floor " +

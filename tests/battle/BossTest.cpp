@@ -348,6 +348,24 @@ TEST_F(Raid, RaidFifteensIntroRaisesTheFirstChildOfItsBehaviour) {
     EXPECT_TRUE(shown());
 }
 
+TEST_F(Raid, ARaidPlayedAgainStartsCleanEvenAfterTheBossChangedItsLook) {
+    EnterRaid(kSingleBoss, {Step(Timing::AtUserTrigger, Action::Change, {0, 1093}),
+                            Step(Timing::AtUserTrigger, Action::SetStatus, {0, 0, 100})});
+    Fight();
+    Boss()->UseUserTriggerEvent();
+    Seconds(1);
+    ASSERT_EQ(Boss()->res_name, "BossChaosSlime01");
+    GM()->ExitToHomeCallback(true);
+    EnterRaid(kSingleBoss);
+    BossObject* b = Boss();
+    EXPECT_EQ(b->res_name, "BossStoneGolem01");
+    const auto& own = CharacterSpriteManager::Instance()->ReturnFrontIdleSprite("BossStoneGolem01");
+    ASSERT_FALSE(own.empty());
+    EXPECT_EQ(b->com_SpriteAnimation->dic_sprites_data.at("FrontIdle")->front(), own.front());
+    EXPECT_TRUE(b->dic_status.empty()) << "no immunity from the last raid";
+    EXPECT_EQ(b->rebirth_count, 0);
+}
+
 TEST_F(Raid, ANewSpeechBubbleCancelsTheOldOnesClose) {
     EnterRaid(kSingleBoss);
     GM()->SetChatBubbleObject("one", Boss()->transform()->position(), 1.f);
@@ -495,7 +513,14 @@ const ActionCase kActions[] = {
      [](Raid& t, BossObject* b) {
          EXPECT_TRUE(b->is_sleep);
          EXPECT_TRUE(b->is_unmoved);
-         t.Seconds(1.5f);
+         ChatBubbleObject* bubble = GameManager::Instance()->com_ChatBubbleObject;
+         EXPECT_TRUE(bubble->gameObject()->activeSelf()) << "it snores";
+         const std::string first = bubble->lb_text->text();
+         t.Seconds(0.4f);
+         EXPECT_NE(bubble->lb_text->text(), first);
+         EXPECT_EQ(bubble->lb_text->text().substr(bubble->lb_text->text().size() - 3), "...");
+         t.Seconds(1.1f);
+         EXPECT_FALSE(bubble->gameObject()->activeSelf()) << "the bubble closes as it wakes";
          EXPECT_FALSE(b->is_sleep);
          EXPECT_TRUE(b->is_unmoved) << "stays where it woke";
          EXPECT_EQ(GameManager::Instance()->LivingBattleHeroes().size(), 0u) << "the wake-up strike";

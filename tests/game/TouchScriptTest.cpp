@@ -108,4 +108,31 @@ TEST_F(TouchScript, AnUntappedBuffIsGoneFiveSecondsAfterTheDeal) {
     EXPECT_EQ(after, 0);
 }
 
+TEST_F(TouchScript, TheFirstTapOpensAChestIntoFivePickupsAndTheSecondDoesNothing) {
+    // Seed 25 puts a gold chest on the first floor.
+    ASSERT_EQ(Run(std::string(kToDungeon) +
+                      "dump closed.json\ntap-chest 0\nframes 4\ntap-chest 0\ndump opening.json\n"
+                      "frames 50\ndump opened.json\n",
+                  true, "25"),
+              0)
+        << Err();
+    const json closed = Dump("closed.json");
+    ASSERT_EQ(closed["chests"].size(), 1u);
+    EXPECT_EQ(closed["chests"][0]["kind"], "Gold");
+    EXPECT_EQ(closed["chests"][0]["opened"], false);
+    const int reward = closed["chests"][0]["reward"];
+    ASSERT_GT(reward, 0);
+    const int gold = closed["gold"];
+    const json opening = Dump("opening.json");
+    EXPECT_EQ(opening["chests"][0]["opened"], true);
+    EXPECT_EQ(opening["gold"], gold);
+    const json opened = Dump("opened.json");
+    EXPECT_TRUE(opened["chests"].empty());
+    EXPECT_EQ(opened["gold"], gold + 5 * reward);
+    int pickups = 0;
+    for (auto& p : opened["pickups"])
+        if (p["kind"] == "Gold" && p["amount"] == reward) ++pickups;
+    EXPECT_EQ(pickups, 5);
+}
+
 }  // namespace

@@ -288,6 +288,9 @@ TEST(TableCheck, ManifestMustHoldEveryLooksFrames) {
     EXPECT_EQ(all.find("'HeroSquire01'"), std::string::npos);
     EXPECT_NE(all.find("CSVCharacterResourceTable.csv:3:3: look 'HeroSlinger01' has no sprite frames"), std::string::npos)
         << all;
+    EXPECT_NE(all.find("BossAI_15.json:1:1: first_child sprite 'Effect/DemonAura01' is not in the manifest"),
+              std::string::npos)
+        << all;
     fs::remove_all(dir);
 }
 

@@ -615,7 +615,7 @@ RAID_AI = [
         "about": "Demon Gate (defence). Waves of demons, hellhounds and succubi; no boss behaviour.",
         "steps": []},
     {   # 12 Red dragon: breath, rain of fire, a dive, rage.
-        "extra_health": 1.3,
+        "extra_health": 1.3, "attack_scale": 0.5,
         "about": "Red Dragon. Roars in the intro and hardens its scales (30 % off physical hits); "
                  "breathes fire on its target every 6 s (UseRoundAttack); fire falls on a random "
                  "spot every 9 s; below 60 % it dives across the field (Rush); below 30 % it "
@@ -628,7 +628,7 @@ RAID_AI = [
             below(0.3, "Grown"),
         ]},
     {   # 13 Twin dragons
-        "extra_health": 1.3,
+        "extra_health": 1.3, "attack_scale": 0.5,
         "about": "Twin Dragons (two bosses). Each breathes on its target every 7 s and dives across "
                  "the field every 11 s; below 50 % each blinks to a random spot (Teleport), which "
                  "heals it fully once, so finish one before the other blinks.",
@@ -638,7 +638,7 @@ RAID_AI = [
             below(0.5, "Teleport"),
         ]},
     {   # 14 Council of darkness
-        "extra_health": 1.1,
+        "extra_health": 1.1, "attack_scale": 0.75,
         "about": "Council of Darkness (knight, vampire, lich). Each strikes its target's ground "
                  "every 8 s (UseRoundAttack), hexes a hero for 4 s every 13 s; below 50 % calls a "
                  "dark knight; below 15 % flees the field (Hide: it counts as beaten).",
@@ -649,7 +649,7 @@ RAID_AI = [
             below(0.15, "Hide"),
         ]},
     {   # 15 Demon king: a caster on his throne, then the final phase.
-        "extra_health": 1.7,
+        "extra_health": 2.0, "attack_scale": 0.55,
         "about": "The Demon King. Sits on his throne (Unmoved) and raises his aura in the intro, "
                  "calling two demons; thunder on a random spot every 6 s, a blast on his target "
                  "every 9 s; below 30 % he returns to his throne healed (TeleportToFirstPosition): "
@@ -667,16 +667,16 @@ RAID_AI = [
             below(0.3, "TeleportToFirstPosition"),
         ]},
     {   # 16 Chaos slime: the heroes become slimes; a second life; a sleep to race.
-        "extra_health": 1.6,
+        "extra_health": 1.8, "attack_scale": 0.6,
         "about": "Chaos Slime. In its intro it turns every hero into a slime (ChangeSlime: all fight "
                  "in melee, their own looks back at home) and calls slimes; more slimes every 10 s; "
-                 "below 25 % it falls asleep for 15 s and wakes with a blast that fells every "
+                 "below 20 % it falls asleep for 20 s and wakes with a blast that fells every "
                  "hero, so burst it down; on death it splits back together once (Rebirth).",
         "steps": [
             at("AtUserTrigger", "ChangeSlime", ["MonSlimeGreen01"]),
             ("AtUserTrigger", summon("Summon", 3, "MonSlimeGreen01", 0.7)),
             ("Time", 10, summon("Summon", 2, "MonSlimeGreen01", 0.7, 0.1)),
-            below(0.25, "Sleep", [15, 0.4]),
+            below(0.2, "Sleep", [20, 0.4]),
             at("AtDead", "Rebirth", [1]),
         ]},
 ]
@@ -757,7 +757,9 @@ def gen_boss_table(monster_rows):
             row = k
             base_atk, base_hp = monster_rows[row][1], monster_rows[row][3]
             t_atk, t_hp = monster_rows[target][1], monster_rows[target][3]
-            ra, rh = t_atk / base_atk * 1.1, t_hp / base_hp * 1.2
+            # A wave must fall before the next comes five seconds later (heroes walk to the rim
+            # first), so a wave monster is a little softer than a floor monster there.
+            ra, rh = t_atk / base_atk * 0.8, t_hp / base_hp * 0.35
         else:
             row = target
             n = len(ids)
@@ -766,6 +768,8 @@ def gen_boss_table(monster_rows):
             # What the behaviour adds to the body (growth, heals, a second life) comes off the
             # health rate, so every raid still weighs about four floors at its target floor.
             rh /= design["extra_health"]
+            # Raids whose area attacks strike many heroes at once hit softer per blow.
+            ra *= design.get("attack_scale", 1.0)
             # Keep the body well inside 32 bits even after a boss doubles its health once.
             rh = min(rh, 9.0e8 / monster_rows[row][3])
         gold = monster_rows[target][4]

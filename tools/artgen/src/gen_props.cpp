@@ -298,9 +298,23 @@ void addObjects(Atlas& a) {
         P.block(-13 + shake, -9, 26, 2, rgb(0xd8a030));
         P.block(-2 + shake, -11, 4, 5, rgb(0xf2c94c));
         if (open > 0) {
-            P.glow(0, -16, 10 + open * 8, withA(rgb(0xfff0a0), int(200 * open)));
-            P.rrect(-13, -16 - open * 9, 13, -12 - open * 5, 2, mat(rgb(0xb06a30)));
-            for (int i = 0; i < 4 && f >= 3; ++i) star(P, -9 + i * 6.f, -22 - (f - 3) * 4 - (i % 2) * 3, 2, rgb(0xffffff));
+            // The lid swings back: its inside shows above the body, the coins inside catch the light.
+            P.rrect(-13, -14 - open * 9, 13, -12, 2, mat(rgb(0x7a4520)));
+            P.block(-11, -12 - open * 9, 22, 2, rgb(0xd8a030));
+            P.block(-12, -14, 24, 3, rgb(0x4a2a10));
+            if (open > 0.5f) {
+                coin(P, -6, -14, 3);
+                coin(P, 6, -14, 3);
+                coin(P, 0, -15, 3);
+            }
+            P.glow(0, -17, 8 + open * 9, withA(rgb(0xfff0a0), int(190 * open)));
+            // Sparkles rising from the gold: small light crosses, no outline.
+            for (int i = 0; i < 4 && f >= 3; ++i) {
+                float sx = -9 + i * 6.f, sy = -22 - (f - 3) * 4 - (i % 2) * 3;
+                Col c = i % 2 ? rgb(0xfff6c0) : rgb(0xffffff);
+                P.block(sx - 1, sy, 3, 1, c);
+                P.block(sx, sy - 1, 1, 3, c);
+            }
         } else {
             P.rrect(-13 + shake, -20, 13 + shake, -13, 4, mat(rgb(0xb06a30)));
             P.block(-13 + shake, -15, 26, 2, rgb(0xd8a030));
