@@ -4,6 +4,7 @@
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -116,6 +117,15 @@ int FinishRecording(const LaunchOptions& o, const std::string& finalDump) {
     return kExitOk;
 }
 
+// A game stopped by an error keeps its recording up to there, without a final state to compare: the
+// replay that leads to the error is the one worth having.
+void KeepStoppedRecording(const LaunchOptions& o) {
+    if (o.recordInputPath.empty() || !engine::Replay::Recording()) return;
+    std::string err;
+    if (!engine::Replay::FinishRecording(o.recordInputPath, std::nullopt, &err))
+        std::cerr << "tavrin: " << err << "\n";
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -126,6 +136,7 @@ int main(int argc, char** argv) {
     LaunchOptions o;
     std::string now;
     std::optional<uint64_t> seed;
+    std::string seedText;
     bool verbose = false;
     app.add_flag("--headless", o.headless, "Run without a window: fixed 1/60 s frames, scripted input");
     app.add_option("--assets", o.assetDir,
@@ -134,7 +145,8 @@ int main(int argc, char** argv) {
     app.add_option("--prefs", o.prefsPath,
                    "Preference store file, or :memory: for one that is thrown away (default: " +
                        engine::DefaultPrefsPath() + ")");
-    app.add_option("--seed", seed, "Seed of the random source (headless default: 1)");
+    app.add_option("--seed", seedText,
+                   "Seed of the random source, 0 to 18446744073709551615 (headless default: 1)");
     app.add_option("--now", now, "Start the wall clock at \"YYYY-MM-DD HH:MM:SS\" (headless default: now)");
     app.add_option("--lang", o.lang, "Language number 0-11 (0 Korean, 1 English, ...)")
         ->check(CLI::Range(0, 11));
@@ -168,6 +180,18 @@ int main(int argc, char** argv) {
         return app.exit(e) == 0 ? kExitOk : kExitFailure;
     }
 
+    if (app.count("--seed")) {
+        // Digits only, within 64 bits: "-1" or a number past the range would otherwise wrap or
+        // saturate silently into another seed.
+        uint64_t v = 0;
+        auto [p, ec] = std::from_chars(seedText.data(), seedText.data() + seedText.size(), v);
+        if (seedText.empty() || ec != std::errc() || p != seedText.data() + seedText.size()) {
+            std::cerr << "tavrin: --seed \"" << seedText
+                      << "\" is not a whole number from 0 to 18446744073709551615\n";
+            return kExitFailure;
+        }
+        seed = v;
+    }
     if (!now.empty()) {
         if (!engine::DateTime::Parse(now)) {
             std::cerr << "tavrin: --now \"" << now
@@ -340,8 +364,10 @@ int main(int argc, char** argv) {
         eng.Shutdown();
     } catch (const engine::PrefStoreError& e) {
         // A save that cannot be written: stop rather than play on and lose progress.
+        KeepStoppedRecording(o);
         return Fail(std::string("tavrin: ") + e.what(), kExitSaveFolder);
     } catch (const std::exception& e) {
+        KeepStoppedRecording(o);
         return Fail(std::string("tavrin: stopped by an unexpected error: ") + e.what(), kExitFailure);
     }
     engine::Prefs::Store().Save();

@@ -430,6 +430,7 @@ double Simulator::DungeonRun(double budget, Totals& day) {
     // the party clears; block 0 when none is.
     int32_t start = std::min(floor_ / 10 * 10, std::max(0, (floors - 1) / 10 * 10));
     while (start > 0 && !Fight(party, FloorMonsters(start), opt_.timing).cleared) start -= 10;
+    if (opt_.real_floors) return RealDungeonRun(start, budget, day);
     ++day.r.runs;
     roster::ReportQuest(StatusQuestType::BattleCount);
     double spent = 0;
@@ -459,6 +460,43 @@ double Simulator::DungeonRun(double budget, Totals& day) {
     Pay(gold, 0.1 * kills);
     day.r.gold_earned += gold;
     return spent;
+}
+
+double Simulator::RealDungeonRun(int32_t start, double budget, Totals& day) {
+    GameManager* gm = GameManager::Instance();
+    GameResourceManager* res = Res();
+    if (!gm || !res) return 0;
+    ++day.r.runs;
+    const int32_t gold_before = res->Gold();
+    // The dungeon list's Enter button (UIDungeonPanel::OnClickEnter).
+    gm->EnterBattleStatus();
+    gm->BattleStart(start);
+    int frames = 0;
+    int32_t fighting = gm->stage;
+    ++day.r.floors_fought;
+    while (gm->IsBattlePhase() && !gm->Is_battle_over() && frames < static_cast<int>(budget * 60)) {
+        game_.Frame();
+        ++frames;
+        if (gm->stage != fighting) {
+            // The floor before this one was cleared.
+            floor_ = std::max(floor_, gm->stage);
+            fighting = gm->stage;
+            ++day.r.floors_fought;
+        }
+    }
+    PopupManager* pm = PopupManager::Instance();
+    auto* result =
+        pm ? dynamic_cast<GameResultPopup*>(pm->ReturnPopupBase(StatusPopup::GameResultPopup)) : nullptr;
+    if (result && result->IsShown())
+        result->OnClickExitButton();
+    else if (gm->IsBattlePhase())
+        gm->ExitToHomeCallback(true);  // the sitting is over, or the charges are full: the player leaves
+    for (int i = 0; i < kSettleFrames; ++i) game_.Frame();
+    frames += kSettleFrames;
+    CloseAllPopups();
+    day.r.gold_earned += res->Gold() - gold_before;
+    clock_ += frames / 60.0;
+    return 0;
 }
 
 double Simulator::RaidTry(Totals& day) {

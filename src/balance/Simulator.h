@@ -65,6 +65,10 @@ struct SimOptions {
     PlayPattern pattern;
     ModelTiming timing;
     int32_t wall_days = 2;
+    // Fight the dungeon floors for real (BattleStart, the units on their own) instead of with the
+    // model: the most faithful and about a hundred times slower. The entry block is still chosen
+    // with the model.
+    bool real_floors = false;
 };
 
 class Simulator {
@@ -89,6 +93,8 @@ private:
     // One dungeon run: from the highest block start the party clears, floor after floor until it
     // falls or the sitting ends. Returns the seconds it took.
     double DungeonRun(double budget, Totals& day);
+    // The same run fought by the game itself; the frames move the clock. Returns 0.
+    double RealDungeonRun(int32_t start, double budget, Totals& day);
     // One raid, fought for real (BattleBoss): the next raid not cleared yet, or the last one again
     // once all are. Returns the seconds it took.
     double RaidTry(Totals& day);

@@ -91,6 +91,8 @@ bool BossObject::Dead() {
     is_movetoward_position = is_rush_position = false;
     // A boss felled in its sleep never wakes from it: a rebirth brings it back awake, and the
     // pending wake (which fells every hero) is dropped.
+    if (is_sleep)
+        if (GameManager* g = GameManager::Instance()) g->CloseChatBubbleObject();
     is_sleep = false;
     CancelInvoke("AwakeFromSleep");
     SetNavMesh(false, true);
@@ -242,11 +244,26 @@ void BossObject::Sleep(float seconds, float speed_rate) {
     if (com_SpriteAnimation)
         com_SpriteAnimation->Play(StatusDirection::Front, StatusBehaviour::Idle, true, false, false, true,
                                   speed_rate);
+    engine::StartRoutine(*this, WaitSleepAnimation());
     if (seconds > 0) {
         engine::Handle<BossObject> me(this);
         Invoke("AwakeFromSleep", seconds, [me] {
             if (BossObject* b = me.get(); b && b->is_sleep) b->AwakeFromSleep();
         });
+    }
+}
+
+engine::Routine BossObject::WaitSleepAnimation() {
+    static const char* const kSnore[] = {"", "z", "zz", "zzz"};
+    for (size_t i = 0; is_sleep; i = (i + 1) % 4) {
+        GameManager* gm = GameManager::Instance();
+        if (!gm) co_return;
+        if (gm->Is_battle_over()) {
+            gm->CloseChatBubbleObject();
+            co_return;
+        }
+        gm->SetChatBubbleObject(std::string(kSnore[i]) + "...", transform()->position(), 0);
+        co_await engine::WaitForSeconds(0.4f);
     }
 }
 

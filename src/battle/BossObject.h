@@ -9,6 +9,7 @@
 #include "battle/MonsterObject.h"
 #include "engine/Math.h"
 #include "engine/Ref.h"
+#include "engine/Routine.h"
 
 namespace Tavrin {
 
@@ -80,6 +81,8 @@ protected:
 
 private:
     void FaceToward(engine::Vector3 p);
+    // While asleep: "...", "z...", "zz...", "zzz..." over the boss in turn, so the race is plain to see.
+    engine::Routine WaitSleepAnimation();
     StatusAttackType attack_before_rush_ = StatusAttackType::Melee;
 };
 

@@ -18,13 +18,14 @@ using Tavrin::balance::Report;
 
 namespace {
 
-Report Simulate(int days, const std::string& pattern) {
+Report Simulate(int days, const std::string& pattern, bool real_floors = false) {
     auto game = Tavrin::scene::MakeHomeForSimulation(1, engine::DateTime::FromCivil(2025, 1, 6, 0, 0, 0));
     EXPECT_TRUE(game);
     if (!game) return {};
     Tavrin::balance::SimOptions opt;
     opt.days = days;
     opt.pattern = *PlayPattern::Parse(pattern);
+    opt.real_floors = real_floors;
     return Tavrin::balance::Simulator(*game, opt).Run();
 }
 
@@ -80,6 +81,17 @@ TEST_F(SimulatorRun, PlaysShortSpanAndReadsTheTables) {
     ASSERT_EQ(tougher.per_day.size(), 2u);
     EXPECT_LT(tougher.per_day.back().floor, last.floor);
     fs::remove_all(copy);
+}
+
+// The same player with the floors fought by the game itself: it gets through the first floors too.
+TEST_F(SimulatorRun, FightsFloorsForRealWhenAsked) {
+    const Report real = Simulate(1, "08:00+4", true);
+    ASSERT_EQ(real.per_day.size(), 1u);
+    const auto& d = real.per_day[0];
+    EXPECT_GT(d.runs, 0);
+    EXPECT_GT(d.floors_fought, 1);
+    EXPECT_GT(d.floor, 0);
+    EXPECT_GT(d.gold_earned, 0);  // kills pay as the fight goes
 }
 
 // Days as (floor, grade); a wall is more than two days in a row with neither rising.

@@ -513,7 +513,14 @@ const ActionCase kActions[] = {
      [](Raid& t, BossObject* b) {
          EXPECT_TRUE(b->is_sleep);
          EXPECT_TRUE(b->is_unmoved);
-         t.Seconds(1.5f);
+         ChatBubbleObject* bubble = GameManager::Instance()->com_ChatBubbleObject;
+         EXPECT_TRUE(bubble->gameObject()->activeSelf()) << "it snores";
+         const std::string first = bubble->lb_text->text();
+         t.Seconds(0.4f);
+         EXPECT_NE(bubble->lb_text->text(), first);
+         EXPECT_EQ(bubble->lb_text->text().substr(bubble->lb_text->text().size() - 3), "...");
+         t.Seconds(1.1f);
+         EXPECT_FALSE(bubble->gameObject()->activeSelf()) << "the bubble closes as it wakes";
          EXPECT_FALSE(b->is_sleep);
          EXPECT_TRUE(b->is_unmoved) << "stays where it woke";
          EXPECT_EQ(GameManager::Instance()->LivingBattleHeroes().size(), 0u) << "the wake-up strike";

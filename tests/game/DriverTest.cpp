@@ -111,6 +111,19 @@ TEST_F(HeadlessDriver, BadLinesStopWithTheirLineNumber) {
     }
 }
 
+TEST_F(HeadlessDriver, ASeedThatDoesNotFitIsRefusedNotWrapped) {
+    // "-1" and 2^64 used to become 2^64 - 1 without a word.
+    for (const char* bad : {"-1", "18446744073709551616", "0x10", "1e3", ""}) {
+        Outcome r = Tavrin({"--headless", "--prefs", ":memory:", "--seed", bad, "--frames", "1"});
+        EXPECT_EQ(r.code, 1) << bad;
+        EXPECT_EQ(r.err, std::string("tavrin: --seed \"") + bad +
+                             "\" is not a whole number from 0 to 18446744073709551615\n")
+            << bad;
+    }
+    Outcome r = Tavrin({"--headless", "--prefs", ":memory:", "--seed", "18446744073709551615", "--frames", "1"});
+    EXPECT_EQ(r.code, 0) << r.err;
+}
+
 TEST_F(HeadlessDriver, TryLogsAFailedCommandAndGoesOn) {
     fs::path d = dir / "d.json", log = dir / "log.txt";
     Outcome r = Script("frames 1\ntry press NoSuchControl\ntry tap-hero 99\nframes 1\ndump " + d.string() + "\n",
