@@ -306,6 +306,7 @@ Sample GameIdle(bool hidden) {
     while (std::chrono::duration<double>(Clock::now() - t0).count() < kIdleSeconds) {
         game->Frame();
         ++s.frames;
+        if (!game->FrameDrawn()) continue;  // hidden: the frame ran without reaching the renderer
         const auto& st = engine::Render::LastFrameStats();
         s.drawn += st.drawn ? 1 : 0;
         s.partial += st.partial ? 1 : 0;

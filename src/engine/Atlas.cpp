@@ -61,6 +61,7 @@ struct State {
     std::condition_variable decoded;
     std::vector<std::thread> decoders;
     bool stop = false;
+    bool decodeAfterPresent = false;
 
     void StopDecoder() {
         {
@@ -442,8 +443,16 @@ void DecodeInBackground() {
         });
 }
 
+void DecodeInBackgroundAfterPresent() {
+    S().decodeAfterPresent = true;
+}
+
 int UploadDecoded(int most) {
     auto& s = S();
+    if (s.decodeAfterPresent) {
+        s.decodeAfterPresent = false;
+        DecodeInBackground();
+    }
     if (!Render::NativeRenderer()) return 0;
     std::vector<int> ready;
     {
@@ -483,6 +492,7 @@ void ReleaseTextures() {
 
 void Clear() {
     S().StopDecoder();
+    S().decodeAfterPresent = false;
     ReleaseTextures();
     std::lock_guard lock(S().m);
     for (auto& pg : S().pages)

@@ -39,6 +39,9 @@ int LoadAllPages();
 // Starts decoding every page on a worker thread, in page order; a draw that needs a page first takes it
 // (or waits for the worker's decode in progress). The window starts this while the intro plays.
 void DecodeInBackground();
+// The same, started once the next frame has been presented (UploadDecoded), so that the workers do not
+// compete with the first frame for the processor.
+void DecodeInBackgroundAfterPresent();
 // Makes textures of at most `most` pages the worker has decoded (on the drawing thread); the number made.
 int UploadDecoded(int most);
 // Pages whose pixels are in memory (decoded or uploaded).

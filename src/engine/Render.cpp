@@ -109,7 +109,8 @@ IRect Bounds(const DrawCmd& c, const DrawList& list) {
         x0 = y0 = 1e9f;
         x1 = y1 = -1e9f;
         for (int i = 0; i < c.src.y; ++i) {
-            const SDL_FPoint p = list.vertices[static_cast<size_t>(c.src.x + i)].position;
+            const SDL_FPoint p =
+                list.vertices[static_cast<size_t>(c.src.x) + static_cast<size_t>(i)].position;
             x0 = std::min(x0, p.x), y0 = std::min(y0, p.y), x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
         }
     }
@@ -169,10 +170,14 @@ bool SameFrame(const DrawList& a, const DrawList& b) {
            std::memcmp(a.vertices.data(), b.vertices.data(), a.vertices.size() * sizeof(SDL_Vertex)) == 0;
 }
 
+size_t TileIndex(int tx, int ty, int cols) {
+    return static_cast<size_t>(ty) * static_cast<size_t>(cols) + static_cast<size_t>(tx);
+}
+
 // Each tile's hash covers, in order, every command that may touch it.
 void HashTiles(const DrawList& list, Color clear, int refW, int refH, std::vector<uint64_t>& out) {
     const int cols = (refW + kTile - 1) / kTile, rows = (refH + kTile - 1) / kTile;
-    out.assign(static_cast<size_t>(cols * rows), HashBytes(&clear, sizeof clear));
+    out.assign(static_cast<size_t>(cols) * static_cast<size_t>(rows), HashBytes(&clear, sizeof clear));
     const IRect screen{0, 0, refW, refH};
     for (const DrawCmd& c : list.cmds) {
         const IRect b = Intersect(Bounds(c, list), screen);
@@ -180,7 +185,7 @@ void HashTiles(const DrawList& list, Color clear, int refW, int refH, std::vecto
         const uint64_t h = HashBytes(&c, sizeof c);
         for (int ty = b.y0 / kTile; ty <= (b.y1 - 1) / kTile; ++ty)
             for (int tx = b.x0 / kTile; tx <= (b.x1 - 1) / kTile; ++tx) {
-                uint64_t& t = out[static_cast<size_t>(ty * cols + tx)];
+                uint64_t& t = out[TileIndex(tx, ty, cols)];
                 t = Mix(t, h);
             }
     }
@@ -196,15 +201,13 @@ std::vector<IRect> ChangedRects(const std::vector<uint64_t>& now, const std::vec
     for (int ty = 0; ty < rows; ++ty) {
         nextOpen.clear();
         for (int tx = 0; tx < cols;) {
-            const size_t i = static_cast<size_t>(ty * cols + tx);
+            const size_t i = TileIndex(tx, ty, cols);
             if (now[i] == before[i]) {
                 ++tx;
                 continue;
             }
             int end = tx;
-            while (end < cols &&
-                   now[static_cast<size_t>(ty * cols + end)] != before[static_cast<size_t>(ty * cols + end)])
-                ++end;
+            while (end < cols && now[TileIndex(end, ty, cols)] != before[TileIndex(end, ty, cols)]) ++end;
             const IRect run{tx * kTile, ty * kTile, std::min(refW, end * kTile),
                             std::min(refH, (ty + 1) * kTile)};
             pixels += static_cast<int64_t>(run.x1 - run.x0) * (run.y1 - run.y0);
@@ -558,10 +561,11 @@ void Present() {
         }
         if (plant >= 0) {
             const SDL_Color c = kProbeColors[plant];
-            SDL_SetRenderDrawBlendMode(s.renderer, SDL_BLENDMODE_NONE);
-            SDL_SetRenderDrawColor(s.renderer, c.r, c.g, c.b, 255);
-            SDL_RenderDrawPoint(s.renderer, 0, 0);
+            // Blended at full alpha: the plain colour, drawn the way every filled rectangle is.
             SDL_SetRenderDrawBlendMode(s.renderer, SDL_BLENDMODE_BLEND);
+            SDL_SetRenderDrawColor(s.renderer, c.r, c.g, c.b, 255);
+            const SDL_Rect corner{0, 0, 1, 1};
+            SDL_RenderFillRect(s.renderer, &corner);
         }
         s.presentWhole = false;
         s.damage.clear();

@@ -191,8 +191,10 @@ void CharacterSpriteManager::PreLoadResources() {
     for (int32_t id : arr_preload_id)
         if (taken.insert(id).second) load(res->ReturnCharacterResourceInfoByResID(id), "res_id", id);
     // With a window, decode the atlas pages while the intro plays (the renderer uploads them a page a
-    // frame), so the first battle does not stall on them and the first frame does not wait for them.
-    if (engine::Render::IsInitialised() && !engine::Render::IsHeadless()) engine::Atlas::DecodeInBackground();
+    // frame), so the first battle does not stall on them; the workers start once the first frame is
+    // shown, which waits only for the small page it draws.
+    if (engine::Render::IsInitialised() && !engine::Render::IsHeadless())
+        engine::Atlas::DecodeInBackgroundAfterPresent();
 }
 
 }  // namespace Tavrin

@@ -567,8 +567,8 @@ RAID_AI = [
             below(0.35, "MoveRandomPosition"),
             below(0.35, "Change", [0, "MonGargoyle01"]),
         ]},
-    {   # 7 defence
-        "extra_health": 1.0,
+    {   # 7 defence: four looks a wave, spread over the rim, so each is softer.
+        "extra_health": 1.0, "wave_health": 0.2,
         "about": "Night of the Dead (defence). Waves of skeletons, archers, zombies and ghosts; no "
                  "boss behaviour.",
         "steps": []},
@@ -759,7 +759,7 @@ def gen_boss_table(monster_rows):
             t_atk, t_hp = monster_rows[target][1], monster_rows[target][3]
             # A wave must fall before the next comes five seconds later (heroes walk to the rim
             # first), so a wave monster is a little softer than a floor monster there.
-            ra, rh = t_atk / base_atk * 0.8, t_hp / base_hp * 0.35
+            ra, rh = t_atk / base_atk * 0.8, t_hp / base_hp * design.get("wave_health", 0.35)
         else:
             row = target
             n = len(ids)
