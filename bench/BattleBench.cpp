@@ -32,7 +32,7 @@ struct Fight {
         engine::Log::SetQuiet(true);
         engine::Prefs::SetStore(engine::MakeMemoryPrefStore());
         engine::WallClock::SetNow(engine::DateTime::FromCivil(2024, 5, 1, 9, 0, 0));
-        engine::Prefs::Store().SetString("Data_Player_FrameWork_Zuv", R"({"is_tutorial":true})");
+        engine::Prefs::Store().SetString("Data_Player_FrameWork_Zuv", R"({"is_tutorial":true,"is_battle_tutorial":true})");
         game = Tavrin::scene::MakeHeadlessGame();
         game->Start();
         engine::Random::InitState(7);

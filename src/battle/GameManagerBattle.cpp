@@ -294,7 +294,8 @@ void GameManager::ExitToHome() {
 
 void GameManager::ExitToHomeCallback(bool result) {
     if (!result || !IsBattlePhase()) return;
-    if (is_battle_tutorial) EndBattleTutorial();
+    // Leaving mid-lesson does not count as having learnt it: it runs again next time.
+    if (is_battle_tutorial) CancelBattleTutorial();
     // Nothing more lands or ends once the player has left.
     is_battle_over = true;
     engine::StopRoutine(crt_WaitBattleStatus);
@@ -375,13 +376,6 @@ void GameManager::SetHomeStatus() {
     }
     is_changed = false;
     SortCharactersDirectely();
-}
-
-void GameManager::StartBattleTutorial() {
-    is_battle_tutorial = true;
-}
-void GameManager::EndBattleTutorial() {
-    is_battle_tutorial = false;
 }
 
 }  // namespace Tavrin

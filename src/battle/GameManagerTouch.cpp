@@ -1,13 +1,17 @@
-// The player's hand in a fight: dealing the touch buffs at a battle's start.
+// The player's hand in a fight: dealing the touch buffs at a battle's start, and the battle tutorial
+// that teaches the tap.
 #include <algorithm>
 #include <cmath>
 
 #include "battle/PlayerObject.h"
 #include "battle/UIBattleBuffGage.h"
 #include "engine/Random.h"
+#include "player/PlayerStatusManager.h"
 #include "progression/GameArtifactsStatusManager.h"
 #include "roster/GameManager.h"
+#include "roster/RosterCommon.h"
 #include "tables/ValueData.h"
+#include "ui/BattleTutorialPopup.h"
 
 namespace Tavrin {
 
@@ -40,6 +44,17 @@ std::vector<StatusBuffType> DealTouchBuffs(const std::vector<StatusJob>& jobs, f
 }
 
 void GameManager::DealBattleBuffs() {
+    // A player's first dungeon fight teaches the tap instead: one hero, the attack buff.
+    auto* psm = PlayerStatusManager::Instance();
+    if (e_StatusPhase == StatusPhase::Battle && psm && !psm->Com_PlayerInfo().is_battle_tutorial &&
+        !list_battle_PlayerObject.empty()) {
+        StartBattleTutorial();
+        const auto n = static_cast<int32_t>(list_battle_PlayerObject.size());
+        PlayerObject* hero = list_battle_PlayerObject[static_cast<size_t>(engine::Random::Range(0, n))];
+        if (hero) hero->SetBuff(StatusBuffType::Attack);
+        if (com_battle_tutorialPopup) com_battle_tutorialPopup->SetBuffObject(hero);
+        return;
+    }
     std::vector<StatusJob> jobs;
     for (PlayerObject* h : list_battle_PlayerObject) jobs.push_back(h ? h->e_StatusJob : StatusJob::None);
     auto* art = GameArtifactsStatusManager::Instance();
@@ -48,6 +63,27 @@ void GameManager::DealBattleBuffs() {
     for (size_t i = 0; i < buffs.size(); ++i)
         if (PlayerObject* h = list_battle_PlayerObject[i]; h && buffs[i] != StatusBuffType::None)
             h->SetBuff(buffs[i]);
+}
+
+void GameManager::StartBattleTutorial() {
+    is_battle_tutorial = true;
+    if (com_battle_tutorialPopup) com_battle_tutorialPopup->OpenPopup();
+}
+
+void GameManager::EndBattleTutorial() {
+    if (!is_battle_tutorial) return;
+    is_battle_tutorial = false;
+    if (com_battle_tutorialPopup) com_battle_tutorialPopup->gameObject()->SetActive(false);
+    if (auto* psm = PlayerStatusManager::Instance()) psm->ClearBattleTutorial();
+    if (is_battle_over || !IsBattlePhase()) return;
+    engine::StopRoutine(crt_WaitBattleStatus);
+    crt_WaitBattleStatus = engine::StartRoutine(*this, WaitBattleStatus(0.5f));
+    roster::ReportQuest(StatusQuestType::BattleCount);
+}
+
+void GameManager::CancelBattleTutorial() {
+    is_battle_tutorial = false;
+    if (com_battle_tutorialPopup) com_battle_tutorialPopup->gameObject()->SetActive(false);
 }
 
 }  // namespace Tavrin

@@ -12,6 +12,7 @@
 #include "player/GameResourceManager.h"
 #include "roster/GameManager.h"
 #include "tables/ValueData.h"
+#include "ui/BattleTutorialPopup.h"
 #include "ui/GameUIManager.h"
 #include "widgets/Tween.h"
 
@@ -215,6 +216,9 @@ bool PlayerObject::OnClick() {
                           static_cast<TapBuffKind>(static_cast<int32_t>(e_StatusBuffType)));
     // The battle HUD's gauge counts the player's buff taps.
     if (GameUIManager* ui = GameUIManager::Instance()) ui->AddGageValue();
+    // Any counted tap ends the lesson, on whichever hero.
+    if (gm && gm->is_battle_tutorial && gm->com_battle_tutorialPopup)
+        gm->com_battle_tutorialPopup->EndClickObject();
     return true;
 }
 

@@ -377,6 +377,9 @@ void GameResourceManager::PlayParticle(engine::Transform* target, TapBuffKind bu
         obj->transform()->SetParent(target, false);
         obj->transform()->SetLocalPosition({0, 0, 0});
         obj->transform()->SetLocalScale({10, 10, 10});
+        // A fresh burst each time: an effect that started itself on creation (or was parked mid-play)
+        // would otherwise ignore the call and emit next to nothing.
+        ps->Stop(true);
         ps->Play();
         engine::StartRoutine(*this, EndParticle(slot));
         return;

@@ -248,9 +248,12 @@ public:
     void CreateChestBox();
     ChestObject* CreateChestObject(StatusDropItemType kind, engine::Vector3 local_position, int32_t amount,
                                    int32_t per_object);
-    // Battle-tutorial hooks (the tutorial itself comes with its own feature).
+    // The battle tutorial (GameManagerTouch.cpp): started instead of the deal at a player's first
+    // dungeon fight; ended by the first counted buff tap (the fight starts 0.5 s later, counted once);
+    // cancelled without being marked done when the player leaves mid-lesson.
     void StartBattleTutorial();
     void EndBattleTutorial();
+    void CancelBattleTutorial();
     bool is_battle_over = false;
     engine::Transform* t_parents_damage_text = nullptr;  // editor: the screen layer of floating numbers
     engine::RoutineHandle crt_WaitBattleStatus;

@@ -32,6 +32,7 @@
 #include "scene/WorldParts.h"
 #include "tables/TavrinGameConstants.h"
 #include "ui/BattlePopups.h"
+#include "ui/BattleTutorialPopup.h"
 #include "ui/GameUIManager.h"
 #include "ui/PopupManager.h"
 #include "ui/UIBattleGage.h"
@@ -545,6 +546,78 @@ void BuildBattleGage(GameUIManager* ui) {
     ui->com_UIBattleGage = g;
 }
 
+// The battle tutorial: a see-through blocker under the HUD's top controls (field taps pass, the exit
+// button stays reachable), the lesson's box in the middle of the field, and an arrow that points at the
+// hero carrying the buff.
+void BuildBattleTutorialPopup(Transform* root, GameManager* gm) {
+    Object* o = Obj("BattleTutorialPopup", root, false);
+    AddPanel(o, 45);
+    auto* popup = o->AddComponent<BattleTutorialPopup>();
+    auto* block = Rect(o->transform(), "Block", 360, 760, 720, 1040, {0, 0, 0, 0}, -10);
+    block->gameObject()->AddComponent<widgets::BoxCollider>();
+    block->gameObject()->tag = "FieldPassThrough";
+    popup->obj_block = block->gameObject();
+
+    constexpr float cy = 600;
+    Object* box = ObjAt("TextBox", o->transform(), 360, cy);
+    AddPanel(box, 46);
+    Transform* b = box->transform();
+    Sprite(b, "Back", "UI/Skin/tooltip", 360, cy, 660, 272, true, 0)->color = {0.1f, 0.08f, 0.16f, 0.88f};
+    const Color light{1, 0.96f, 0.86f, 1};
+    popup->lb_text_notify_0 = Text(b, "Notify0", 360, cy - 84, 620, 84, 28, light, true, 1);
+    BindText(popup->lb_text_notify_0, T::BATTLE_TUTORIAL_NOTIFY_0);
+    popup->lb_text_notify_1 = Text(b, "Notify1", 360, cy - 18, 620, 44, 26, {1, 0.86f, 0.3f, 1}, true, 1);
+    popup->lb_text_notify_1->multiLine = false;
+    BindText(popup->lb_text_notify_1, T::BATTLE_TUTORIAL_NOTIFY_1);
+    struct Line {
+        const char* name;
+        const char* icon;
+        T text;
+        widgets::Label** field;
+    };
+    const Line lines[3] = {
+        {"BuffAttack", "UI/Buff/Tavrin_Touchicon_Attack_icon01", T::BATTLE_TUTORIAL_BUFF_ATTACK,
+         &popup->lb_text_buff_attack},
+        {"BuffShield", "UI/Buff/Tavrin_Touchicon_Defence_icon01", T::BATTLE_TUTORIAL_BUFF_SHIELD,
+         &popup->lb_text_buff_shield},
+        {"BuffAttackSpeed", "UI/Buff/Tavrin_Touchicon_AttackSpeed_icon01",
+         T::BATTLE_TUTORIAL_BUFF_ATTACK_SPEED, &popup->lb_text_buff_attack_speed},
+    };
+    for (int i = 0; i < 3; ++i) {
+        const float y = cy + 28 + 36.f * i;
+        Sprite(b, std::string(lines[i].name) + "Icon", lines[i].icon, 110, y, 34, 34, false, 1);
+        auto* lb = Text(b, lines[i].name, 390, y, 520, 36, 22, light, false, 1);
+        lb->multiLine = false;
+        lb->alignment = widgets::Label::Alignment::Left;
+        BindText(lb, lines[i].text);
+        *lines[i].field = lb;
+    }
+
+    // The pointer: an arrow whose tip rests beside the hero's body, tapping toward it.
+    Object* click = Object::Create("ClickPointer", o->transform());
+    Object* hand = Object::Create("Hand", click->transform());
+    Object* arrow = Object::Create("Arrow", hand->transform());
+    auto* s = arrow->AddComponent<widgets::UISprite>();
+    s->SetSpriteName("UI/Icon/Arrow");
+    s->SetSize(72, 72);
+    s->pivot = widgets::Pivot::Left;
+    s->flipX = true;
+    s->depth = 8;
+    s->color = {1, 0.95f, 0.6f, 1};
+    auto* tw = hand->AddComponent<widgets::TweenPosition>();
+    tw->style = widgets::Tweener::Style::PingPong;
+    tw->duration = 0.3f;
+    tw->ease = widgets::Tweener::Ease::EaseInOut;
+    tw->ignoreTimeScale = false;
+    tw->from = {0, 0, 0};
+    tw->to = {14, 0, 0};
+    click->SetActive(false);
+    popup->obj_click = click;
+    popup->maker_local_offset = {16, 32, 0};
+    popup->world_cam_object = DamageTextObject::s_camera.get();
+    gm->com_battle_tutorialPopup = popup;
+}
+
 Transform* FindPopupsRoot(Transform* game) {
     Transform* popups = game ? game->Find("Popups") : nullptr;
     for (Transform* t = GameUIManager::Instance() ? GameUIManager::Instance()->transform() : nullptr;
@@ -626,6 +699,7 @@ void BuildBattle(Transform* game) {
         BuildDungeonPopup(popups, pm, prefabs);
         BuildResultPopup(popups, pm);
         BuildBattleExitPopup(popups, pm);
+        BuildBattleTutorialPopup(popups, gm);
     } else {
         engine::Log::Error("battle: no popups root; the dungeon list and the result are missing");
     }

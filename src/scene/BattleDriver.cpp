@@ -18,6 +18,7 @@
 #include "engine/Input.h"
 #include "roster/GameManager.h"
 #include "scene/Battle.h"
+#include "ui/BattleTutorialPopup.h"
 #include "ui/GameUIManager.h"
 #include "ui/UIBattleGage.h"
 #include "widgets/Label.h"
@@ -273,6 +274,13 @@ void RegisterBattleAutomation() {
             return why.empty() ? why : "chest " + a[0] + " " + why;
         });
     Automation::RegisterDumpSection("chests", [] { return ChestsSection(); });
+    Automation::RegisterDumpSection("battle_tutorial", []() -> J {
+        GameManager* gm = GameManager::Instance();
+        const BattleTutorialPopup* p = gm ? gm->com_battle_tutorialPopup : nullptr;
+        return {{"running", gm && gm->is_battle_tutorial},
+                {"pointer_shown", p && p->PointerShown()},
+                {"shown", p && p->gameObject()->activeInHierarchy()}};
+    });
     Automation::RegisterDumpSection("battle_gage", [] { return BattleGageSection(); });
     Automation::RegisterDumpSection("projectiles", [] { return ProjectilesSection(); });
     Automation::RegisterDumpSection("floating_texts", [] { return FloatingTextsSection(); });

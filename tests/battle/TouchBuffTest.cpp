@@ -5,6 +5,7 @@
 #include "BattleTestSupport.h"
 #include "battle/DamageTextObject.h"
 #include "battle/UIBattleBuffGage.h"
+#include "engine/Particle.h"
 #include "engine/Random.h"
 #include "tables/ValueData.h"
 #include "ui/GameUIManager.h"
@@ -114,6 +115,27 @@ TEST_F(TouchBuff, ThirtyAttackSpeedTapsStopAtTheCapAndAFullGaugeShowsNothing) {
     // The buff shortens the attack interval by its percent.
     const float base = hero->Com_CharacterStatusBase().ReturnStatusValue(StatusType::AttackSpeed);
     EXPECT_FLOAT_EQ(hero->AttackSpeed(), base * 0.5f);
+}
+
+TEST_F(TouchBuff, ACountedTapBurstsInTheBuffsColourAtTheGauge) {
+    struct Case {
+        StatusBuffType kind;
+        const char* pool;
+    };
+    for (const Case c : {Case{StatusBuffType::Shield, "TapParticleGreen"},
+                         Case{StatusBuffType::AttackSpeed, "TapParticleBlue"},
+                         Case{StatusBuffType::Attack, "TapParticleYellow"}}) {
+        hero->SetBuff(c.kind);
+        ASSERT_TRUE(hero->OnClick());
+        Frames(2);
+        ASSERT_NE(hero->m_trBuff, nullptr);
+        std::vector<std::string> playing;
+        for (auto* ps : hero->m_trBuff->gameObject()->GetComponentsInChildren<engine::ParticleSystem>(false))
+            if (ps->isPlaying() && ps->particleCount() >= 5) playing.push_back(ps->gameObject()->name);
+        ASSERT_EQ(playing.size(), 1u);
+        EXPECT_EQ(playing[0].rfind(c.pool, 0), 0u) << playing[0];
+        Seconds(1);
+    }
 }
 
 TEST_F(TouchBuff, AnUntappedBuffIsGoneAfterFiveSecondsAndATapKeepsItAlive) {

@@ -29,7 +29,7 @@ protected:
     int Run(const std::string& script, bool party = true, const std::string& seed = "5") {
         std::ofstream(dir / "script.txt") << script;
         std::ofstream(dir / "record.json")
-            << (party ? R"({"is_tutorial":true,"list_possesion_player_idx":[0,1,2,3,4,5,6,7,8,9,10,11],)"
+            << (party ? R"({"is_tutorial":true,"is_battle_tutorial":true,"list_possesion_player_idx":[0,1,2,3,4,5,6,7,8,9,10,11],)"
                         R"("list_possesion_player_is_special":[false,false,false,false,false,false,false,false,false,false,false,false]})"
                       : R"({"is_tutorial":true})");
         std::string cmd = "cd '" + dir.string() + "' && '" + std::string(TAVRIN_BINARY_DIR) +

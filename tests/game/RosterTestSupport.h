@@ -31,6 +31,8 @@ protected:
     // A record that finished the home tutorial, so the field starts empty (unless a test wants the
     // tutorial).
     virtual bool TutorialDone() const { return true; }
+    // Past the battle tutorial too, so a first dungeon fight starts by itself (unless a test wants it).
+    virtual bool BattleTutorialDone() const { return true; }
 
     void SetUp() override {
         engine::Log::SetQuiet(true);
@@ -38,7 +40,9 @@ protected:
         engine::Prefs::SetStore(engine::MakeMemoryPrefStore());
         engine::WallClock::SetNow(engine::DateTime::FromCivil(2024, 5, 1, 9, 0, 0));
         if (TutorialDone())
-            engine::Prefs::Store().SetString("Data_Player_FrameWork_Zuv", R"({"is_tutorial":true})");
+            engine::Prefs::Store().SetString("Data_Player_FrameWork_Zuv",
+                                             BattleTutorialDone() ? R"({"is_tutorial":true,"is_battle_tutorial":true})"
+                                                                  : R"({"is_tutorial":true})");
         game = Tavrin::scene::MakeHeadlessGame();
         ASSERT_TRUE(game->Start());
         engine::Random::InitState(7);

@@ -135,4 +135,55 @@ TEST_F(TouchScript, TheFirstTapOpensAChestIntoFivePickupsAndTheSecondDoesNothing
     EXPECT_EQ(pickups, 5);
 }
 
+TEST_F(TouchScript, ANewPlayersFirstFightWaitsForOneCountedTapAndNeverTeachesAgain) {
+    std::string script = std::string(kToDungeon) + "dump lesson.json\nscreenshot lesson.png\n";
+    for (int i = 0; i < 12; ++i) script += "tap-unit " + std::to_string(i) + "\n";
+    script +=
+        "dump tapped.json\nwait 0.6\ndump fight.json\n"
+        "press BattleExitButton\npress BattleExitPopup/Window/YesButton\nwait 1\n"
+        "press DungeonButton\nwait 0.5\npress DungeonRow_0/EnterButton\nframes 2\ndump again.json\n";
+    ASSERT_EQ(Run(script, false), 0) << Err();
+    const json lesson = Dump("lesson.json");
+    EXPECT_EQ(lesson["battle_tutorial"]["running"], true);
+    EXPECT_EQ(lesson["battle_tutorial"]["pointer_shown"], true);
+    int buffed = 0;
+    for (auto& h : Heroes(lesson))
+        if (h["buff"]["kind"] != "None") {
+            ++buffed;
+            EXPECT_EQ(h["buff"]["kind"], "Attack");
+        }
+    EXPECT_EQ(buffed, 1);
+    const json tapped = Dump("tapped.json");
+    EXPECT_EQ(tapped["battle_tutorial"]["running"], false);
+    EXPECT_EQ(tapped["battle_tutorial"]["pointer_shown"], false);
+    EXPECT_EQ(tapped["record"]["is_battle_tutorial"], true);
+    const json fight = Dump("fight.json");
+    int counts = 0;
+    for (auto& q : fight["quests_reported"]) counts += q == "BattleCount" ? 1 : 0;
+    EXPECT_EQ(counts, 1);
+    int fighting = 0;
+    for (auto& h : Heroes(fight)) fighting += h["state"] != "PreBattle" ? 1 : 0;
+    EXPECT_GT(fighting, 0);
+    const json again = Dump("again.json");
+    EXPECT_EQ(again["phase"], "Battle");
+    EXPECT_EQ(again["battle_tutorial"]["running"], false);
+}
+
+TEST_F(TouchScript, LeavingMidLessonBringsTheLessonBack) {
+    ASSERT_EQ(
+        Run(std::string(kToDungeon) +
+                "press BattleExitButton\npress BattleExitPopup/Window/YesButton\nwait 1\ndump home.json\n"
+                "press DungeonButton\nwait 0.5\npress DungeonRow_0/EnterButton\nframes 2\ndump again.json\n",
+            false),
+        0)
+        << Err();
+    const json home = Dump("home.json");
+    EXPECT_EQ(home["phase"], "Home");
+    EXPECT_EQ(home["battle_tutorial"]["running"], false);
+    EXPECT_EQ(home["record"]["is_battle_tutorial"], false);
+    const json again = Dump("again.json");
+    EXPECT_EQ(again["battle_tutorial"]["running"], true);
+    EXPECT_EQ(again["battle_tutorial"]["pointer_shown"], true);
+}
+
 }  // namespace
