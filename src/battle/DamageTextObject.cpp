@@ -49,8 +49,8 @@ void DamageTextObject::SetUp(StatusDamageType kind, bool is_critical, const std:
     const engine::Color c = ColourOf(kind, is_critical);
     if (lb_damage) {
         lb_damage->color = c;
-        lb_damage->outline = kind == StatusDamageType::Physical || kind == StatusDamageType::Magical ||
-                             kind == StatusDamageType::Heal;
+        // Every number is outlined: the buff taps' lime, cyan and yellow would vanish on a grass map.
+        lb_damage->outline = true;
         lb_damage->fontSize = is_critical ? 30 : 22;
         lb_damage->SetText(text);
     }

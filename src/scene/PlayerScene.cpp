@@ -183,14 +183,16 @@ engine::Object* BuildTapParticleTemplate(int index, engine::Transform* parent) {
         ps->loop(false);
         ps->duration(0.35f);
         ps->startLifetime(0.45f);
-        ps->startSpeed(1.4f);
-        ps->startSize(0.14f);
+        ps->startSpeed(1.8f);
+        ps->startSize(0.2f);
         ps->emissionRate(20);
         ps->burstCount(10);
         ps->maxParticles(24);
         ps->startColor(look.start);
         ps->endColor(look.end);
         ps->sprite(engine::Resources::LoadSprite(look.sprite));
+        // Over the units and the buff gauges it bursts from.
+        ps->sortingOrder(20);
         return o;
     });
     return tmpl;
