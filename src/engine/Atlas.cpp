@@ -62,6 +62,7 @@ struct State {
     std::vector<std::thread> decoders;
     bool stop = false;
     bool decodeAfterPresent = false;
+    size_t generation = 0;  // changes whenever the sprite set does
 
     void StopDecoder() {
         {
@@ -311,6 +312,7 @@ bool Mount(const std::string& manifestPath) {
     }
     if (bad) Log::Warning("atlas: {} has {} unreadable sprite entries, skipped", manifestPath, bad);
     s.mounted.insert(manifestPath);
+    ++s.generation;
     Log::Info("atlas: mounted {} ({} pages, {} sprites)", manifestPath, pageCount, parsed.size());
     return true;
 }
@@ -341,6 +343,7 @@ const Sprite* AddImage(const std::string& name, const std::string& pngPath) {
     sp.h = surf->h;
     sp.pivotX = surf->w * 0.5f;
     sp.pivotY = static_cast<float>(surf->h);
+    ++s.generation;
     return &s.sprites.try_emplace(name, std::move(sp)).first->second;
 }
 
@@ -352,6 +355,10 @@ const Sprite* Find(const std::string& name) {
 
 void ForEachSprite(const std::function<void(const Sprite&)>& fn) {
     for (auto& [k, v] : S().sprites) fn(v);
+}
+
+size_t Generation() {
+    return S().generation;
 }
 
 size_t SpriteCount() {
@@ -492,6 +499,7 @@ void ReleaseTextures() {
 
 void Clear() {
     S().StopDecoder();
+    ++S().generation;
     S().decodeAfterPresent = false;
     ReleaseTextures();
     std::lock_guard lock(S().m);

@@ -27,6 +27,9 @@ const Sprite* AddImage(const std::string& name, const std::string& pngPath);
 const Sprite* Find(const std::string& name);
 void ForEachSprite(const std::function<void(const Sprite&)>& fn);
 size_t SpriteCount();
+// Changes whenever sprites are added or forgotten: an index of sprite pointers built at one generation
+// is valid while it lasts.
+size_t Generation();
 int PageCount();
 const std::string& PagePath(int page);
 

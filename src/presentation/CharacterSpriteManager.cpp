@@ -141,12 +141,21 @@ const engine::Sprite* CharacterSpriteManager::ReturnArtifact(const std::string& 
 
 SpriteList CharacterSpriteManager::SpritesUnder(const std::string& prefix) {
     engine::Atlas::MountResourceRoots();
+    // Every sprite sorted by name, made again when the sprite set changes: the scene build asks for a
+    // dozen folders, and a pass over ten thousand names for each was a visible part of the start-up.
+    static std::vector<const engine::Sprite*> byName;
+    static size_t indexed = static_cast<size_t>(-1);
+    if (indexed != engine::Atlas::Generation()) {
+        byName.clear();
+        engine::Atlas::ForEachSprite([&](const engine::Sprite& s) { byName.push_back(&s); });
+        std::sort(byName.begin(), byName.end(),
+                  [](const engine::Sprite* a, const engine::Sprite* b) { return a->name < b->name; });
+        indexed = engine::Atlas::Generation();
+    }
+    auto it = std::lower_bound(byName.begin(), byName.end(), prefix,
+                               [](const engine::Sprite* s, const std::string& p) { return s->name < p; });
     SpriteList out;
-    engine::Atlas::ForEachSprite([&](const engine::Sprite& s) {
-        if (s.name.compare(0, prefix.size(), prefix) == 0) out.push_back(&s);
-    });
-    std::sort(out.begin(), out.end(),
-              [](const engine::Sprite* a, const engine::Sprite* b) { return a->name < b->name; });
+    for (; it != byName.end() && (*it)->name.compare(0, prefix.size(), prefix) == 0; ++it) out.push_back(*it);
     return out;
 }
 

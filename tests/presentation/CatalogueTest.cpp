@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,27 @@ protected:
     engine::World world;
     CharacterSpriteManager* cat = nullptr;
 };
+
+// A folder's list is sorted and follows the sprite set: a sprite added later is listed, and after the
+// atlas is forgotten and mounted again the list points at the live sprites, not at the old ones.
+TEST_F(CatalogueTest, FolderListsAreSortedAndFollowTheSpriteSet) {
+    engine::Atlas::Clear();
+    ASSERT_TRUE(engine::Atlas::Mount(kData + "/colors/manifest.json"));
+    const SpriteList before = CharacterSpriteManager::SpritesUnder("Tst/");
+    ASSERT_GE(before.size(), 2u);
+    const std::vector<std::string> names = Names(before);
+    EXPECT_TRUE(std::is_sorted(names.begin(), names.end()));
+    for (const auto* s : before) EXPECT_EQ(s, engine::Atlas::Find(s->name)) << s->name;
+    ASSERT_NE(engine::Atlas::AddImage("Tst/Added", kData + "/colors/colors.png"), nullptr);
+    EXPECT_EQ(CharacterSpriteManager::SpritesUnder("Tst/").size(), before.size() + 1);
+    EXPECT_TRUE(CharacterSpriteManager::SpritesUnder("Tst/Nothing").empty());
+    engine::Atlas::Clear();
+    ASSERT_TRUE(engine::Atlas::Mount(kData + "/colors/manifest.json"));
+    const SpriteList after = CharacterSpriteManager::SpritesUnder("Tst/");
+    EXPECT_EQ(Names(after), names);
+    for (const auto* s : after) EXPECT_EQ(s, engine::Atlas::Find(s->name)) << s->name;
+    engine::Atlas::Clear();
+}
 
 TEST_F(CatalogueTest, SpellingsMayMixFrameByFrame) {
     EXPECT_EQ(Names(cat->ReturnSideWalkSprite("TstMix")),
