@@ -11,19 +11,27 @@ namespace engine {
 
 // ---------------- Transform ----------------
 
+// Quaternion * Vector3 with the same operations in the same order, inlined here: it runs once per
+// ancestor for every world position asked for, many times a battle frame.
+static inline Vector3 Rotate(const Quaternion& q, Vector3 v) {
+    const Vector3 u{q.x, q.y, q.z};
+    const Vector3 t = Vector3::Cross(u, v) * 2.f;
+    return v + t * q.w + Vector3::Cross(u, t);
+}
+
 static Vector3 SafeDiv(Vector3 a, Vector3 s) {
     auto d = [](float x, float y) { return std::fabs(y) < 1e-12f ? 0.f : x / y; };
     return {d(a.x, s.x), d(a.y, s.y), d(a.z, s.z)};
 }
 
 Vector3 Transform::TransformPoint(Vector3 local) const {
-    Vector3 p = localPosition_ + localRotation_ * Vector3::Scale(localScale_, local);
+    Vector3 p = localPosition_ + Rotate(localRotation_, Vector3::Scale(localScale_, local));
     return parent_ ? parent_->TransformPoint(p) : p;
 }
 
 Vector3 Transform::InverseTransformPoint(Vector3 world) const {
     Vector3 p = parent_ ? parent_->InverseTransformPoint(world) : world;
-    return SafeDiv(localRotation_.inverse() * (p - localPosition_), localScale_);
+    return SafeDiv(Rotate(localRotation_.inverse(), p - localPosition_), localScale_);
 }
 
 Vector3 Transform::position() const {
