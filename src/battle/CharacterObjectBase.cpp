@@ -329,6 +329,10 @@ void CharacterObjectBase::StepPhysics() {
     if (IsDead() || e_StatusBattle == StatusBattle::PreBattle) return;
     if (e_StatusJob == StatusJob::Healer) {
         if (!is_heal_action) LookNearTargetWithOutAnim();
+        // A healer walks only to where its ally stood. Once there it stands like every unit, as a
+        // carved obstacle: left a crowd agent, the crowd keeps melee attackers an agent's width away,
+        // out of their reach, and a healer left alone would never be hit.
+        if (e_StatusBattle == StatusBattle::MoveToOther && nav && nav->Arrived()) SetNavMesh(false, true);
         return;
     }
     if (e_StatusBattle == StatusBattle::MoveToOther && nav && nav->agentEnabled()) {

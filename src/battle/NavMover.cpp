@@ -27,6 +27,9 @@ void NavMover::SetDestination(engine::Vector3 p) {
     }
     agent->SetDestination(p);
 }
+bool NavMover::Arrived() const {
+    return agent && agent->enabled() && !agent->pathPending() && !agent->hasPath();
+}
 engine::Vector3 NavMover::velocity() const {
     return agent ? agent->velocity() : engine::Vector3::zero();
 }

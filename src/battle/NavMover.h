@@ -22,6 +22,8 @@ public:
     bool isStopped() const;
     void isStopped(bool v);
     void SetDestination(engine::Vector3 p);
+    // Walking, but with nowhere left to go: at the destination, or the way there cannot be found.
+    bool Arrived() const;
     engine::Vector3 velocity() const;
     void velocity(engine::Vector3 v);
     void Warp(engine::Vector3 p);
