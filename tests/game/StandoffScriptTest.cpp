@@ -25,9 +25,10 @@ protected:
     int Run(const std::string& record, const std::string& script) {
         std::ofstream(dir / "record.json") << record;
         std::ofstream(dir / "script.txt") << script;
-        const std::string cmd = "cd '" + dir.string() + "' && '" + std::string(TAVRIN_BINARY_DIR) +
-                                "/tavrin' --headless --prefs :memory: --record record.json --script script.txt "
-                                ">out.txt 2>err.txt </dev/null";
+        const std::string cmd =
+            "cd '" + dir.string() + "' && '" + std::string(TAVRIN_BINARY_DIR) +
+            "/tavrin' --headless --prefs :memory: --record record.json --script script.txt "
+            ">out.txt 2>err.txt </dev/null";
         const int st = std::system(cmd.c_str());
         return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
     }
@@ -48,13 +49,14 @@ protected:
 // (grade 4) wait where their allies stood. Left as walkers, the crowd kept the melee monsters an
 // agent's width from them, out of reach, and the fight never ended.
 TEST_F(StandoffScript, HealersLeftAloneAreStruckAndTheRunEnds) {
-    ASSERT_EQ(Run(R"({"is_tutorial":true,"is_battle_tutorial":true,)"
-                  R"("list_possesion_player_idx":[5,5,4,4,3,3,3,2,2,2,1,1],)"
-                  R"("list_possesion_player_is_special":[false,false,false,false,false,false,false,false,false,false,false,false]})",
-                  "wait 5\ntap 360 640\nwait 4\ntap 360 640\nwait 1\n"
-                  "press DungeonButton\nwait 0.5\npress DungeonRow_2/EnterButton\nframes 2\n"
-                  "dump entered.json\nwait 400\ndump end.json\n"),
-              0)
+    ASSERT_EQ(
+        Run(R"({"is_tutorial":true,"is_battle_tutorial":true,)"
+            R"("list_possesion_player_idx":[5,5,4,4,3,3,3,2,2,2,1,1],)"
+            R"("list_possesion_player_is_special":[false,false,false,false,false,false,false,false,false,false,false,false]})",
+            "wait 5\ntap 360 640\nwait 4\ntap 360 640\nwait 1\n"
+            "press DungeonButton\nwait 0.5\npress DungeonRow_2/EnterButton\nframes 2\n"
+            "dump entered.json\nwait 400\ndump end.json\n"),
+        0)
         << Err();
     const json e = Dump("entered.json");
     ASSERT_EQ(e["battle"]["stage"], 20);
