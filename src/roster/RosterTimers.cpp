@@ -88,6 +88,7 @@ void UICreatePlayerTimeChecker::CatchUp() {
             } else {
                 // Every whole period since the stored end is a charge; the one ending at it is
                 // counted by the first check, which then starts a fresh period.
+                int32_t counted = 0;
                 for (;;) {
                     remain_time += calculated_added_time;
                     if (now_creatable_count >= max) break;
@@ -97,6 +98,17 @@ void UICreatePlayerTimeChecker::CatchUp() {
                         break;
                     }
                     ++now_creatable_count;
+                    ++counted;
+                }
+                // The stored end moves past the periods just counted (it stays behind now, so the
+                // first check still grants the one ending at it): focus can come back again before
+                // that check, and the same time away must not pay twice.
+                if (counted > 0) {
+                    StoreCharges();
+                    if (PlayerStatusManager* p = Player()) p->SavePlayerStatus();
+                    const double paid = static_cast<double>(counted) * calculated_added_time;
+                    tm->SaveRemainDateTime(eStatusLocalDataKey,
+                                           tm->ReturnDateTime(eStatusLocalDataKey).AddSeconds(paid));
                 }
             }
         }
