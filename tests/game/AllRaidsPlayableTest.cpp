@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "ScriptRunSupport.h"
+
 namespace fs = std::filesystem;
 using nlohmann::json;
 
@@ -70,36 +72,9 @@ const char* kStrongRecord =
     R"("list_player_transcendence_level_info":[99,99,99,99,99,99,99,99,99,99,99,99,99,99,99,99,99,99,99,99,)"
     R"(99,99,99,99,99,99,99,99,99,99,99,99,99,99,99,99,99,99,99,99,99,99,99,99,99,99,99,99,99,99]})";
 
-class AllRaids : public ::testing::TestWithParam<int> {
+class AllRaids : public tavrin_test::ScriptRunT<::testing::TestWithParam<int>> {
 protected:
-    void SetUp() override {
-        dir = fs::temp_directory_path() /
-              ("tavrin_allraids_" + std::to_string(getpid()) + "_" + std::to_string(GetParam()));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
-    int Run(const std::string& script) {
-        std::ofstream(dir / "script.txt") << script;
-        std::ofstream(dir / "record.json") << kStrongRecord;
-        std::string cmd = "cd '" + dir.string() + "' && '" + std::string(TAVRIN_BINARY_DIR) +
-                          "/tavrin' --headless --lang 1 --prefs :memory: --record record.json --seed 11"
-                          " --script script.txt >out.txt 2>err.txt </dev/null";
-        int st = std::system(cmd.c_str());
-        return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-    }
-    json Dump(const std::string& name) {
-        std::ifstream in(dir / name);
-        if (!in) return json();
-        return json::parse(in, nullptr, false);
-    }
-    std::string Err() {
-        std::ifstream in(dir / "err.txt");
-        std::ostringstream ss;
-        ss << in.rdbuf();
-        return ss.str();
-    }
-    fs::path dir;
+    int Run(const std::string& script) { return RunGame(kStrongRecord, script, "--lang 1 --seed 11"); }
 };
 
 TEST_P(AllRaids, IsEnteredFromTheListFoughtAndWonByAStrongParty) {

@@ -9,6 +9,8 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "ScriptRunSupport.h"
+
 namespace fs = std::filesystem;
 using nlohmann::json;
 
@@ -16,45 +18,20 @@ namespace {
 
 const char* kToHome = "wait 5\ntap 360 640\nwait 4\ntap 360 640\nwait 1\n";
 
-class BattleScript : public ::testing::Test {
+class BattleScript : public tavrin_test::ScriptRun {
 protected:
-    void SetUp() override {
-        dir = fs::temp_directory_path() / ("tavrin_battle_" + std::to_string(getpid()) + "_" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
     // A player past the home tutorial with a full party of twelve heroes (or none).
     int Run(const std::string& script, bool party = true, const std::string& seed = "5") {
-        std::ofstream(dir / "script.txt") << script;
-        std::ofstream(dir / "record.json")
-            << (party ? R"({"is_tutorial":true,"is_battle_tutorial":true,"list_possesion_player_idx":[0,1,2,3,4,5,6,7,8,9,10,11],)"
-                        R"("list_possesion_player_is_special":[false,false,false,false,false,false,false,false,false,false,false,false]})"
-                      : R"({"is_tutorial":true})");
-        std::string cmd = "cd '" + dir.string() + "' && '" + std::string(TAVRIN_BINARY_DIR) +
-                          "/tavrin' --headless --prefs :memory: --record record.json --seed " + seed +
-                          " --script script.txt >out.txt 2>err.txt </dev/null";
-        int st = std::system(cmd.c_str());
-        return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-    }
-    json Dump(const std::string& name) {
-        std::ifstream in(dir / name);
-        if (!in) return json();
-        return json::parse(in, nullptr, false);
-    }
-    std::string Err() {
-        std::ifstream in(dir / "err.txt");
-        std::ostringstream ss;
-        ss << in.rdbuf();
-        return ss.str();
+        return RunGame(party ? R"({"is_tutorial":true,"is_battle_tutorial":true,"list_possesion_player_idx":[0,1,2,3,4,5,6,7,8,9,10,11],)"
+                               R"("list_possesion_player_is_special":[false,false,false,false,false,false,false,false,false,false,false,false]})"
+                             : R"({"is_tutorial":true})",
+                       script, "--seed " + seed);
     }
     static bool HasPopup(const json& d, const std::string& name) {
         for (auto& p : d.value("popups", json::array()))
             if (p == name) return true;
         return false;
     }
-    fs::path dir;
 };
 
 TEST_F(BattleScript, TheSecondRowStartsAtTheEleventhFloorAndTheFightRuns) {

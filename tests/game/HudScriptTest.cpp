@@ -9,6 +9,8 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "ScriptRunSupport.h"
+
 namespace fs = std::filesystem;
 using nlohmann::json;
 
@@ -23,37 +25,12 @@ const char* kToHome =
     "wait 1\n"
     "dump home.json\n";
 
-class HudScript : public ::testing::Test {
+class HudScript : public tavrin_test::ScriptRun {
 protected:
-    void SetUp() override {
-        dir = fs::temp_directory_path() / ("tavrin_hud_" + std::to_string(getpid()) + "_" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
-
     // Runs the script in the test folder (dump names are relative to it); the exit code.
+    // A player past the home tutorial, whose blocker would take these taps.
     int Run(const std::string& script, const std::string& lang = "1") {
-        std::ofstream(dir / "script.txt") << script;
-        // A player past the home tutorial, whose blocker would take these taps.
-        std::ofstream(dir / "record.json") << R"({"is_tutorial":true})";
-        std::string cmd = "cd '" + dir.string() + "' && '" + std::string(TAVRIN_BINARY_DIR) +
-                          "/tavrin' --headless --prefs :memory: --record record.json --lang " + lang +
-                          " --script script.txt >out.txt 2>err.txt </dev/null";
-        int st = std::system(cmd.c_str());
-        return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-    }
-    json Dump(const std::string& name) {
-        std::ifstream in(dir / name);
-        if (!in) return json();
-        return json::parse(in, nullptr, false);
-    }
-    std::string Err() {
-        std::ifstream in(dir / "err.txt");
-        std::ostringstream ss;
-        ss << in.rdbuf();
-        return ss.str();
+        return RunGame(R"({"is_tutorial":true})", script, "--lang " + lang);
     }
     static bool HasPopup(const json& d, const std::string& name) {
         if (!d.contains("popups")) return false;
@@ -61,7 +38,6 @@ protected:
             if (p == name) return true;
         return false;
     }
-    fs::path dir;
 };
 
 }  // namespace

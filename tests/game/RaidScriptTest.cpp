@@ -10,6 +10,8 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "ScriptRunSupport.h"
+
 namespace fs = std::filesystem;
 using nlohmann::json;
 
@@ -17,38 +19,14 @@ namespace {
 
 const char* kToHome = "wait 5\ntap 360 640\nwait 4\ntap 360 640\nwait 1\n";
 
-class RaidScript : public ::testing::Test {
+class RaidScript : public tavrin_test::ScriptRun {
 protected:
-    void SetUp() override {
-        dir = fs::temp_directory_path() / ("tavrin_raid_" + std::to_string(getpid()) + "_" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
     int Run(const std::string& script) {
-        std::ofstream(dir / "script.txt") << script;
-        std::ofstream(dir / "record.json")
-            << R"({"is_tutorial":true,"gold":0,"list_possesion_player_idx":[0,1,2,3,4,5,6,7,8,9,10,11],)"
-               R"("list_possesion_player_is_special":[false,false,false,false,false,false,false,false,false,false,false,false]})";
-        std::string cmd = "cd '" + dir.string() + "' && '" + std::string(TAVRIN_BINARY_DIR) +
-                          "/tavrin' --headless --lang 1 --prefs :memory: --record record.json --seed 3"
-                          " --script script.txt >out.txt 2>err.txt </dev/null";
-        int st = std::system(cmd.c_str());
-        return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+        return RunGame(
+            R"({"is_tutorial":true,"gold":0,"list_possesion_player_idx":[0,1,2,3,4,5,6,7,8,9,10,11],)"
+            R"("list_possesion_player_is_special":[false,false,false,false,false,false,false,false,false,false,false,false]})",
+            script, "--lang 1 --seed 3");
     }
-    json Dump(const std::string& name) {
-        std::ifstream in(dir / name);
-        if (!in) return json();
-        return json::parse(in, nullptr, false);
-    }
-    std::string Err() {
-        std::ifstream in(dir / "err.txt");
-        std::ostringstream ss;
-        ss << in.rdbuf();
-        return ss.str();
-    }
-    fs::path dir;
 };
 
 TEST_F(RaidScript, TheSlimeKingsIntroSpeaksTriggersItsSummonsAndTheWonRaidIsPaidAndRecorded) {

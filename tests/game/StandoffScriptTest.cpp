@@ -9,40 +9,16 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "ScriptRunSupport.h"
+
 namespace fs = std::filesystem;
 using nlohmann::json;
 
 namespace {
 
-class StandoffScript : public ::testing::Test {
+class StandoffScript : public tavrin_test::ScriptRun {
 protected:
-    void SetUp() override {
-        dir = fs::temp_directory_path() / ("tavrin_standoff_" + std::to_string(getpid()));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
-    int Run(const std::string& record, const std::string& script) {
-        std::ofstream(dir / "record.json") << record;
-        std::ofstream(dir / "script.txt") << script;
-        const std::string cmd =
-            "cd '" + dir.string() + "' && '" + std::string(TAVRIN_BINARY_DIR) +
-            "/tavrin' --headless --prefs :memory: --record record.json --script script.txt "
-            ">out.txt 2>err.txt </dev/null";
-        const int st = std::system(cmd.c_str());
-        return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-    }
-    json Dump(const std::string& name) {
-        std::ifstream in(dir / name);
-        return in ? json::parse(in, nullptr, false) : json();
-    }
-    std::string Err() {
-        std::ifstream in(dir / "err.txt");
-        std::ostringstream ss;
-        ss << in.rdbuf();
-        return ss.str();
-    }
-    fs::path dir;
+    int Run(const std::string& record, const std::string& script) { return RunGame(record, script); }
 };
 
 // Grades 1 to 5 at level 0 from floor 21: the fighters fall on the fifth floor while both healers

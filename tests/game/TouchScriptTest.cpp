@@ -9,6 +9,8 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "ScriptRunSupport.h"
+
 namespace fs = std::filesystem;
 using nlohmann::json;
 
@@ -18,39 +20,16 @@ const char* kToDungeon =
     "wait 5\ntap 360 640\nwait 4\ntap 360 640\nwait 1\n"
     "press DungeonButton\nwait 0.5\npress DungeonRow_0/EnterButton\nframes 2\n";
 
-class TouchScript : public ::testing::Test {
+class TouchScript : public tavrin_test::ScriptRun {
 protected:
-    void SetUp() override {
-        dir = fs::temp_directory_path() / ("tavrin_touch_" + std::to_string(getpid()) + "_" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
     // A player past both tutorials (or only the home one) with a party of twelve.
     int Run(const std::string& script, bool battle_tutorial_done = true, const std::string& seed = "5") {
-        std::ofstream(dir / "script.txt") << script;
-        std::ofstream(dir / "record.json")
-            << std::string(R"({"is_tutorial":true,"is_battle_tutorial":)") +
-                   (battle_tutorial_done ? "true" : "false") +
-                   R"(,"list_possesion_player_idx":[0,1,2,3,4,5,6,7,8,9,10,11],)"
-                   R"("list_possesion_player_is_special":[false,false,false,false,false,false,false,false,false,false,false,false]})";
-        std::string cmd = "cd '" + dir.string() + "' && '" + std::string(TAVRIN_BINARY_DIR) +
-                          "/tavrin' --headless --prefs :memory: --record record.json --seed " + seed +
-                          " --script script.txt >out.txt 2>err.txt </dev/null";
-        int st = std::system(cmd.c_str());
-        return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-    }
-    json Dump(const std::string& name) {
-        std::ifstream in(dir / name);
-        if (!in) return json();
-        return json::parse(in, nullptr, false);
-    }
-    std::string Err() {
-        std::ifstream in(dir / "err.txt");
-        std::ostringstream ss;
-        ss << in.rdbuf();
-        return ss.str();
+        return RunGame(
+            std::string(R"({"is_tutorial":true,"is_battle_tutorial":)") +
+                (battle_tutorial_done ? "true" : "false") +
+                R"(,"list_possesion_player_idx":[0,1,2,3,4,5,6,7,8,9,10,11],)"
+                R"("list_possesion_player_is_special":[false,false,false,false,false,false,false,false,false,false,false,false]})",
+            script, "--seed " + seed);
     }
     static json Heroes(const json& d) {
         json out = json::array();
@@ -59,7 +38,6 @@ protected:
         return out;
     }
     static double Step(const std::string& kind) { return kind == "AttackSpeed" ? 2 : 5; }
-    fs::path dir;
 };
 
 TEST_F(TouchScript, TappingEveryHeroFillsOnlyTheBuffedOnesAndTheBattleGauge) {
