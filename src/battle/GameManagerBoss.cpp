@@ -3,6 +3,7 @@
 // strike, the final phase) and the raid's clear.
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <string>
 
 #include "audio/SoundManager.h"
@@ -56,6 +57,37 @@ void FlattenY(MonsterObject* m) {
     engine::Vector3 lp = m->transform()->localPosition();
     lp.y = 0;
     m->transform()->SetLocalPosition(lp);
+}
+
+// A summoned monster from the pool: placed where `where` says (asked once the monster exists), given the
+// raid's status row at `rates`, announced by the summon effect and added to the stage's monsters; null
+// when the pool or the status row refuses it.
+MonsterObject* TakeSummon(GameManager& gm, GamePrefabManager& prefabs, const CharacterResourceInfo& info,
+                          int32_t res_id, const std::vector<float>& rates,
+                          const std::function<engine::Vector3()>& where) {
+    MonsterObject* m = prefabs.ReturnMonsterObject(info.res_name, gm.t_parents_battle_player_object);
+    if (!m) return nullptr;
+    m->Created(ZuvFramework::Status_PoolingObjectType::MonsterObject, info.res_name, false);
+    m->transform()->SetPosition(where());
+    m->transform()->SetLocalScale({1000, 1000, 1000});
+    m->e_StatusCharacterType = StatusCharacterType::Monster;
+    m->e_StatusRace = info.e_StatusRace;
+    m->SetPreBattleStatus();
+    if (!m->SetStatus(gm.my_BossDungeonInfo->status_table_id, rates)) {
+        m->PoolingObject();
+        return nullptr;
+    }
+    PlaceUnit(m, info);
+    m->SetNavMesh(true, false);
+    m->CheckAttackType(info.id, info.bullet_id, res_id);
+    FlattenY(m);
+    return m;
+}
+
+void AnnounceSummon(GameManager& gm, MonsterObject* m) {
+    gm.CreateCommonEffectUI(StatusCommonEffectType::Summon, m->transform()->position(), true,
+                            engine::Color::white(), 0);
+    gm.list_MonsterObject.push_back(m);
 }
 }  // namespace
 
@@ -345,36 +377,22 @@ void GameManager::SummonMonster(int32_t amount, int32_t res_id, const std::vecto
                                      ? my_BossObject->transform()->position()
                                      : engine::Vector3{};
     for (int32_t a = 0; a < std::min(amount, kMaxSummonsAtOnce); ++a) {
-        MonsterObject* m = prefabs->ReturnMonsterObject(info->res_name, t_parents_battle_player_object);
+        MonsterObject* m = TakeSummon(*this, *prefabs, *info, res_id, scaled, [&] {
+            engine::Vector3 at = near;
+            if (!points.empty()) {
+                // (n − 1) mod h, kept in range when the list is still empty.
+                const auto h = static_cast<int64_t>(points.size());
+                const int64_t n = static_cast<int64_t>(list_MonsterObject.size());
+                at = points[static_cast<size_t>(((n - 1) % h + h) % h)]->transform()->position();
+            } else {
+                at.x += static_cast<float>(engine::Random::Range(-1, 1));
+                at.z += static_cast<float>(engine::Random::Range(-1, 1));
+            }
+            return at;
+        });
         if (!m) return;
-        m->Created(ZuvFramework::Status_PoolingObjectType::MonsterObject, info->res_name, false);
-        engine::Vector3 at = near;
-        if (!points.empty()) {
-            // (n − 1) mod h, kept in range when the list is still empty.
-            const auto h = static_cast<int64_t>(points.size());
-            const int64_t n = static_cast<int64_t>(list_MonsterObject.size());
-            at = points[static_cast<size_t>(((n - 1) % h + h) % h)]->transform()->position();
-        } else {
-            at.x += static_cast<float>(engine::Random::Range(-1, 1));
-            at.z += static_cast<float>(engine::Random::Range(-1, 1));
-        }
-        m->transform()->SetPosition(at);
-        m->transform()->SetLocalScale({1000, 1000, 1000});
-        m->e_StatusCharacterType = StatusCharacterType::Monster;
-        m->e_StatusRace = info->e_StatusRace;
-        m->SetPreBattleStatus();
-        if (!m->SetStatus(my_BossDungeonInfo->status_table_id, scaled)) {
-            m->PoolingObject();
-            return;
-        }
-        PlaceUnit(m, *info);
-        m->SetNavMesh(true, false);
-        m->CheckAttackType(info->id, info->bullet_id, res_id);
-        FlattenY(m);
         engine::StartRoutine(*m, WaitSummonStart(engine::Handle<MonsterObject>(m), 1.f));
-        CreateCommonEffectUI(StatusCommonEffectType::Summon, m->transform()->position(), true,
-                             engine::Color::white(), 0);
-        list_MonsterObject.push_back(m);
+        AnnounceSummon(*this, m);
     }
 }
 
@@ -393,31 +411,17 @@ void GameManager::SummonMonsterMyPosition(int32_t amount, int32_t res_id, const 
     use.resize(3, 1.f);
     const engine::Vector3 base = place ? place->position() : engine::Vector3{};
     for (int32_t a = 0; a < std::min(amount, kMaxSummonsAtOnce); ++a) {
-        MonsterObject* m = prefabs->ReturnMonsterObject(info->res_name, t_parents_battle_player_object);
+        MonsterObject* m = TakeSummon(*this, *prefabs, *info, res_id, use, [&] {
+            // A point inside the unit circle around the place.
+            float x = 0, z = 0;
+            do {
+                x = engine::Random::Range(-1.f, 1.f);
+                z = engine::Random::Range(-1.f, 1.f);
+            } while (x * x + z * z > 1.f);
+            return engine::Vector3{base.x + x, base.y, base.z + z};
+        });
         if (!m) return;
-        m->Created(ZuvFramework::Status_PoolingObjectType::MonsterObject, info->res_name, false);
-        // A point inside the unit circle around the place.
-        float x = 0, z = 0;
-        do {
-            x = engine::Random::Range(-1.f, 1.f);
-            z = engine::Random::Range(-1.f, 1.f);
-        } while (x * x + z * z > 1.f);
-        m->transform()->SetPosition({base.x + x, base.y, base.z + z});
-        m->transform()->SetLocalScale({1000, 1000, 1000});
-        m->e_StatusCharacterType = StatusCharacterType::Monster;
-        m->e_StatusRace = info->e_StatusRace;
-        m->SetPreBattleStatus();
-        if (!m->SetStatus(my_BossDungeonInfo->status_table_id, use)) {
-            m->PoolingObject();
-            return;
-        }
-        PlaceUnit(m, *info);
-        m->SetNavMesh(true, false);
-        m->CheckAttackType(info->id, info->bullet_id, res_id);
-        FlattenY(m);
-        CreateCommonEffectUI(StatusCommonEffectType::Summon, m->transform()->position(), true,
-                             engine::Color::white(), 0);
-        list_MonsterObject.push_back(m);
+        AnnounceSummon(*this, m);
         m->BattleStart();
     }
 }
