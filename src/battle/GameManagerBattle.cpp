@@ -35,6 +35,17 @@ namespace {
 void Music(ZuvFramework::Sound::StatusBGMKey key) {
     if (SoundManager* s = SoundManager::Instance()) s->PlayBGM(key);
 }
+
+// The look, size and attack of the hero's own resource row, after a boss changed them.
+void RestoreOwnLook(PlayerObject& h, CSVCharacterResourcesTable& resources) {
+    const CharacterResourceInfo* row = resources.ReturnCharacterResourceInfoByResName(h.res_name);
+    if (!row) return;
+    h.SetPositionYScale(row->position_y, row->scale_factor);
+    if (h.com_SpriteAnimation) h.com_SpriteAnimation->ClearAllSprite();
+    if (h.com_Fx_SpriteAnimation) h.com_Fx_SpriteAnimation->ClearAllSprite();
+    h.CheckAttackType(row->id, row->bullet_id, row->res_id);
+    h.SetAnimation(resources.ReturnResNameByResID(row->res_id));
+}
 }  // namespace
 
 // ---- the running result ----
@@ -110,15 +121,7 @@ void GameManager::SetBattleStatus() {
     for (PlayerObject* h : list_battle_PlayerObject) {
         if (!h) continue;
         // A boss turned the heroes into something else: each takes its own look back.
-        if (is_changed && resources)
-            if (const CharacterResourceInfo* row =
-                    resources->ReturnCharacterResourceInfoByResName(h->res_name)) {
-                h->SetPositionYScale(row->position_y, row->scale_factor);
-                if (h->com_SpriteAnimation) h->com_SpriteAnimation->ClearAllSprite();
-                if (h->com_Fx_SpriteAnimation) h->com_Fx_SpriteAnimation->ClearAllSprite();
-                h->CheckAttackType(row->id, row->bullet_id, row->res_id);
-                h->SetAnimation(resources->ReturnResNameByResID(row->res_id));
-            }
+        if (is_changed && resources) RestoreOwnLook(*h, *resources);
         h->gameObject()->SetActive(true);
         h->OnCreated();
         engine::StopAllRoutines(*h);
@@ -343,15 +346,7 @@ void GameManager::SetHomeStatus() {
     for (PlayerObject* h : list_battle_PlayerObject) {
         if (!h) continue;
         // A boss turned the heroes into something else: each takes its own look back.
-        if (is_changed && resources)
-            if (const CharacterResourceInfo* row =
-                    resources->ReturnCharacterResourceInfoByResName(h->res_name)) {
-                h->SetPositionYScale(row->position_y, row->scale_factor);
-                if (h->com_SpriteAnimation) h->com_SpriteAnimation->ClearAllSprite();
-                if (h->com_Fx_SpriteAnimation) h->com_Fx_SpriteAnimation->ClearAllSprite();
-                h->CheckAttackType(row->id, row->bullet_id, row->res_id);
-                h->SetAnimation(resources->ReturnResNameByResID(row->res_id));
-            }
+        if (is_changed && resources) RestoreOwnLook(*h, *resources);
         h->gameObject()->SetActive(true);
         h->OnCreated();
         h->e_StatusBattle = StatusBattle::PreBattle;
