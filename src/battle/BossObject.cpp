@@ -188,6 +188,11 @@ void BossObject::OnAnimChangeToMonster() {
     if (com_SpriteAnimation) com_SpriteAnimation->ClearAllSprite();
     if (com_Fx_SpriteAnimation) com_Fx_SpriteAnimation->ClearAllSprite();
     CheckAttackType(row->id, row->bullet_id, row->res_id);
+    // Changed in the middle of a rush: the rush goes on, and the fight after it is the new look's.
+    if (is_rush_position) {
+        attack_before_rush_ = e_StatusAttackType;
+        e_StatusAttackType = StatusAttackType::Rush;
+    }
     SetAnimation(row->res_name);
     if (com_SpriteAnimation)
         com_SpriteAnimation->Play(StatusDirection::Front, StatusBehaviour::Idle, true, false, false, true);

@@ -623,6 +623,52 @@ TEST_F(Raid, ABossThatFitsTheFieldMovesToThePlainRandomPoint) {
     EXPECT_EQ(p.x, engine::Random::Range(-3.f, 3.f));
 }
 
+// A boss that changes into a melee look while a ranged swing waits for its hit frame: the swing
+// belonged to the old look and is dropped (it used to fire "bullet row -1" and log an error), and
+// the boss fights on with the new look's attack. The same after a change in the middle of a rush.
+TEST_F(Raid, ARangedBossChangedIntoAMeleeLookMidSwingDropsTheSwingAndFightsInMelee) {
+    EnterRaid(kSingleBoss);
+    Fight();
+    BossObject* b = Boss();
+    b->replaced_monster_id = 1084;  // the witch, who fires bullets
+    b->OnAnimChangeToMonster();
+    ASSERT_EQ(b->e_StatusAttackType, StatusAttackType::Range);
+    const bool armed = RunUntil([&] { return b->com_SpriteAnimation->event_frame != -1; }, 900);
+    ASSERT_TRUE(armed) << "the witch never began a swing";
+    b->replaced_monster_id = 2027;  // the gargoyle, a brawler
+    b->OnAnimChangeToMonster();
+    EXPECT_EQ(b->e_StatusAttackType, StatusAttackType::Melee);
+    EXPECT_EQ(b->bullet_id, 0);
+    const float hero_health_before = [&] {
+        float sum = 0;
+        for (PlayerObject* h : GM()->list_battle_PlayerObject) sum += Health(h);
+        return sum;
+    }();
+    Seconds(8);
+    float hero_health_after = 0;
+    for (PlayerObject* h : GM()->list_battle_PlayerObject) hero_health_after += Health(h);
+    EXPECT_TRUE(errors->errors().empty()) << errors->errors().front();
+    EXPECT_LT(hero_health_after, hero_health_before) << "it fights on";
+}
+
+TEST_F(Raid, ABossChangedIntoAMeleeLookDuringARushFightsInMeleeAfterIt) {
+    EnterRaid(kSingleBoss, {Step(Timing::All, Action::Rush)});
+    Fight();
+    BossObject* b = Boss();
+    b->replaced_monster_id = 1084;
+    b->OnAnimChangeToMonster();
+    b->Com_BossAIBase()->ActiveSkill(0);
+    ASSERT_TRUE(b->is_rush_position);
+    b->replaced_monster_id = 2027;
+    b->OnAnimChangeToMonster();
+    EXPECT_EQ(b->e_StatusAttackType, StatusAttackType::Rush) << "the rush goes on";
+    for (int i = 0; i < 120 && b->is_rush_position; ++i) Frames(1);
+    ASSERT_FALSE(b->is_rush_position);
+    EXPECT_EQ(b->e_StatusAttackType, StatusAttackType::Melee);
+    Seconds(6);
+    EXPECT_TRUE(errors->errors().empty()) << errors->errors().front();
+}
+
 TEST_F(Raid, ActionsWithTooFewParametersOrNoPointsDoNothingHarmful) {
     EnterRaid(kSingleBoss, {Step(Timing::AtUserTrigger, Action::Summon, {}),
                             Step(Timing::AtUserTrigger, Action::SetStatus, {99}),
