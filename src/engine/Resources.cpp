@@ -44,17 +44,16 @@ std::string Printable(const std::string& s) {
     return out;
 }
 
-bool InFolder(const fs::path& dir, const std::string& name) {
+bool InFolder(const std::string& dir, const std::string& name) {
     auto& r = R();
     std::lock_guard lock(r.foldersMutex);
-    std::string key = dir.string();
-    auto it = r.folders.find(key);
+    auto it = r.folders.find(dir);
     if (it == r.folders.end()) {
         std::unordered_set<std::string> names;
         std::error_code ec;
         for (fs::directory_iterator d(dir, ec), end; !ec && d != end; d.increment(ec))
             names.insert(d->path().filename().string());
-        it = r.folders.emplace(std::move(key), std::move(names)).first;
+        it = r.folders.emplace(dir, std::move(names)).first;
     }
     return it->second.count(name) != 0;
 }
@@ -110,14 +109,22 @@ std::optional<std::string> Resources::Locate(const std::string& path, const std:
     if (!IsSafePath(path)) return std::nullopt;
     for (const std::string* root : {&R().assetRoot, &R().genRoot}) {
         if (root->empty()) continue;
-        const fs::path full = fs::path(*root) / path;
-        const fs::path dir = full.parent_path();
-        const std::string name = full.filename().string();
+        // Plain strings: a safe path has no "." or ".." segment and no backslash, so the folder is
+        // everything before the last slash.
+        std::string full = *root;
+        if (full.back() != '/') full += '/';
+        full += path;
+        const size_t slash = full.rfind('/');
+        const std::string dir = full.substr(0, slash);
+        std::string name = full.substr(slash + 1);
+        const size_t stem = name.size();
         for (const std::string& ext : exts) {
-            if (!InFolder(dir, name + ext)) continue;
-            fs::path p = dir / (name + ext);
+            name.resize(stem);
+            name += ext;
+            if (!InFolder(dir, name)) continue;
+            std::string file = dir + '/' + name;
             std::error_code ec;
-            if (fs::is_regular_file(p, ec)) return p.string();
+            if (fs::is_regular_file(file, ec)) return file;
         }
     }
     return std::nullopt;
