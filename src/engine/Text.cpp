@@ -77,9 +77,9 @@ struct State {
     Face hanFace = Face::CjkTC;
     int64_t frame = 0;
     std::string empty;
-    size_t residentBytes = 0;          // pixels of every block in memory (surface or texture)
+    size_t residentBytes = 0;  // pixels of every block in memory (surface or texture)
     size_t pixelBudget = kDefaultPixelBudget;
-    size_t releasedBytes = 0;          // released since the heap was last trimmed
+    size_t releasedBytes = 0;  // released since the heap was last trimmed
 };
 
 State& S() {
