@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <future>
 #include <map>
 #include <memory>
 #include <optional>
@@ -47,6 +48,12 @@ struct FontFile {
     bool synthBold = false;
 };
 
+// What fontconfig answers for every face; found on any thread (it touches no other state here).
+struct FoundFonts {
+    bool started = false;
+    std::array<FontFile, kFaces> regular{}, bold{};
+};
+
 // One open face per font file, shared by every size, weight and outline: a face costs megabytes (the
 // CJK collections most), so sizes are switched on the open face instead of opening one per size.
 struct OpenFace {
@@ -61,6 +68,11 @@ struct State {
     State& operator=(const State&) = delete;
     // At exit: cached images first (they may hold pixels), then the open faces.
     ~State() {
+        // A lookup still running at exit finishes first: fontconfig is closed after it.
+        if (finding.valid()) {
+            finding.wait();
+            fcDone = true;
+        }
         cache.clear();
         for (auto& [key, face] : fonts)
             if (face.font) TTF_CloseFont(face.font);
@@ -69,6 +81,7 @@ struct State {
     }
     bool ttfReady = false;
     bool fcDone = false;
+    std::future<FoundFonts> finding;  // FindFontsInBackground's worker, until EnsureFonts takes it
     std::array<FontFile, kFaces> regular{}, bold{};
     std::map<std::pair<std::string, int>, OpenFace> fonts;  // by file and index in the collection
     std::set<std::pair<std::string, int>> unopenable;
@@ -122,6 +135,16 @@ FontFile FindFont(const char* family, bool bold) {
     return out;
 }
 
+FoundFonts FindFonts() {
+    FoundFonts f;
+    f.started = FcInit() != 0;
+    for (int i = 0; i < kFaces; ++i) {
+        f.regular[static_cast<size_t>(i)] = FindFont(kFamilies[i], false);
+        f.bold[static_cast<size_t>(i)] = FindFont(kFamilies[i], true);
+    }
+    return f;
+}
+
 void EnsureFonts() {
     auto& s = S();
     if (!s.ttfReady) {
@@ -130,10 +153,11 @@ void EnsureFonts() {
     }
     if (s.fcDone) return;
     s.fcDone = true;
-    if (!FcInit()) Log::Error("text: fontconfig did not start");
+    FoundFonts found = s.finding.valid() ? s.finding.get() : FindFonts();
+    if (!found.started) Log::Error("text: fontconfig did not start");
+    s.regular = found.regular;
+    s.bold = found.bold;
     for (int i = 0; i < kFaces; ++i) {
-        s.regular[static_cast<size_t>(i)] = FindFont(kFamilies[i], false);
-        s.bold[static_cast<size_t>(i)] = FindFont(kFamilies[i], true);
         if (!s.bold[static_cast<size_t>(i)].found && s.regular[static_cast<size_t>(i)].found) {
             s.bold[static_cast<size_t>(i)] = s.regular[static_cast<size_t>(i)];
             s.bold[static_cast<size_t>(i)].synthBold = true;
@@ -764,6 +788,12 @@ Face FaceOf(char32_t c) {
 
 void SetHanFace(Face f) {
     if (f == Face::CjkKR || f == Face::CjkJP || f == Face::CjkTC) S().hanFace = f;
+}
+
+void FindFontsInBackground() {
+    auto& s = S();
+    if (s.fcDone || s.finding.valid()) return;
+    s.finding = std::async(std::launch::async, FindFonts);
 }
 
 const std::string& FontFile(Face f, bool bold) {

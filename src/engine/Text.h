@@ -18,6 +18,9 @@ enum class Face { Sans, Devanagari, Thai, CjkKR, CjkJP, CjkTC, Count };
 Face FaceOf(char32_t cp);
 // Which CJK face draws Han characters in a line that has neither kana nor Hangul (by language).
 void SetHanFace(Face f);
+// Starts looking the font files up (fontconfig's start and matches, tens of milliseconds) on a worker
+// thread, so the first text laid out finds them ready; harmless to call again.
+void FindFontsInBackground();
 // Font file behind a face ("" when fontconfig has none, the text then falls back).
 const std::string& FontFile(Face f, bool bold = false);
 
