@@ -4,8 +4,9 @@
 // temporary surfaces made on every draw): several times the cost of a plain blended copy. A sprite drawn
 // again at the same size, tint and mirroring is instead drawn from a copy prepared once (scaled by SDL's
 // own nearest sampling, tinted, mirrored) with a plain copy. The copies live within a byte budget, least
-// recently used out first; a copy is prepared only for a draw asked for again within a frame or two, so
-// a sprite whose size or fade changes every frame keeps the generic path and costs nothing here.
+// recently used out first. A copy is kept only for a draw asked for again within a frame or two; any
+// other is drawn from a copy made for it alone and dropped, so that a sprite whose size or fade changes
+// every frame fills nothing, and a frame's pixels never depend on what was drawn before it.
 // Engine-internal.
 #include <SDL.h>
 
