@@ -42,7 +42,8 @@ void BM_SpriteFrame(benchmark::State& state) {
         state.SkipWithError("no hero frames in the atlas");
         return;
     }
-    float scale = look == kScaled || look == kMirroredScaled || look == kAllTogether ? 1.5f : 1.f;
+    const float scale =
+        look == kScaled || look == kMirroredScaled || look == kAllTogether || look == kGrowing ? 1.5f : 1.f;
     int frame = 0;
     engine::Color tint{1, 1, 1, 1};
     if (look == kTinted || look == kAllTogether) tint = {1, 0.55f, 0.55f, 1};
@@ -51,11 +52,12 @@ void BM_SpriteFrame(benchmark::State& state) {
     int64_t pixels = 0;
     const int pass = engine::Render::AddOverlayPass(0, [&](engine::Canvas& c) {
         pixels = 0;
-        // A tween: every sprite a little larger each frame, never the same size twice in a row.
-        if (look == kGrowing) scale = 1.4f + 0.1f * static_cast<float>(++frame % 3) / 3.f;
+        ++frame;
         for (int i = 0; i < 240; ++i) {
             const engine::Sprite* sp = frames[static_cast<size_t>(i) % frames.size()];
-            const float w = static_cast<float>(sp->w) * scale, h = static_cast<float>(sp->h) * scale;
+            float w = static_cast<float>(sp->w) * scale, h = static_cast<float>(sp->h) * scale;
+            // A tween: each sprite a pixel wider every frame (back after five), no two at one size.
+            if (look == kGrowing) w += static_cast<float>(frame % 5 + 5 * (i / 24)) - 20.f;
             c.DrawSprite(sp, {static_cast<float>(i % 12) * 60.f, static_cast<float>(i / 12) * 62.f, w, h},
                          tint, mirrored);
             pixels += static_cast<int64_t>(w) * static_cast<int64_t>(h);

@@ -53,10 +53,10 @@ bool CopyCache::Draw(SDL_Renderer* r, const DrawCmd& c, const SDL_Rect* clip) {
             ++stats_.passed;
             return false;
         }
-        // Only a draw seen again is worth keeping: one whose size or fade changes every frame is drawn
-        // from a copy made for it alone (the same pixels; whatever was drawn before, a frame looks the
-        // same) and fills nothing.
-        keep = seenNow_.contains(key) || seenBefore_.contains(key);
+        // Only a draw seen again in the next frame is worth keeping: one whose size or fade changes
+        // every frame is drawn from a copy made for it alone (the same pixels: whatever was drawn
+        // before, a frame looks the same) and fills nothing.
+        keep = seenBefore_.contains(key);
         if (keep) {
             EvictTo(budget_ - bytes);
             lru_.push_front({key, copy, bytes});
