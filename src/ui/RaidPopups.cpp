@@ -74,7 +74,8 @@ void UIBossRaidPanel::Setup(int32_t i) {
             if (spr2d_map) {
                 // A band across the middle of the raid's ground, as wide as the frame shows: artgen draws
                 // it ready at the frame's size, drawn 1:1, so the list never decodes the whole map's page.
-                const engine::Sprite* band = engine::Resources::LoadSprite("UI/RaidBand/" + raid.map_res_name);
+                const engine::Sprite* band =
+                    engine::Resources::LoadSprite("UI/RaidBand/" + raid.map_res_name);
                 const engine::Sprite* map =
                     band ? nullptr : engine::Resources::LoadSprite("Map/" + raid.map_res_name);
                 spr2d_map->SetPicture(band ? band : map);
