@@ -477,6 +477,7 @@ void DrawFrame(World& world) {
         s.haveLast = true;
     }
     Text::EndFrame();
+    Atlas::EndFrame();
 }
 
 namespace {
