@@ -2,18 +2,22 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
+#include <png.h>
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
 
 #include <algorithm>
 #include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <mutex>
+#include <sstream>
 #include <thread>
 #include <unordered_map>
 #include <unordered_set>
@@ -95,8 +99,60 @@ void EnsureImg() {
     }
 }
 
+[[noreturn]] void PngFailed(png_structp png, png_const_charp) {
+    png_longjmp(png, 1);
+}
+void PngWarned(png_structp, png_const_charp) {}
+
+// The pages artgen writes (8-bit RGBA, not interlaced) read straight into the page format: libpng
+// hands the bytes over as B, G, R, A, which is ARGB8888 in memory, so no second pass converts them;
+// and the compressed stream's own checksum is skipped (each chunk's CRC is still checked). Together
+// these are about a third of a page's decoding. Nullptr for anything else or any error: SDL_image
+// then reads the file and says what is wrong with it.
+SDL_Surface* ReadPlainRgbaPng(const std::string& path) {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return nullptr;
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, PngFailed, PngWarned);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    SDL_Surface* volatile surf = nullptr;
+    png_bytep* volatile rows = nullptr;
+    if (png && info && setjmp(png_jmpbuf(png)) == 0) {
+        png_init_io(png, f);
+        png_set_option(png, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
+        png_read_info(png, info);
+        png_uint_32 w = 0, h = 0;
+        int depth = 0, type = 0, interlace = 0;
+        png_get_IHDR(png, info, &w, &h, &depth, &type, &interlace, nullptr, nullptr);
+        if (depth == 8 && type == PNG_COLOR_TYPE_RGB_ALPHA && interlace == PNG_INTERLACE_NONE && w > 0 &&
+            h > 0 && w <= 16384 && h <= 16384) {
+            png_set_bgr(png);
+            png_read_update_info(png, info);
+            surf = SDL_CreateRGBSurfaceWithFormat(0, static_cast<int>(w), static_cast<int>(h), 32,
+                                                  SDL_PIXELFORMAT_ARGB8888);
+            rows = surf ? static_cast<png_bytep*>(std::malloc(sizeof(png_bytep) * h)) : nullptr;
+            if (rows) {
+                for (png_uint_32 y = 0; y < h; ++y)
+                    rows[y] = static_cast<png_bytep>(surf->pixels) + static_cast<ptrdiff_t>(y) * surf->pitch;
+                png_read_image(png, rows);
+                png_read_end(png, nullptr);
+            } else if (surf) {
+                SDL_FreeSurface(surf);
+                surf = nullptr;
+            }
+        }
+    } else if (surf) {  // libpng stopped on an error
+        SDL_FreeSurface(surf);
+        surf = nullptr;
+    }
+    std::free(rows);
+    if (png) png_destroy_read_struct(&png, info ? &info : nullptr, nullptr);
+    std::fclose(f);
+    return surf;
+}
+
 // One pixel format for every page keeps blits and texture uploads on the fast path.
 SDL_Surface* DecodeFile(const std::string& path) {
+    if (SDL_Surface* plain = ReadPlainRgbaPng(path)) return plain;
     SDL_Surface* raw = IMG_Load(path.c_str());
     if (raw && raw->format->format != SDL_PIXELFORMAT_ARGB8888) {
         SDL_Surface* conv = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0);
@@ -232,7 +288,12 @@ bool Mount(const std::string& manifestPath) {
         Log::Warning("atlas: no manifest at {}", manifestPath);
         return false;
     }
-    std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string data;
+    {
+        std::ostringstream whole;
+        whole << in.rdbuf();  // one bulk copy; a character iterator walks 850 KB byte by byte
+        data = std::move(whole).str();
+    }
     float ppu = 100.f;
     std::vector<std::string> pageNames;
     std::vector<ParsedSprite> parsed;
@@ -300,6 +361,7 @@ bool Mount(const std::string& manifestPath) {
             s.pages.push_back(std::move(pg));
         }
     }
+    s.sprites.reserve(s.sprites.size() + parsed.size());
     for (size_t k = 0; k < parsed.size(); ++k) {
         ParsedSprite& p = parsed[k];
         if (p.page < 0 || p.page >= pageCount || p.w <= 0 || p.h <= 0) {

@@ -222,6 +222,17 @@ const TextImage* Canvas::LayoutText(const std::vector<TextRun>& runs, const Text
 
 void Canvas::DrawText(const TextImage* img, float x, float y, float alpha) {
     if (!img || !R() || alpha <= 0.f || img->w <= 0 || img->h <= 0) return;
+    // A block wholly outside the clip (a list row scrolled out of its view) or the frame draws
+    // nothing: it is not rasterised until it can be seen.
+    const Vector2 frame = Render::ReferenceSize();
+    float x0 = 0, y0 = 0, x1 = frame.x, y1 = frame.y;
+    if (hasClip_) {
+        x0 = std::max(x0, static_cast<float>(clipX_));
+        y0 = std::max(y0, static_cast<float>(clipY_));
+        x1 = std::min(x1, static_cast<float>(clipX_ + clipW_));
+        y1 = std::min(y1, static_cast<float>(clipY_ + clipH_));
+    }
+    if (x + img->w <= x0 || x >= x1 || y + img->h <= y0 || y >= y1) return;
     SDL_Texture* tex = Text::Texture(img);
     if (!tex) return;
     DrawCmd cmd;

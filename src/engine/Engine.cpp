@@ -10,6 +10,7 @@
 #include "engine/Random.h"
 #include "engine/Render.h"
 #include "engine/Replay.h"
+#include "engine/Text.h"
 #include "engine/WallClock.h"
 #include "engine/World.h"
 
@@ -64,6 +65,9 @@ Engine::~Engine() {
 }
 
 bool Engine::Start(const PlatformConfig& config) {
+    // The fonts are looked up while the window opens and the scene is built: the first text drawn
+    // (the title's) then does not wait for fontconfig.
+    Text::FindFontsInBackground();
     if (!platform_->Open(config)) return false;
     open_ = true;
     Build();

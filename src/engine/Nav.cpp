@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <optional>
 
 #include "engine/Log.h"
 #include "engine/Physics.h"
@@ -133,6 +134,9 @@ public:
     }
     ~NavWorld() { Release(); }
 
+    // Checks the ground and keeps it; the tiles are made when something first needs the mesh (an agent
+    // or obstacle at a fixed step, a query), so a scene that builds its battlefield up front pays for
+    // it only when a unit walks. The mesh is the same whenever it is made.
     bool Build(const std::vector<Vector2>& ground, const NavMeshBuildSettings& s) {
         Release();
         if (ground.size() < 3) {
@@ -166,6 +170,34 @@ public:
             Log::Error("nav mesh: the ground is too large for cell size {}", cs);
             return false;
         }
+        pending_ = Pending{ground, std::move(tris), minX, minZ, tw, th};
+        return true;
+    }
+
+    // Makes the mesh the last Build asked for, if it is not made yet; false without a mesh.
+    bool Ready() {
+        if (!pending_) return crowd_ != nullptr;
+        const Pending wanted = std::move(*pending_);
+        pending_.reset();
+        return Make(wanted);
+    }
+
+private:
+    struct Pending {
+        std::vector<Vector2> ground;
+        std::vector<int> tris;
+        float minX, minZ;
+        int tw, th;
+    };
+
+    bool Make(const Pending& wanted) {
+        const std::vector<Vector2>& ground = wanted.ground;
+        const std::vector<int>& tris = wanted.tris;
+        const float cs = settings_.cellSize;
+        const int tc = settings_.tileCells;
+        const float minX = wanted.minX, minZ = wanted.minZ;
+        const float tileW = static_cast<float>(tc) * cs;
+        const int tw = wanted.tw, th = wanted.th;
 
         std::vector<float> verts;
         for (const Vector2& p : ground) verts.insert(verts.end(), {p.x, 0.f, p.y});
@@ -294,7 +326,9 @@ public:
         return true;
     }
 
+public:
     void Release() {
+        pending_.reset();
         crowd_.reset();
         query_.reset();
         tileCache_.reset();
@@ -304,10 +338,8 @@ public:
         removals_.clear();
     }
 
-    bool Built() const { return crowd_ != nullptr; }
-
-    bool UpToDate() const {
-        if (!Built()) return false;
+    bool UpToDate() {
+        if (!Ready()) return false;
         if (!removals_.empty()) return false;
         for (NavMeshObstacle* o : obstacles_)
             if (Wants(o) != (o->ref_ != 0)) return false;
@@ -318,8 +350,8 @@ public:
         return true;
     }
 
-    bool Nearest(Vector3 p, float maxDistance, Vector3& out, dtPolyRef* refOut = nullptr) const {
-        if (!Built()) return false;
+    bool Nearest(Vector3 p, float maxDistance, Vector3& out, dtPolyRef* refOut = nullptr) {
+        if (!Ready()) return false;
         const float c[3] = {p.x, 0.f, p.z};
         const float ext[3] = {std::max(maxDistance, 0.01f), 1.5f, std::max(maxDistance, 0.01f)};
         dtPolyRef ref = 0;
@@ -370,7 +402,9 @@ public:
     // ---- the step ----
 
     void Step(float dt) {
-        if (!Built()) return;
+        // Nothing walks or carves yet: the step would do nothing on a made mesh either.
+        if (pending_ && agents_.empty() && obstacles_.empty()) return;
+        if (!Ready()) return;
         Carve();
         for (NavMeshAgent* a : agents_) Prepare(a);
         crowd_->update(dt, nullptr);
@@ -619,6 +653,7 @@ private:
     std::vector<NavMeshAgent*> agents_;
     std::vector<NavMeshObstacle*> obstacles_;
     std::vector<dtObstacleRef> removals_;
+    std::optional<Pending> pending_;
     bool warnedFull_ = false, warnedAgents_ = false;
 };
 
@@ -643,7 +678,7 @@ void NavMesh::Clear(World& world) {
 
 bool NavMesh::IsBuilt(const World& world) {
     auto* nw = world.FindSubsystem<NavWorld>();
-    return nw && nw->Built();
+    return nw && nw->Ready();
 }
 
 bool NavMesh::UpToDate(const World& world) {

@@ -4,7 +4,10 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <mutex>
 #include <sstream>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "engine/Log.h"
 
@@ -16,6 +19,10 @@ struct ResourceState {
     std::string assetRoot = TAVRIN_DEFAULT_ASSET_DIR;
     std::string genRoot = TAVRIN_DEFAULT_GEN_DIR;
     std::map<std::string, std::string> texts;
+    // The names in each folder looked in, read once: a missing frame or table is then a look-up, not a
+    // file probe per root and extension (the frame lists alone ask for thousands that do not exist).
+    std::mutex foldersMutex;
+    std::unordered_map<std::string, std::unordered_set<std::string>> folders;
 };
 ResourceState& R() {
     static ResourceState r;
@@ -35,6 +42,25 @@ std::string Printable(const std::string& s) {
         }
     }
     return out;
+}
+
+bool InFolder(const std::string& dir, const std::string& name) {
+    auto& r = R();
+    std::lock_guard lock(r.foldersMutex);
+    auto it = r.folders.find(dir);
+    if (it == r.folders.end()) {
+        std::unordered_set<std::string> names;
+        std::error_code ec;
+        for (fs::directory_iterator d(dir, ec), end; !ec && d != end; d.increment(ec))
+            names.insert(d->path().filename().string());
+        it = r.folders.emplace(dir, std::move(names)).first;
+    }
+    return it->second.count(name) != 0;
+}
+
+void ForgetFolders() {
+    std::lock_guard lock(R().foldersMutex);
+    R().folders.clear();
 }
 
 bool CheckPath(const std::string& path) {
@@ -57,6 +83,7 @@ void Resources::SetRoots(std::string assetRoot, std::string genRoot) {
     R().assetRoot = std::move(assetRoot);
     R().genRoot = std::move(genRoot);
     R().texts.clear();
+    ForgetFolders();
 }
 
 const std::string& Resources::AssetRoot() {
@@ -82,10 +109,22 @@ std::optional<std::string> Resources::Locate(const std::string& path, const std:
     if (!IsSafePath(path)) return std::nullopt;
     for (const std::string* root : {&R().assetRoot, &R().genRoot}) {
         if (root->empty()) continue;
+        // Plain strings: a safe path has no "." or ".." segment and no backslash, so the folder is
+        // everything before the last slash.
+        std::string full = *root;
+        if (full.back() != '/') full += '/';
+        full += path;
+        const size_t slash = full.rfind('/');
+        const std::string dir = full.substr(0, slash);
+        std::string name = full.substr(slash + 1);
+        const size_t stem = name.size();
         for (const std::string& ext : exts) {
-            fs::path p = fs::path(*root) / (path + ext);
+            name.resize(stem);
+            name += ext;
+            if (!InFolder(dir, name)) continue;
+            std::string file = dir + '/' + name;
             std::error_code ec;
-            if (fs::is_regular_file(p, ec)) return p.string();
+            if (fs::is_regular_file(file, ec)) return file;
         }
     }
     return std::nullopt;
@@ -114,6 +153,7 @@ std::optional<std::string> Resources::LoadText(const std::string& path) {
 
 void Resources::ClearCache() {
     R().texts.clear();
+    ForgetFolders();
 }
 
 }  // namespace engine

@@ -35,6 +35,8 @@ public:
     // Audio clip; nullptr when missing.
     static const AudioClip* LoadAudio(const std::string& path);
 
+    // Forgets loaded text and the folder listings that answer misses: call it after changing files
+    // under the roots.
     static void ClearCache();
 };
 

@@ -8,8 +8,10 @@
 
 #include <algorithm>
 #include <array>
+#include <future>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <unordered_map>
 
@@ -23,28 +25,14 @@ void DestroyTexture(SDL_Texture* t) {
 }
 }  // namespace
 
-struct engine::TextImage::Impl {
-    std::vector<TextRun> runs;
-    TextStyle style;
-    SDL_Surface* surface = nullptr;
-    SDL_Texture* texture = nullptr;
-    void* owner = nullptr;
-    int64_t lastUsed = 0;
-};
-
-engine::TextImage::~TextImage() {
-    if (!impl) return;
-    // Textures belong to their renderer and are released with it (ReleaseTextures); only plain pixels
-    // can be freed at any time.
-    if (impl->texture && impl->owner == engine::Render::NativeRenderer()) DestroyTexture(impl->texture);
-    if (impl->surface) SDL_FreeSurface(impl->surface);
-    delete impl;
-}
-
 namespace engine::Text {
 namespace {
 
 constexpr int kFaces = static_cast<int>(Face::Count);
+// Text pixels kept beyond those drawn in the current frame. A full screen of captions needs a few
+// megabytes; what lies beyond this is the least recently drawn text of closed popups and other
+// languages, rebuilt if it comes back.
+constexpr size_t kDefaultPixelBudget = size_t{6} << 20;
 const char* const kFamilies[kFaces] = {"Noto Sans",        "Noto Sans Devanagari", "Noto Sans Thai",
                                        "Noto Sans CJK KR", "Noto Sans CJK JP",     "Noto Sans CJK TC"};
 // Where a face's text goes when that face has no font file.
@@ -58,6 +46,12 @@ struct FontFile {
     int index = 0;
     bool found = false;
     bool synthBold = false;
+};
+
+// What fontconfig answers for every face; found on any thread (it touches no other state here).
+struct FoundFonts {
+    bool started = false;
+    std::array<FontFile, kFaces> regular{}, bold{};
 };
 
 // One open face per font file, shared by every size, weight and outline: a face costs megabytes (the
@@ -74,6 +68,11 @@ struct State {
     State& operator=(const State&) = delete;
     // At exit: cached images first (they may hold pixels), then the open faces.
     ~State() {
+        // A lookup still running at exit finishes first: fontconfig is closed after it.
+        if (finding.valid()) {
+            finding.wait();
+            fcDone = true;
+        }
         cache.clear();
         for (auto& [key, face] : fonts)
             if (face.font) TTF_CloseFont(face.font);
@@ -82,6 +81,7 @@ struct State {
     }
     bool ttfReady = false;
     bool fcDone = false;
+    std::future<FoundFonts> finding;  // FindFontsInBackground's worker, until EnsureFonts takes it
     std::array<FontFile, kFaces> regular{}, bold{};
     std::map<std::pair<std::string, int>, OpenFace> fonts;  // by file and index in the collection
     std::set<std::pair<std::string, int>> unopenable;
@@ -90,6 +90,9 @@ struct State {
     Face hanFace = Face::CjkTC;
     int64_t frame = 0;
     std::string empty;
+    size_t residentBytes = 0;  // pixels of every block in memory (surface or texture)
+    size_t pixelBudget = kDefaultPixelBudget;
+    size_t releasedBytes = 0;  // released since the heap was last trimmed
 };
 
 State& S() {
@@ -132,6 +135,16 @@ FontFile FindFont(const char* family, bool bold) {
     return out;
 }
 
+FoundFonts FindFonts() {
+    FoundFonts f;
+    f.started = FcInit() != 0;
+    for (int i = 0; i < kFaces; ++i) {
+        f.regular[static_cast<size_t>(i)] = FindFont(kFamilies[i], false);
+        f.bold[static_cast<size_t>(i)] = FindFont(kFamilies[i], true);
+    }
+    return f;
+}
+
 void EnsureFonts() {
     auto& s = S();
     if (!s.ttfReady) {
@@ -140,10 +153,11 @@ void EnsureFonts() {
     }
     if (s.fcDone) return;
     s.fcDone = true;
-    if (!FcInit()) Log::Error("text: fontconfig did not start");
+    FoundFonts found = s.finding.valid() ? s.finding.get() : FindFonts();
+    if (!found.started) Log::Error("text: fontconfig did not start");
+    s.regular = found.regular;
+    s.bold = found.bold;
     for (int i = 0; i < kFaces; ++i) {
-        s.regular[static_cast<size_t>(i)] = FindFont(kFamilies[i], false);
-        s.bold[static_cast<size_t>(i)] = FindFont(kFamilies[i], true);
         if (!s.bold[static_cast<size_t>(i)].found && s.regular[static_cast<size_t>(i)].found) {
             s.bold[static_cast<size_t>(i)] = s.regular[static_cast<size_t>(i)];
             s.bold[static_cast<size_t>(i)].synthBold = true;
@@ -315,8 +329,10 @@ struct Glyph {
 };
 
 // Final face of each code point: script first, then neutral characters join their neighbours, then
-// characters the face cannot draw move to a face that can.
-void AssignFaces(std::vector<Glyph>& g, int size) {
+// characters the face cannot draw move to a face that can. Coverage is asked of the weight that will
+// draw the text: asking the regular face for bold text would open a second face (megabytes for CJK)
+// that draws nothing.
+void AssignFaces(std::vector<Glyph>& g, int size, bool bold) {
     auto& s = S();
     bool hasKana = false, hasHangul = false;
     for (auto& x : g) {
@@ -359,7 +375,7 @@ void AssignFaces(std::vector<Glyph>& g, int size) {
     for (auto& x : g) {
         if (x.cp == U'\n' || x.cp == U' ') continue;
         Face f = Resolve(x.face);
-        TTF_Font* font = GetFont(f, size, false, 0);
+        TTF_Font* font = GetFont(f, size, bold, 0);
         if (font && TTF_GlyphIsProvided32(font, x.cp)) {
             x.face = f;
             continue;
@@ -368,7 +384,7 @@ void AssignFaces(std::vector<Glyph>& g, int size) {
         for (int i = 0; i < kFaces && !placed; ++i) {
             Face alt = static_cast<Face>(i);
             if (alt == f || !s.regular[static_cast<size_t>(i)].found) continue;
-            TTF_Font* af = GetFont(alt, size, false, 0);
+            TTF_Font* af = GetFont(alt, size, bold, 0);
             if (af && TTF_GlyphIsProvided32(af, x.cp)) {
                 x.face = alt;
                 placed = true;
@@ -553,7 +569,7 @@ Block Build(const std::vector<TextRun>& runs, const TextStyle& st) {
             if (c == U'\t') c = U' ';
             g.push_back({c, static_cast<uint16_t>(r), Face::Sans});
         }
-    AssignFaces(g, std::max(1, st.size));
+    AssignFaces(g, std::max(1, st.size), st.bold);
     TextStyle s2 = st;
     s2.size = std::max(1, st.size);
     Block b;
@@ -653,6 +669,73 @@ std::string KeyOf(const std::vector<TextRun>& runs, const TextStyle& st) {
 }
 
 }  // namespace
+}  // namespace engine::Text
+
+// A block is laid out (measured) whenever a label asks for it, but rasterised only when it is drawn
+// where it can be seen: the rows of a long list outside its scroll view never get pixels.
+struct engine::TextImage::Impl {
+    std::vector<TextRun> runs;
+    TextStyle style;
+    std::optional<Text::Block> laid;  // the layout, kept until the first rasterising
+    SDL_Surface* surface = nullptr;   // pixels not yet turned into a texture
+    SDL_Texture* texture = nullptr;   // the pixels once drawn; the surface is then freed
+    void* owner = nullptr;            // renderer of the texture
+    size_t bytes = 0;                 // of the pixels held (surface or texture)
+    int64_t lastUsed = 0;             // frame laid out or drawn: the entry goes when unused
+    int64_t lastDrawn = -1;           // frame drawn: the pixels go when not drawn
+};
+
+engine::TextImage::~TextImage() {
+    if (!impl) return;
+    // Textures belong to their renderer and are released with it (ReleaseTextures); only plain pixels
+    // can be freed at any time.
+    if (impl->texture && impl->owner == engine::Render::NativeRenderer()) DestroyTexture(impl->texture);
+    if (impl->surface) SDL_FreeSurface(impl->surface);
+    auto& s = engine::Text::S();
+    s.residentBytes -= std::min(s.residentBytes, impl->bytes);
+    delete impl;
+}
+
+namespace engine::Text {
+namespace {
+
+void ReleasePixels(TextImage::Impl& im) {
+    if (im.texture && im.owner == Render::NativeRenderer()) DestroyTexture(im.texture);
+    if (im.surface) SDL_FreeSurface(im.surface);
+    im.texture = nullptr;
+    im.owner = nullptr;
+    im.surface = nullptr;
+    auto& s = S();
+    s.residentBytes -= std::min(s.residentBytes, im.bytes);
+    s.releasedBytes += im.bytes;
+    im.bytes = 0;
+}
+
+// Least recently drawn first, until the pixels not drawn this frame fit the budget. Pixels drawn in
+// this frame stay whatever the budget: the frame's draw list uses them.
+void EnforceBudget() {
+    auto& s = S();
+    if (s.residentBytes <= s.pixelBudget) return;
+    std::vector<TextImage::Impl*> held;
+    for (auto& [key, img] : s.cache)
+        if (img->impl->bytes > 0 && img->impl->lastDrawn < s.frame) held.push_back(img->impl);
+    std::sort(held.begin(), held.end(),
+              [](const TextImage::Impl* a, const TextImage::Impl* b) { return a->lastDrawn < b->lastDrawn; });
+    for (TextImage::Impl* im : held) {
+        if (s.residentBytes <= s.pixelBudget) break;
+        ReleasePixels(*im);
+    }
+}
+
+void TrimHeap() {
+#ifdef __GLIBC__
+    // Released text pixels are many small blocks inside the heap: hand the free pages back.
+    malloc_trim(0);
+#endif
+    S().releasedBytes = 0;
+}
+
+}  // namespace
 
 std::u32string DecodeUtf8(const std::string& s) {
     std::u32string out;
@@ -707,6 +790,12 @@ void SetHanFace(Face f) {
     if (f == Face::CjkKR || f == Face::CjkJP || f == Face::CjkTC) S().hanFace = f;
 }
 
+void FindFontsInBackground() {
+    auto& s = S();
+    if (s.fcDone || s.finding.valid()) return;
+    s.finding = std::async(std::launch::async, FindFonts);
+}
+
 const std::string& FontFile(Face f, bool bold) {
     EnsureFonts();
     const auto& ff = (bold ? S().bold : S().regular)[static_cast<size_t>(f)];
@@ -729,7 +818,7 @@ const TextImage* Layout(const std::vector<TextRun>& runs, const TextStyle& style
     img->w = b.w;
     img->h = b.h;
     img->lines = static_cast<int>(b.lines.size());
-    img->impl->surface = Rasterise(b, runs, style);
+    img->impl->laid = std::move(b);
     return s.cache.emplace(std::move(key), std::move(img)).first->second.get();
 }
 
@@ -740,22 +829,29 @@ Vector2 Measure(const std::vector<TextRun>& runs, const TextStyle& style) {
 
 SDL_Surface* Pixels(const TextImage* img) {
     if (!img || !img->impl) return nullptr;
+    auto& s = S();
     auto* im = img->impl;
-    im->lastUsed = S().frame;
-    if (!im->surface && img->w > 0 && img->h > 0)
-        im->surface = Rasterise(Build(im->runs, im->style), im->runs, im->style);
+    im->lastUsed = im->lastDrawn = s.frame;
+    if (im->surface || im->texture || img->w <= 0 || img->h <= 0) return im->surface;
+    // The layout made for the label is used once; pixels released later are laid out again.
+    im->surface = im->laid ? Rasterise(*im->laid, im->runs, im->style)
+                           : Rasterise(Build(im->runs, im->style), im->runs, im->style);
+    im->laid.reset();
+    if (im->surface) {
+        im->bytes = static_cast<size_t>(im->surface->pitch) * static_cast<size_t>(im->surface->h);
+        s.residentBytes += im->bytes;
+    }
     return im->surface;
 }
 
 SDL_Texture* Texture(const TextImage* img) {
     if (!img || !img->impl) return nullptr;
     auto* im = img->impl;
-    im->lastUsed = S().frame;
+    im->lastUsed = im->lastDrawn = S().frame;
     void* owner = Render::NativeRenderer();
     if (!owner) return nullptr;
     if (im->texture && im->owner == owner) return im->texture;
-    if (im->texture) DestroyTexture(im->texture);
-    im->texture = nullptr;
+    if (im->texture) ReleasePixels(*im);  // made by a renderer since replaced
     SDL_Surface* surf = Pixels(img);
     if (!surf) return nullptr;
     im->texture = SDL_CreateTextureFromSurface(static_cast<SDL_Renderer*>(owner), surf);
@@ -763,6 +859,7 @@ SDL_Texture* Texture(const TextImage* img) {
     im->owner = owner;
     SDL_SetTextureBlendMode(im->texture, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(im->texture, SDL_ScaleModeLinear);
+    // One copy of the pixels: the texture's (the software renderer keeps it as a surface of its own).
     SDL_FreeSurface(im->surface);
     im->surface = nullptr;
     return im->texture;
@@ -770,46 +867,50 @@ SDL_Texture* Texture(const TextImage* img) {
 
 void EndFrame() {
     auto& s = S();
+    EnforceBudget();
     ++s.frame;
     // Pixels of blocks not drawn for ~2 s are released (a closed popup's captions, yesterday's
-    // countdown digits) and rebuilt if drawn again; whole entries go after ~10 s, so that a long
-    // session of ever-new numbers does not grow the cache. Callers lay text out every frame they draw
-    // it and never keep the pointer.
-    constexpr int64_t kPixelIdleFrames = 120, kEntryIdleFrames = 600;
-    if (s.frame % 60 != 0) return;
-    size_t released = 0;
+    // countdown digits) and rebuilt if drawn again; whole entries go after ~10 s unused, so that a
+    // long session of ever-new numbers does not grow the cache. Callers lay text out every frame they
+    // draw it and never keep the pointer.
+    constexpr int64_t kPixelIdleFrames = 120, kFaceIdleFrames = 120, kEntryIdleFrames = 600;
+    // A big release (a closed popup's text gone over the budget) goes back to the system at once.
+    constexpr size_t kTrimBytes = size_t{2} << 20;
+    if (s.frame % 60 != 0) {
+        if (s.releasedBytes >= kTrimBytes) TrimHeap();
+        return;
+    }
     for (auto& [key, img] : s.cache) {
         auto* im = img->impl;
-        if (s.frame - im->lastUsed < kPixelIdleFrames || (!im->texture && !im->surface)) continue;
-        if (im->texture && im->owner == Render::NativeRenderer()) DestroyTexture(im->texture);
-        if (im->surface) SDL_FreeSurface(im->surface);
-        im->texture = nullptr;
-        im->owner = nullptr;
-        im->surface = nullptr;
-        ++released;
+        if (im->bytes > 0 && s.frame - im->lastDrawn >= kPixelIdleFrames) ReleasePixels(*im);
     }
-    released += std::erase_if(s.cache, [&](const auto& entry) {
+    size_t gone = std::erase_if(s.cache, [&](const auto& entry) {
         return s.frame - entry.second->impl->lastUsed >= kEntryIdleFrames;
     });
-    // A face holds megabytes (CJK most): one no new text has needed for a while (another language's
-    // after a switch) is closed, and opened again if its script comes back.
-    released += std::erase_if(s.fonts, [&](auto& entry) {
-        if (s.frame - entry.second.lastUsed < kEntryIdleFrames) return false;
+    // A face holds megabytes (a CJK face about two: SDL_ttf reads it through a stream, so FreeType
+    // copies its subroutines and HarfBuzz its layout tables) and reopens in about a millisecond. One no
+    // text has needed for a couple of seconds (another language's, the language list's scripts after
+    // it closed) is closed, and opened again if its script comes back.
+    gone += std::erase_if(s.fonts, [&](auto& entry) {
+        if (s.frame - entry.second.lastUsed < kFaceIdleFrames) return false;
         TTF_CloseFont(entry.second.font);
         return true;
     });
-#ifdef __GLIBC__
-    // The released pixels are many small blocks inside the heap; hand the free pages back.
-    if (released > 0) malloc_trim(0);
-#endif
+    if (gone > 0 || s.releasedBytes > 0) TrimHeap();
 }
 
 void ReleaseTextures() {
     for (auto& [k, img] : S().cache) {
         auto* im = img->impl;
-        if (im->texture) DestroyTexture(im->texture);
+        if (!im->texture) continue;
+        // The renderer that made the texture frees it; only the pointer and its count go here.
+        if (im->owner == Render::NativeRenderer()) DestroyTexture(im->texture);
         im->texture = nullptr;
         im->owner = nullptr;
+        if (!im->surface) {
+            S().residentBytes -= std::min(S().residentBytes, im->bytes);
+            im->bytes = 0;
+        }
     }
 }
 
@@ -822,8 +923,20 @@ size_t FaceCount() {
 
 size_t ResidentCount() {
     size_t n = 0;
-    for (auto& [k, img] : S().cache) n += (img->impl->texture || img->impl->surface) ? 1 : 0;
+    for (auto& [k, img] : S().cache) n += img->impl->bytes > 0 ? 1 : 0;
     return n;
+}
+
+size_t ResidentBytes() {
+    return S().residentBytes;
+}
+
+bool IsResident(const TextImage* img) {
+    return img && img->impl && img->impl->bytes > 0;
+}
+
+void SetPixelBudget(size_t bytes) {
+    S().pixelBudget = bytes == 0 ? kDefaultPixelBudget : bytes;
 }
 
 }  // namespace engine::Text

@@ -101,3 +101,18 @@ TEST_F(ResourceRoots, TextIsCachedAndLosesItsByteOrderMark) {
     Resources::ClearCache();
     EXPECT_EQ(Resources::LoadText("_Data/Json/T"), "changed");
 }
+
+// Each folder is listed once; what changes under the roots afterwards is seen after ClearCache (or
+// SetRoots), as cached text is.
+TEST_F(ResourceRoots, FolderListingsAnswerMissesUntilTheCacheIsCleared) {
+    EXPECT_EQ(Resources::Locate("_Data/Json/Late", {".json"}), std::nullopt);
+    EXPECT_EQ(Resources::Locate("No/Such/Folder/Late", {".json"}), std::nullopt);
+    Write("gen/_Data/Json/Late.json", "late");
+    Write("assets/Top.png", "at the root");
+    fs::create_directories(base / "assets" / "_Data" / "Json" / "Dir.json");  // a folder is not a file
+    Resources::ClearCache();
+    EXPECT_EQ(Resources::Locate("_Data/Json/Late", {".json"}), (base / "gen/_Data/Json/Late.json").string());
+    EXPECT_EQ(Resources::Locate("Top", {".png"}), (base / "assets/Top.png").string());
+    EXPECT_EQ(Resources::Locate("_Data/Json/Dir", {".json"}), std::nullopt);
+    EXPECT_EQ(Resources::LoadText("_Data/Json/Late"), "late");
+}

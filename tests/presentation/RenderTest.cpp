@@ -259,6 +259,89 @@ TEST_F(RenderTest, WrappingKeepsLinesInsideTheWidth) {
     EXPECT_EQ(engine::Text::Layout({{"one\ntwo\nthree", engine::Color::white()}}, st)->lines, 3);
 }
 
+// Reads the frame's pixels in a rectangle, to compare two draws of the same text.
+std::vector<engine::Color> PixelsIn(int x0, int y0, int w, int h) {
+    std::vector<engine::Color> out;
+    for (int y = y0; y < y0 + h; ++y)
+        for (int x = x0; x < x0 + w; ++x) out.push_back(engine::Render::ReadPixel(x, y));
+    return out;
+}
+
+// Beyond its budget the cache releases the least recently drawn pixels first, never those of the
+// frame just drawn, and a released block comes back pixel for pixel when it is drawn again.
+TEST_F(RenderTest, PixelBudgetReleasesTheLeastRecentlyDrawnAndARedrawMatches) {
+    engine::Canvas& canvas = engine::Render::ScreenCanvas();
+    // Same text and size in three colours: three blocks of the same size.
+    const engine::Color colours[3] = {kRed, kBlue, {0, 1, 0, 1}};
+    auto layout = [&](int i) { return canvas.LayoutText({{"Budget block 한글", colours[i]}}, {}); };
+    const engine::TextImage* blocks[3] = {layout(0), layout(1), layout(2)};
+    for (auto* b : blocks) EXPECT_FALSE(engine::Text::IsResident(b)) << "laid out, not drawn yet";
+    const size_t one = static_cast<size_t>(blocks[0]->w) * static_cast<size_t>(blocks[0]->h) * 4;
+    engine::Text::SetPixelBudget(2 * one + one / 2);  // room for two blocks
+    int drawn = 0;
+    const int pass = engine::Render::AddOverlayPass(0, [&](engine::Canvas& c) {
+        c.DrawText(layout(drawn), 100, 100);
+    });
+    auto frame = [&](int i) {
+        drawn = i;
+        engine::Render::DrawFrame(world);
+    };
+    frame(0);
+    const std::vector<engine::Color> first = PixelsIn(100, 100, blocks[0]->w, blocks[0]->h);
+    frame(1);
+    frame(2);
+    EXPECT_FALSE(engine::Text::IsResident(blocks[0]));  // the least recently drawn
+    EXPECT_TRUE(engine::Text::IsResident(blocks[1]));
+    EXPECT_TRUE(engine::Text::IsResident(blocks[2]));
+    frame(0);
+    EXPECT_TRUE(engine::Text::IsResident(blocks[0]));
+    EXPECT_FALSE(engine::Text::IsResident(blocks[1]));  // now the oldest
+    EXPECT_TRUE(engine::Text::IsResident(blocks[2]));
+    EXPECT_EQ(PixelsIn(100, 100, blocks[0]->w, blocks[0]->h), first);
+    // A frame that needs more than the budget keeps all it draws.
+    engine::Text::SetPixelBudget(1);
+    frame(1);
+    EXPECT_TRUE(engine::Text::IsResident(blocks[1]));
+    EXPECT_FALSE(engine::Text::IsResident(blocks[0]));
+    EXPECT_FALSE(engine::Text::IsResident(blocks[2]));
+    engine::Text::SetPixelBudget(0);
+    engine::Render::RemoveOverlayPass(pass);
+}
+
+// Text drawn wholly outside the clip or the frame gets no pixels; once any of it can be seen it does.
+TEST_F(RenderTest, TextOutsideTheClipIsNotRasterised) {
+    engine::Canvas& canvas = engine::Render::ScreenCanvas();
+    const engine::TextImage* img = canvas.LayoutText({{"Clipped row text", engine::Color::white()}}, {});
+    ASSERT_GT(img->w, 0);
+    canvas.PushClip({100, 100, 300, 200});
+    canvas.DrawText(img, 100, 300);  // just below the clip
+    canvas.DrawText(img, 100 - img->w, 150);  // just left of it
+    EXPECT_FALSE(engine::Text::IsResident(img));
+    canvas.PopClip();
+    canvas.DrawText(img, 720, 10);  // right of the frame
+    canvas.DrawText(img, 10, -img->h);  // above it
+    EXPECT_FALSE(engine::Text::IsResident(img));
+    canvas.PushClip({100, 100, 300, 200});
+    canvas.DrawText(img, 100, 300 - 1);  // its top row shows
+    EXPECT_TRUE(engine::Text::IsResident(img));
+    canvas.PopClip();
+}
+
+// Bold text opens the bold face only: its coverage is asked of the face that draws it.
+TEST_F(RenderTest, BoldTextOpensOnlyTheBoldFace) {
+    for (int i = 0; i < 240; ++i) engine::Text::EndFrame();  // faces idle this long are closed
+    ASSERT_EQ(engine::Text::FaceCount(), 0u);
+    engine::TextStyle bold;
+    bold.bold = true;
+    engine::Text::Layout({{"굵은 글씨", engine::Color::white()}}, bold);
+    EXPECT_EQ(engine::Text::FaceCount(), 1u);
+    engine::Text::Layout({{"보통 글씨", engine::Color::white()}}, {});
+    EXPECT_EQ(engine::Text::FaceCount(), engine::Text::FontFile(engine::Text::Face::CjkKR, true) ==
+                                                     engine::Text::FontFile(engine::Text::Face::CjkKR, false)
+                                                 ? 1u
+                                                 : 2u);
+}
+
 TEST(ParticleSystemTest, OneShotEmitsForItsDurationAndPlaysUntilTheLastParticleDies) {
     engine::Time::Reset();
     engine::World world;

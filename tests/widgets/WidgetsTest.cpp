@@ -5,6 +5,7 @@
 
 #include "engine/Object.h"
 #include "engine/Render.h"
+#include "engine/Text.h"
 #include "engine/Time.h"
 #include "engine/World.h"
 #include "widgets/Button.h"
@@ -282,6 +283,33 @@ TEST_F(UIFixture, ScrollViewMovesAlongItsAxisAndSpringsBackIntoBounds) {
     sv->Press(false);
     for (int i = 0; i < 120; ++i) world.Tick(1 / 60.f);
     EXPECT_NEAR(content->transform()->localPosition().y, 0, 0.5f);
+}
+
+// The rows of a long list are laid out every frame but get pixels only once they scroll into view.
+TEST_F(UIFixture, ListRowsOutsideTheViewAreRasterisedWhenTheyScrollIn) {
+    ASSERT_TRUE(engine::Render::IsInitialised() || engine::Render::Init(nullptr, 720, 1280));
+    Object* view = PanelObj("View", 1);
+    view->transform()->SetPosition(ScreenToUI({360, 640}));
+    auto* panel = view->GetComponent<Panel>();
+    panel->clipping = true;
+    panel->clipSize = {400, 300};  // screen rows 490..790
+    Object* content = Object::Create("Content", view->transform());
+    std::vector<Label*> rows;
+    for (int i = 0; i < 10; ++i) {
+        auto* l = Object::Create("Row" + std::to_string(i), content->transform())->AddComponent<Label>();
+        l->SetSize(400, 100);
+        l->transform()->SetLocalPosition({0, 100.f - 100.f * i, 0});
+        l->SetText("List row " + std::to_string(i) + " of the scroll test");
+        rows.push_back(l);
+    }
+    engine::Canvas& canvas = engine::Render::ScreenCanvas();
+    const size_t before = engine::Text::ResidentCount();
+    ui->DrawAll(canvas);
+    EXPECT_EQ(engine::Text::ResidentCount(), before + 3);  // rows 0..2 show
+    for (Label* l : rows) EXPECT_GT(l->printedSize().x, 0) << "every row is still measured";
+    content->transform()->SetLocalPosition({0, 500, 0});  // rows 5..7 scroll in
+    ui->DrawAll(canvas);
+    EXPECT_EQ(engine::Text::ResidentCount(), before + 6);
 }
 
 TEST_F(UIFixture, DragHandleForwardsPressAndDragToItsScrollView) {

@@ -9,6 +9,7 @@ namespace artgen {
 
 bool writePng(const std::string& path, const Image& img) {
     stbi_write_png_compression_level = 6;
+    stbi_write_force_png_filter = 2;
     return stbi_write_png(path.c_str(), img.w, img.h, 4, img.px.data(), img.w * 4) != 0;
 }
 
