@@ -75,7 +75,7 @@ void BM_FullFieldSortWalkFrame(benchmark::State& state) {
     }
 }
 
-void BM_FullFieldDrawnFrame(benchmark::State& state) {
+void DrawnFrames(benchmark::State& state) {
     Home home(true);
     // Pages are decoded and text laid out on the first draws; the loop times steady frames only.
     for (int i = 0; i < 30; ++i) {
@@ -83,10 +83,27 @@ void BM_FullFieldDrawnFrame(benchmark::State& state) {
         home.game->Redraw();
     }
     if (const char* shot = std::getenv("TAVRIN_BENCH_SCREENSHOT")) engine::Render::SaveScreenshot(shot);
+    const int64_t builds = engine::Render::CopyCacheInfo().builds;
     for (auto _ : state) {
         home.game->Frame();
         home.game->Redraw();
     }
+    const engine::Render::CopyCacheStats cs = engine::Render::CopyCacheInfo();
+    state.counters["cache_KB"] = static_cast<double>(cs.bytes) / 1024.0;
+    state.counters["copies"] = cs.entries;
+    state.counters["copies_made"] = benchmark::Counter(static_cast<double>(cs.builds - builds),
+                                                       benchmark::Counter::kAvgIterations);
+}
+
+void BM_FullFieldDrawnFrame(benchmark::State& state) {
+    DrawnFrames(state);
+}
+
+// The same frame with every scaled, tinted or mirrored copy through SDL's generic path.
+void BM_FullFieldDrawnFrameGenericCopies(benchmark::State& state) {
+    engine::Render::SetCopyCacheBudget(0);
+    DrawnFrames(state);
+    engine::Render::SetCopyCacheBudget(engine::Render::kCopyCacheBudget);
 }
 
 }  // namespace
@@ -94,4 +111,5 @@ void BM_FullFieldDrawnFrame(benchmark::State& state) {
 BENCHMARK(BM_EmptyFieldFrame)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FullFieldSortWalkFrame)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FullFieldDrawnFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FullFieldDrawnFrameGenericCopies)->Unit(benchmark::kMicrosecond);
 BENCHMARK_MAIN();

@@ -391,6 +391,7 @@ void RegisterDriverDumpSections() {
         nlohmann::ordered_json j;
         j["faces"] = engine::Text::FaceCount();
         j["blocks"] = engine::Text::CacheSize();
+        j["pixels_kb"] = engine::Text::ResidentBytes() / 1024;
         return j;
     });
     engine::Automation::RegisterDumpSection("atlas", [] {

@@ -267,12 +267,10 @@ void BossAIBase::ActiveSkill(size_t index) {
         }
         case Action::MoveRandomPosition:
             engine::Log::Debug("Move Random Position");
-            B->StartMoveToward({engine::Random::Range(-3.f, 3.f), B->transform()->position().y,
-                                engine::Random::Range(-5.f, 5.f)});
+            B->StartMoveToward(B->ReturnRandomFieldPoint());
             break;
         case Action::Teleport: {
-            B->StartMoveToward({engine::Random::Range(-3.f, 3.f), B->transform()->position().y,
-                                engine::Random::Range(-5.f, 5.f)});
+            B->StartMoveToward(B->ReturnRandomFieldPoint());
             B->PlayClip("Teleport", [B] { B->OnAnimTeleport(); });
             break;
         }

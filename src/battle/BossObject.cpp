@@ -11,7 +11,10 @@
 #include "battle/PhysicsEvent.h"
 #include "battle/PlayerObject.h"
 #include "engine/Animator.h"
+#include "engine/Camera.h"
 #include "engine/Log.h"
+#include "engine/Random.h"
+#include "engine/SpriteRenderer.h"
 #include "engine/Time.h"
 #include "player/PlayerStatusManager.h"
 #include "roster/GameManager.h"
@@ -185,6 +188,11 @@ void BossObject::OnAnimChangeToMonster() {
     if (com_SpriteAnimation) com_SpriteAnimation->ClearAllSprite();
     if (com_Fx_SpriteAnimation) com_Fx_SpriteAnimation->ClearAllSprite();
     CheckAttackType(row->id, row->bullet_id, row->res_id);
+    // Changed in the middle of a rush: the rush goes on, and the fight after it is the new look's.
+    if (is_rush_position) {
+        attack_before_rush_ = e_StatusAttackType;
+        e_StatusAttackType = StatusAttackType::Rush;
+    }
     SetAnimation(row->res_name);
     if (com_SpriteAnimation)
         com_SpriteAnimation->Play(StatusDirection::Front, StatusBehaviour::Idle, true, false, false, true);
@@ -203,6 +211,61 @@ void BossObject::FaceToward(engine::Vector3 p) {
     const float len = std::sqrt(d.x * d.x + d.z * d.z);
     if (len > 1e-6f) d = {d.x / len, 0, d.z / len};
     e_StatusDirection = ReturnStatusDirectionByMoveDirection(d);
+}
+
+bool BossObject::ReturnBodyExtent(float& min_x, float& max_x, float& min_z, float& max_z) {
+    SpriteAnimation* body = com_SpriteAnimation;
+    engine::SpriteRenderer* r = body ? body->Spren_this() : nullptr;
+    if (!r) return false;
+    const engine::Vector3 sc = r->transform()->lossyScale();
+    const engine::Vector3 off = r->transform()->position() - transform()->position();
+    // The frames it stands and walks in (a swing's lunge is a moment's reach, not the body), either
+    // side of the anchor whichever way the sprite is flipped, up and down as drawn.
+    float side = 0, above = 0, below = 0;
+    bool any = false;
+    for (const std::string& key :
+         {SpriteAnimation::AnimationKey(StatusDirection::Front, StatusBehaviour::Idle),
+          SpriteAnimation::AnimationKey(StatusDirection::Back, StatusBehaviour::Idle),
+          SpriteAnimation::AnimationKey(StatusDirection::Front, StatusBehaviour::Walk),
+          SpriteAnimation::AnimationKey(StatusDirection::Side, StatusBehaviour::Walk),
+          SpriteAnimation::AnimationKey(StatusDirection::Back, StatusBehaviour::Walk)}) {
+        const auto it = body->dic_sprites_data.find(key);
+        if (it == body->dic_sprites_data.end() || !it->second) continue;
+        for (const engine::Sprite* s : *it->second) {
+            if (!s || s->w <= 0 || s->h <= 0) continue;
+            const float ppu = s->ppu > 0 ? s->ppu : 100.f;
+            side = std::max(side, std::max(s->pivotX, s->w - s->pivotX) / ppu * std::fabs(sc.x));
+            above = std::max(above, s->pivotY / ppu * std::fabs(sc.y));
+            below = std::max(below, (s->h - s->pivotY) / ppu * std::fabs(sc.y));
+            any = true;
+        }
+    }
+    if (!any) return false;
+    min_x = off.x - side;
+    max_x = off.x + side;
+    min_z = off.z - below;
+    max_z = off.z + above;
+    return true;
+}
+
+engine::Vector3 BossObject::ReturnRandomFieldPoint() {
+    float lo_x = -3, hi_x = 3, lo_z = -5, hi_z = 5;
+    float min_x = 0, max_x = 0, min_z = 0, max_z = 0;
+    const engine::Camera* cam = engine::Camera::main();
+    if (cam && ReturnBodyExtent(min_x, max_x, min_z, max_z)) {
+        const engine::Vector3 a = cam->ViewportToWorldPoint({0, 0, 0});
+        const engine::Vector3 b = cam->ViewportToWorldPoint({1, 1, 0});
+        lo_x = std::max(lo_x, std::min(a.x, b.x) - min_x);
+        hi_x = std::min(hi_x, std::max(a.x, b.x) - max_x);
+        lo_z = std::max(lo_z, std::min(a.z, b.z) - min_z);
+        hi_z = std::min(hi_z, std::max(a.z, b.z) - max_z);
+        // Wider than the field: the middle, with the draw still taken.
+        if (lo_x > hi_x) lo_x = hi_x = (lo_x + hi_x) / 2;
+        if (lo_z > hi_z) lo_z = hi_z = (lo_z + hi_z) / 2;
+    }
+    const float x = engine::Random::Range(lo_x, hi_x);
+    const float z = engine::Random::Range(lo_z, hi_z);
+    return {x, transform()->position().y, z};
 }
 
 void BossObject::StartMoveToward(engine::Vector3 target) {

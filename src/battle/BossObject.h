@@ -62,6 +62,13 @@ public:
     void OnAnimChangeComplete();
 
     // Actions the behaviour carries out on its boss.
+    // Where a random move or blink goes: x drawn in -3..3 and z in -5..5 (two draws, in that order),
+    // each range narrowed by the body's drawn extent so the whole boss stays on what the field
+    // camera shows. A boss that fits already gets exactly the plain draw.
+    engine::Vector3 ReturnRandomFieldPoint();
+    // The widest standing or walking frame of the body around the unit's feet on the ground plane,
+    // in world units: the least and greatest x and z offsets it covers. False when it has none.
+    bool ReturnBodyExtent(float& min_x, float& max_x, float& min_z, float& max_z);
     void StartMoveToward(engine::Vector3 target);
     void StartRush();
     void SetUnmoved();

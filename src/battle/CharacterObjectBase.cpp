@@ -72,7 +72,17 @@ MonsterObject* CharacterObjectBase::ReturnMonsterObject() {
 
 // ---- set-up ----
 
+void CharacterObjectBase::DropSwing() {
+    if (com_SpriteAnimation) com_SpriteAnimation->ClearAllEvents();
+    if (com_Fx_SpriteAnimation) com_Fx_SpriteAnimation->ClearAllEvents();
+    is_heal_action = false;
+    if (RoundObject* r = my_RoundObject.get(); r && !r->Is_pooled() && r->use_serial == round_serial_)
+        r->PoolingObject();
+    my_RoundObject.Reset();
+}
+
 void CharacterObjectBase::CheckAttackType(int32_t id, int32_t p_bullet_id, int32_t res_id) {
+    DropSwing();
     bullet_id = p_bullet_id;
     char_id = id;
     // A pooled unit keeps the damage kind of its last life otherwise.

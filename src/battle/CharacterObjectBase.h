@@ -108,8 +108,12 @@ public:
     }
 
     // ---- set-up ----
-    // Stores bullet and character ids and chooses the attack kind and the range radius.
+    // Stores bullet and character ids and chooses the attack kind and the range radius. A swing
+    // still waiting for its hit frame is dropped first: it belonged to the look and attack the
+    // unit had (a ranged swing landing after a change into a melee look would fire no bullet).
     void CheckAttackType(int32_t id, int32_t p_bullet_id, int32_t res_id);
+    // Drops the hit and end of a swing in progress, and its area; the attack interval goes on.
+    void DropSwing();
     // Fills the body and effect animators with every frame set of the look.
     void SetAnimation(const std::string& p_res_name);
     // Body sprite height offset and size from the look's resource row.

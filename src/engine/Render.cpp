@@ -9,6 +9,7 @@
 
 #include "engine/Atlas.h"
 #include "engine/Camera.h"
+#include "engine/CopyCache.h"
 #include "engine/DrawList.h"
 #include "engine/Log.h"
 #include "engine/Text.h"
@@ -52,6 +53,9 @@ struct State {
     bool presentDue = true;  // the frame changed since it was last presented
     PartialRedraw partial = PartialRedraw::Auto;
     FrameStats stats;
+    // Software renderer: prepared scaled/tinted/mirrored copies.
+    std::unique_ptr<CopyCache> copies;
+    int64_t copyBudget = kCopyCacheBudget;
     // Presenting: what changed in the frame since the last present, and whether the window's back
     // buffer still holds the last presented picture afterwards (found out on the first presents; then
     // only the changed rectangles are copied into it).
@@ -136,6 +140,7 @@ uint64_t Mix(uint64_t h, uint64_t v) {
 }
 
 void Issue(SDL_Renderer* r, const DrawCmd& c, const DrawList& list, const SDL_Rect* clip) {
+    if (S().copies && S().copies->Draw(r, c, clip)) return;
     SDL_RenderSetClipRect(r, clip);
     if (c.kind == DrawCmd::Fill) {
         SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
@@ -266,6 +271,7 @@ bool Init(void* sdlWindow, int refW, int refH) {
         // its source rectangle, which may shift the sampled pixels by one.
         s.retained = s.target != nullptr;
         s.exactClip = (info.flags & SDL_RENDERER_SOFTWARE) == 0;
+        if (info.flags & SDL_RENDERER_SOFTWARE) s.copies = std::make_unique<CopyCache>(s.copyBudget);
     } else {
         s.surface = SDL_CreateRGBSurfaceWithFormat(0, s.refW, s.refH, 32, SDL_PIXELFORMAT_ARGB8888);
         if (!s.surface) {
@@ -283,6 +289,7 @@ bool Init(void* sdlWindow, int refW, int refH) {
     if (!s.window) {
         s.retained = true;  // the frame surface keeps its pixels
         s.exactClip = false;
+        s.copies = std::make_unique<CopyCache>(s.copyBudget);
     }
     s.haveLast = false;
     s.presentDue = true;
@@ -302,6 +309,7 @@ void Shutdown() {
     auto& s = S();
     Text::ReleaseTextures();
     Atlas::ReleaseTextures();
+    s.copies.reset();
     if (s.target) SDL_DestroyTexture(s.target);
     if (s.renderer) SDL_DestroyRenderer(s.renderer);
     if (s.surface) SDL_FreeSurface(s.surface);
@@ -352,6 +360,7 @@ void Invalidate() {
 
 void TextureDestroyed(void* texture) {
     auto& s = S();
+    if (s.copies) s.copies->Forget(static_cast<SDL_Texture*>(texture));
     if (!s.haveLast) return;
     for (const DrawCmd& c : s.last.cmds)
         if (c.tex == texture) {
@@ -367,6 +376,17 @@ void SetPartialRedraw(PartialRedraw mode) {
 
 const FrameStats& LastFrameStats() {
     return S().stats;
+}
+
+void SetCopyCacheBudget(int64_t bytes) {
+    auto& s = S();
+    s.copyBudget = bytes;
+    if (s.copies) s.copies->SetBudget(bytes);
+    s.haveLast = false;  // the next frame is drawn, by the path now chosen
+}
+
+CopyCacheStats CopyCacheInfo() {
+    return S().copies ? S().copies->Stats() : CopyCacheStats{};
 }
 
 Vector2 WindowToReference(Vector2 p) {
@@ -390,6 +410,7 @@ void Redraw(const DrawList& list, const std::vector<IRect>& rects) {
     auto& s = S();
     SDL_Renderer* r = s.renderer;
     if (s.target) SDL_SetRenderTarget(r, s.target);
+    if (s.copies) s.copies->BeginFrame();
     SDL_RenderSetClipRect(r, nullptr);
     if (rects.empty()) {
         SDL_SetRenderDrawColor(r, To8(s.clear.r), To8(s.clear.g), To8(s.clear.b), 255);

@@ -130,6 +130,20 @@ struct FrameStats {
     int commands = 0;      // draw commands recorded
 };
 const FrameStats& LastFrameStats();
+// Software renderer (headless, or a window without a hardware renderer): scaled, tinted and mirrored
+// sprite copies drawn again at the same size are drawn from prepared copies kept within a byte budget
+// (least recently drawn out first). 0 turns it off: every copy takes SDL's generic path. The hardware
+// renderer never uses it.
+constexpr int64_t kCopyCacheBudget = 4 << 20;
+void SetCopyCacheBudget(int64_t bytes);
+struct CopyCacheStats {
+    int entries = 0;
+    int64_t bytes = 0, budget = 0;
+    int64_t hits = 0, builds = 0, evictions = 0;
+    int64_t passed = 0;  // drawn the generic way: seen for the first time, or too large
+};
+// Zeros without the software renderer.
+CopyCacheStats CopyCacheInfo();
 bool SaveScreenshot(const std::string& pngPath);  // the current frame as PNG (headless and window)
 // Screen-space passes in ascending order; passes of order < 0 draw under the world cameras
 // (backgrounds), the others over them (the widget toolkit). Returns an id for RemoveOverlayPass.

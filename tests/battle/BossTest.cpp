@@ -13,6 +13,8 @@
 #include "battle/MonsterSpawner.h"
 #include "battle/NavMover.h"
 #include "battle/RoundObject.h"
+#include "engine/Camera.h"
+#include "engine/Random.h"
 #include "presentation/CharacterSpriteManager.h"
 #include "roster/RosterCommon.h"
 #include "tables/CSVBossDungeonTable.h"
@@ -547,6 +549,125 @@ INSTANTIATE_TEST_SUITE_P(Boss, Actions, ::testing::ValuesIn(kActions),
                          [](const ::testing::TestParamInfo<ActionCase>& i) {
                              return std::string(i.param.name);
                          });
+
+// A random move or blink keeps the whole boss on what the field camera shows, big looks included,
+// and still takes one draw for x and one for z, so a replay draws the same numbers after it.
+struct FieldPointCase {
+    const char* name;
+    Action action;
+    int32_t look;  // resource id the boss is changed into first
+    bool grown;
+};
+
+class FieldPoints : public Raid, public ::testing::WithParamInterface<FieldPointCase> {};
+
+TEST_P(FieldPoints, KeepTheWholeBossInViewAndDrawTwice) {
+    const FieldPointCase& c = GetParam();
+    EnterRaid(kSingleBoss, {Step(Timing::All, c.action), Step(Timing::All, Action::Grown)});
+    Fight();
+    BossObject* b = Boss();
+    b->replaced_monster_id = c.look;
+    b->OnAnimChangeToMonster();
+    if (c.grown) b->Com_BossAIBase()->ActiveSkill(1);
+    const engine::Camera* cam = engine::Camera::main();
+    ASSERT_NE(cam, nullptr);
+    const engine::Vector3 a = cam->ViewportToWorldPoint({0, 0, 0});
+    const engine::Vector3 c2 = cam->ViewportToWorldPoint({1, 1, 0});
+    const float left = std::min(a.x, c2.x), right = std::max(a.x, c2.x);
+    const float bottom = std::min(a.z, c2.z), top = std::max(a.z, c2.z);
+    float min_x, max_x, min_z, max_z;
+    ASSERT_TRUE(b->ReturnBodyExtent(min_x, max_x, min_z, max_z));
+    float widest = 0;
+    for (int i = 0; i < 200; ++i) {
+        b->Com_BossAIBase()->ActiveSkill(0);
+        const engine::Vector3 p = b->v3_target_pos;
+        ASSERT_GE(p.x + min_x, left - 1e-4f) << i;
+        ASSERT_LE(p.x + max_x, right + 1e-4f) << i;
+        ASSERT_GE(p.z + min_z, bottom - 1e-4f) << i;
+        ASSERT_LE(p.z + max_z, top + 1e-4f) << i;
+        ASSERT_LE(std::fabs(p.x), 3.f) << "never beyond the plain range";
+        ASSERT_LE(std::fabs(p.z), 5.f);
+        widest = std::max(widest, std::fabs(p.x));
+    }
+    EXPECT_GT(widest, std::min(3.f, right - max_x) - 0.2f) << "the range is narrowed, not collapsed";
+
+    engine::Random::InitState(11);
+    b->ReturnRandomFieldPoint();
+    const uint64_t after = engine::Random::NextU64();
+    engine::Random::InitState(11);
+    engine::Random::value();
+    engine::Random::value();
+    EXPECT_EQ(engine::Random::NextU64(), after) << "two draws, as the plain point takes";
+}
+
+const FieldPointCase kFieldPoints[] = {
+    {"SeaSerpentMoves", Action::MoveRandomPosition, 1085, false},
+    {"FrostDragonBlinks", Action::Teleport, 1089, false},
+    {"GrownChaosSlimeMoves", Action::MoveRandomPosition, 1093, true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Boss, FieldPoints, ::testing::ValuesIn(kFieldPoints),
+                         [](const ::testing::TestParamInfo<FieldPointCase>& i) {
+                             return std::string(i.param.name);
+                         });
+
+TEST_F(Raid, ABossThatFitsTheFieldMovesToThePlainRandomPoint) {
+    EnterRaid(kSingleBoss);
+    Fight();
+    BossObject* b = Boss();
+    b->replaced_monster_id = 1084;  // the witch: narrow enough for x in -3..3
+    b->OnAnimChangeToMonster();
+    engine::Random::InitState(5);
+    const engine::Vector3 p = b->ReturnRandomFieldPoint();
+    engine::Random::InitState(5);
+    EXPECT_EQ(p.x, engine::Random::Range(-3.f, 3.f));
+}
+
+// A boss that changes into a melee look while a ranged swing waits for its hit frame: the swing
+// belonged to the old look and is dropped (it used to fire "bullet row -1" and log an error), and
+// the boss fights on with the new look's attack. The same after a change in the middle of a rush.
+TEST_F(Raid, ARangedBossChangedIntoAMeleeLookMidSwingDropsTheSwingAndFightsInMelee) {
+    EnterRaid(kSingleBoss);
+    Fight();
+    BossObject* b = Boss();
+    b->replaced_monster_id = 1084;  // the witch, who fires bullets
+    b->OnAnimChangeToMonster();
+    ASSERT_EQ(b->e_StatusAttackType, StatusAttackType::Range);
+    const bool armed = RunUntil([&] { return b->com_SpriteAnimation->event_frame != -1; }, 900);
+    ASSERT_TRUE(armed) << "the witch never began a swing";
+    b->replaced_monster_id = 2027;  // the gargoyle, a brawler
+    b->OnAnimChangeToMonster();
+    EXPECT_EQ(b->e_StatusAttackType, StatusAttackType::Melee);
+    EXPECT_EQ(b->bullet_id, 0);
+    const float hero_health_before = [&] {
+        float sum = 0;
+        for (PlayerObject* h : GM()->list_battle_PlayerObject) sum += Health(h);
+        return sum;
+    }();
+    Seconds(8);
+    float hero_health_after = 0;
+    for (PlayerObject* h : GM()->list_battle_PlayerObject) hero_health_after += Health(h);
+    EXPECT_TRUE(errors->errors().empty()) << errors->errors().front();
+    EXPECT_LT(hero_health_after, hero_health_before) << "it fights on";
+}
+
+TEST_F(Raid, ABossChangedIntoAMeleeLookDuringARushFightsInMeleeAfterIt) {
+    EnterRaid(kSingleBoss, {Step(Timing::All, Action::Rush)});
+    Fight();
+    BossObject* b = Boss();
+    b->replaced_monster_id = 1084;
+    b->OnAnimChangeToMonster();
+    b->Com_BossAIBase()->ActiveSkill(0);
+    ASSERT_TRUE(b->is_rush_position);
+    b->replaced_monster_id = 2027;
+    b->OnAnimChangeToMonster();
+    EXPECT_EQ(b->e_StatusAttackType, StatusAttackType::Rush) << "the rush goes on";
+    for (int i = 0; i < 120 && b->is_rush_position; ++i) Frames(1);
+    ASSERT_FALSE(b->is_rush_position);
+    EXPECT_EQ(b->e_StatusAttackType, StatusAttackType::Melee);
+    Seconds(6);
+    EXPECT_TRUE(errors->errors().empty()) << errors->errors().front();
+}
 
 TEST_F(Raid, ActionsWithTooFewParametersOrNoPointsDoNothingHarmful) {
     EnterRaid(kSingleBoss, {Step(Timing::AtUserTrigger, Action::Summon, {}),

@@ -51,6 +51,7 @@ TEST_P(TextFaces, EveryPopupDrawnKeepsOneFacePerFontFile) {
     EXPECT_GT(d["text"]["blocks"].get<size_t>(), 10u) << "the popups drew no text";
     EXPECT_GE(d["text"]["faces"].get<size_t>(), 1u);
     EXPECT_LE(d["text"]["faces"].get<size_t>(), kFontFiles);
+    EXPECT_GT(d["text"]["pixels_kb"].get<size_t>(), 0u) << "the last frame drew text: it has pixels";
     fs::remove_all(dir);
 }
 

@@ -259,6 +259,11 @@ TEST_F(RenderTest, WrappingKeepsLinesInsideTheWidth) {
     EXPECT_EQ(engine::Text::Layout({{"one\ntwo\nthree", engine::Color::white()}}, st)->lines, 3);
 }
 
+// Ages the text cache until every block and face left by earlier tests (or runs) is gone.
+void ForgetText() {
+    for (int i = 0; i < 660; ++i) engine::Text::EndFrame();
+}
+
 // Reads the frame's pixels in a rectangle, to compare two draws of the same text.
 std::vector<engine::Color> PixelsIn(int x0, int y0, int w, int h) {
     std::vector<engine::Color> out;
@@ -270,6 +275,7 @@ std::vector<engine::Color> PixelsIn(int x0, int y0, int w, int h) {
 // Beyond its budget the cache releases the least recently drawn pixels first, never those of the
 // frame just drawn, and a released block comes back pixel for pixel when it is drawn again.
 TEST_F(RenderTest, PixelBudgetReleasesTheLeastRecentlyDrawnAndARedrawMatches) {
+    ForgetText();
     engine::Canvas& canvas = engine::Render::ScreenCanvas();
     // Same text and size in three colours: three blocks of the same size.
     const engine::Color colours[3] = {kRed, kBlue, {0, 1, 0, 1}};
@@ -310,6 +316,7 @@ TEST_F(RenderTest, PixelBudgetReleasesTheLeastRecentlyDrawnAndARedrawMatches) {
 
 // Text drawn wholly outside the clip or the frame gets no pixels; once any of it can be seen it does.
 TEST_F(RenderTest, TextOutsideTheClipIsNotRasterised) {
+    ForgetText();
     engine::Canvas& canvas = engine::Render::ScreenCanvas();
     const engine::TextImage* img = canvas.LayoutText({{"Clipped row text", engine::Color::white()}}, {});
     ASSERT_GT(img->w, 0);
@@ -329,7 +336,7 @@ TEST_F(RenderTest, TextOutsideTheClipIsNotRasterised) {
 
 // Bold text opens the bold face only: its coverage is asked of the face that draws it.
 TEST_F(RenderTest, BoldTextOpensOnlyTheBoldFace) {
-    for (int i = 0; i < 240; ++i) engine::Text::EndFrame();  // faces idle this long are closed
+    ForgetText();
     ASSERT_EQ(engine::Text::FaceCount(), 0u);
     engine::TextStyle bold;
     bold.bold = true;

@@ -302,6 +302,7 @@ TEST_F(UIFixture, ListRowsOutsideTheViewAreRasterisedWhenTheyScrollIn) {
         l->SetText("List row " + std::to_string(i) + " of the scroll test");
         rows.push_back(l);
     }
+    for (int i = 0; i < 660; ++i) engine::Text::EndFrame();  // blocks earlier runs left are dropped
     engine::Canvas& canvas = engine::Render::ScreenCanvas();
     const size_t before = engine::Text::ResidentCount();
     ui->DrawAll(canvas);
