@@ -322,7 +322,7 @@ Event Ev(Op op, int64_t count = 0, double value = 0, Vector2 pos = {}) {
 std::string Wrap(const std::string& payload) {
     Writer w;
     w.Bytes().append(kMagic, sizeof kMagic);
-    w.Fixed(kFormatVersion, 4);
+    w.Fixed(1, 4);  // the payload format
     w.Fixed(payload.size(), 8);
     w.Bytes() += payload;
     w.Fixed(Crc32(payload, 0, payload.size()), 4);
