@@ -126,8 +126,7 @@ int FinishRecording(const LaunchOptions& o, const std::string& finalDump) {
 void KeepStoppedRecording(const LaunchOptions& o) {
     if (o.recordInputPath.empty() || !engine::Replay::Recording()) return;
     std::string err;
-    if (!engine::Replay::FinishRecording(std::nullopt, &err))
-        std::cerr << "tavrin: " << err << "\n";
+    if (!engine::Replay::FinishRecording(std::nullopt, &err)) std::cerr << "tavrin: " << err << "\n";
 }
 
 }  // namespace

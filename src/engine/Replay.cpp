@@ -24,8 +24,8 @@ constexpr size_t kTrailerBytes = 4;
 constexpr size_t kBlocksFrom = 8 + 4;  // format 2: magic, format, then blocks (u32 length, body, u32 CRC)
 constexpr size_t kBlockFrame = 4 + 4;
 constexpr uint32_t kBlocksFormat = 2;
-constexpr size_t kBlockBytes = 4096;   // a block is written once it holds this much
-constexpr double kBlockSeconds = 1.0;  // or this much game time
+constexpr size_t kBlockBytes = 4096;              // a block is written once it holds this much
+constexpr double kBlockSeconds = 1.0;             // or this much game time
 constexpr uint64_t kMaxFileBytes = 512ull << 20;  // hours of window play are a few megabytes
 constexpr int64_t kMaxFrames = 1'000'000'000;     // six months of frames at 60 a second
 constexpr size_t kMaxWords = 64;
@@ -346,8 +346,8 @@ std::optional<Tape> DecodePayload(const std::string& bytes, std::string* error) 
         return Refuse(error, "is damaged: it is cut short (" + std::to_string(bytes.size()) + " of " +
                                  std::to_string(length + kHeaderBytes + kTrailerBytes) + " bytes)");
     if (have > length + kTrailerBytes)
-        return Refuse(error,
-                      "is damaged: " + std::to_string(have - length - kTrailerBytes) + " bytes follow its end");
+        return Refuse(
+            error, "is damaged: " + std::to_string(have - length - kTrailerBytes) + " bytes follow its end");
     Reader crc(bytes, kHeaderBytes + length, bytes.size());
     if (static_cast<uint32_t>(crc.Fixed(4, "the checksum")) != Crc32(bytes, kHeaderBytes, length))
         return Refuse(error, "is damaged: its checksum does not match its contents");
@@ -381,7 +381,9 @@ std::optional<Tape> DecodeBlocks(const std::string& bytes, std::string* error) {
             if (block == 1) return Refuse(error, "is damaged: it is cut short inside its start");
             break;
         }
-        if (ended) return Refuse(error, "is damaged: " + std::to_string(bytes.size() - pos) + " bytes follow its end");
+        if (ended)
+            return Refuse(error,
+                          "is damaged: " + std::to_string(bytes.size() - pos) + " bytes follow its end");
         const size_t rest = bytes.size() - pos;
         Reader head(bytes, pos, bytes.size());
         const uint64_t length = head.Fixed(4, "a block");
@@ -397,7 +399,8 @@ std::optional<Tape> DecodeBlocks(const std::string& bytes, std::string* error) {
             if (static_cast<uint32_t>(crc.Fixed(4, "a block")) != Crc32(bytes, pos + 4, length)) {
                 if (pos + kBlockFrame + length != bytes.size())
                     return Refuse(error, "is damaged: its checksum does not match its contents (block " +
-                                             std::to_string(block) + ", at byte " + std::to_string(pos) + ")");
+                                             std::to_string(block) + ", at byte " + std::to_string(pos) +
+                                             ")");
                 torn = true;  // the last block, half written
             }
         }
@@ -418,7 +421,8 @@ std::optional<Tape> DecodeBlocks(const std::string& bytes, std::string* error) {
                 }
             }
         }
-        if (!r.Ok()) return Refuse(error, "is damaged: " + r.Error() + " (block " + std::to_string(block) + ")");
+        if (!r.Ok())
+            return Refuse(error, "is damaged: " + r.Error() + " (block " + std::to_string(block) + ")");
         pos += kBlockFrame + length;
     }
     t.complete = ended;
@@ -541,7 +545,8 @@ std::optional<Tape> Decode(const std::string& bytes, std::string* error) {
     if (!head.Ok()) return Refuse(error, "is damaged: it is cut short inside its header");
     if (version > kFormatVersion)
         return Refuse(error, "was recorded by a newer build (replay format " + std::to_string(version) +
-                                 "; this build reads format " + std::to_string(kFormatVersion) + " and older)");
+                                 "; this build reads format " + std::to_string(kFormatVersion) +
+                                 " and older)");
     if (version == 0) return Refuse(error, "is damaged: its format number is 0");
     if (version == 1) return DecodePayload(bytes, error);
     return DecodeBlocks(bytes, error);

@@ -61,7 +61,7 @@ struct Event {
 struct Tape {
     Start start;
     std::vector<Event> events;  // without the End
-    int64_t frames = 0;         // frames the recorded run ran (or, on a tape that ends early, its blocks hold)
+    int64_t frames = 0;  // frames the recorded run ran (or, on a tape that ends early, its blocks hold)
     std::optional<uint64_t> finalHash;
     // False on a tape that ends early: the recorded run died (a crash, a kill, power lost) before its end
     // record, and the tape holds what its whole blocks hold. Such a tape has no final state to compare.

@@ -36,7 +36,9 @@ Replay::Tape Game() {
     t.start.facts = {"en", "machine", "Linux", "player"};
     for (int i = 0; i < 900; ++i) {
         const Vector2 p{static_cast<float>(i % 720), static_cast<float>(i % 1280)};
-        t.events.push_back(Ev(i % 3 == 0 ? Replay::Op::Down : i % 3 == 1 ? Replay::Op::Move : Replay::Op::Up,
+        t.events.push_back(Ev(i % 3 == 0   ? Replay::Op::Down
+                              : i % 3 == 1 ? Replay::Op::Move
+                                           : Replay::Op::Up,
                               0, p));
         t.events.push_back(Ev(Replay::Op::Frames, 1 + i % 5));
         if (i % 100 == 50) {
@@ -137,7 +139,8 @@ TEST_F(ReplayTape, ATapeCutAtAnyByteReadsToItsLastWholeBlockOrIsRefused) {
         auto t = Replay::Decode(file.substr(0, cut), &why);
         if (cut < startEnds) {
             ASSERT_FALSE(t);
-            EXPECT_TRUE(why == "is not a replay file" || why == "is damaged: it is cut short inside its header" ||
+            EXPECT_TRUE(why == "is not a replay file" ||
+                        why == "is damaged: it is cut short inside its header" ||
                         why == "is damaged: it is cut short inside its start")
                 << why;
             continue;
@@ -174,17 +177,18 @@ TEST_F(ReplayTape, OnlyTheTailMayBeUnsoundDamageBeforeItIsRefused) {
     };
     const Case cases[] = {
         {"a byte changed in a middle block", flipped(middle.at + 8 + middle.length / 2),
-         "is damaged: its checksum does not match its contents (block 3, at byte " + std::to_string(middle.at) +
-             ")"},
+         "is damaged: its checksum does not match its contents (block 3, at byte " +
+             std::to_string(middle.at) + ")"},
         {"a middle block's length changed", flipped(middle.at), "is damaged"},
-        {"a byte changed in the start", flipped(blocks[0].at + 10), "is damaged: its checksum does not match"},
+        {"a byte changed in the start", flipped(blocks[0].at + 10),
+         "is damaged: its checksum does not match"},
         // The last block written while the power went: it may hold anything; the blocks before it hold.
-        {"a byte changed in the last block", flipped(last.at + 8 + last.length / 2), "",
-         eventsBefore.back()},
+        {"a byte changed in the last block", flipped(last.at + 8 + last.length / 2), "", eventsBefore.back()},
         {"its unwritten tail reads as zeros", cutAtLast + std::string(4096, '\0'), "", eventsBefore.back()},
         {"an empty block with more after it", cutAtLast + std::string(8, '\0') + "x", "is damaged: block "},
         {"something after its end", file + std::string(3, '\0'), "is damaged: 3 bytes follow its end"},
-        {"a newer format", [&] {
+        {"a newer format",
+         [&] {
              std::string b = file;
              b[8] = static_cast<char>(Replay::kFormatVersion + 1);
              return b;

@@ -286,8 +286,9 @@ TEST_F(Replay, ARunKilledMidGameLeavesATapeThatReplaysToWhereItDied) {
         if (chdir(dir.c_str()) != 0) _exit(127);
         FILE* out = freopen("killed-err.txt", "w", stderr);
         (void)out;
-        execl(binary.c_str(), binary.c_str(), "--headless", "--prefs", ":memory:", "--seed", "5", "--record", "record.json", "--script",
-              "killed.txt", "--record-input", "killed.rpl", static_cast<char*>(nullptr));
+        execl(binary.c_str(), binary.c_str(), "--headless", "--prefs", ":memory:", "--seed", "5", "--record",
+              "record.json", "--script", "killed.txt", "--record-input", "killed.rpl",
+              static_cast<char*>(nullptr));
         _exit(127);
     }
     // Until the tape holds play well into the long wait (past home, the creation and the touches).
@@ -297,7 +298,8 @@ TEST_F(Replay, ARunKilledMidGameLeavesATapeThatReplaysToWhereItDied) {
         seen = engine::Replay::Decode(ReadAll(dir / "killed.rpl"), &why);
         if (seen && seen->frames >= 1200) break;
         int st = 0;
-        if (waitpid(pid, &st, WNOHANG) == pid) FAIL() << "the game ended by itself: " << ReadAll(dir / "killed-err.txt");
+        if (waitpid(pid, &st, WNOHANG) == pid)
+            FAIL() << "the game ended by itself: " << ReadAll(dir / "killed-err.txt");
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     kill(pid, SIGSEGV);
