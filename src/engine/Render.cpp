@@ -500,6 +500,7 @@ void DrawFrame(World& world) {
         s.haveLast = true;
     }
     Text::EndFrame();
+    Atlas::EndFrame();
 }
 
 namespace {
