@@ -47,6 +47,7 @@ struct Sample {
     double faces = 0;
     double peakMB = 0;   // the popup case: the most resident after any language
     bool pages[kMaxPages] = {};  // pages resident at the end
+    bool homePages[kMaxPages] = {};  // the popup case: pages resident on the home screen
 };
 
 double ResidentMB() {
@@ -57,9 +58,10 @@ double ResidentMB() {
     return 0;
 }
 
-void NotePages(Sample& s) {
-    for (int i = 0; i < engine::Atlas::PageCount() && i < kMaxPages; ++i) s.pages[i] = engine::Atlas::IsPageResident(i);
+void NotePages(bool (&pages)[kMaxPages]) {
+    for (int i = 0; i < engine::Atlas::PageCount() && i < kMaxPages; ++i) pages[i] = engine::Atlas::IsPageResident(i);
 }
+void NotePages(Sample& s) { NotePages(s.pages); }
 
 // Runs fn in a child process: fn does the work, reads the memory and notes what it likes; the child
 // adds the wall time of fn's measured part (from the start to when fn marks it done).
@@ -109,6 +111,11 @@ void Report(benchmark::State& state, const Work& fn) {
         state.counters["growth_MB"] = last.rssMB - last.homeMB;
         state.counters["faces"] = last.faces;
         state.counters["peak_growth_MB"] = last.peakMB - last.homeMB;
+        // Pages a popup made resident that the home screen did not have.
+        int home = 0, added = 0;
+        for (int i = 0; i < kMaxPages; ++i) home += last.homePages[i], added += last.pages[i] && !last.homePages[i];
+        state.counters["home_pages"] = home;
+        state.counters["new_pages"] = added;
     }
 }
 
@@ -201,6 +208,7 @@ void PopupsInEveryLanguage(Sample& s, const std::function<void()>& done) {
     // A few seconds of the home screen drawn, so its own memory has settled (text pixels released).
     for (int i = 0; i < 240; ++i) e.Frame();
     s.homeMB = ResidentMB();
+    NotePages(s.homePages);
     using ZuvFramework::UI::StatusPopup;
     auto* pm = ZuvFramework::UI::PopupManager::Instance();
     auto* lang = Tavrin::GlobalLanguageManager::Instance();

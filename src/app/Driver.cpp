@@ -5,6 +5,7 @@
 #include <fstream>
 #include <limits>
 
+#include "engine/Atlas.h"
 #include "engine/Automation.h"
 #include "engine/Device.h"
 #include "engine/Engine.h"
@@ -391,6 +392,15 @@ void RegisterDriverDumpSections() {
         j["faces"] = engine::Text::FaceCount();
         j["blocks"] = engine::Text::CacheSize();
         j["pixels_kb"] = engine::Text::ResidentBytes() / 1024;
+        return j;
+    });
+    engine::Automation::RegisterDumpSection("atlas", [] {
+        nlohmann::ordered_json j;
+        const int pages = engine::Atlas::PageCount();
+        j["pages"] = pages;
+        j["resident"] = nlohmann::ordered_json::array();
+        for (int i = 0; i < pages; ++i)
+            if (engine::Atlas::IsPageResident(i)) j["resident"].push_back(i);
         return j;
     });
 }

@@ -3,6 +3,9 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <png.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include <algorithm>
 #include <condition_variable>
@@ -49,6 +52,9 @@ struct Page {
     bool failed = false;
     PixelState state = PixelState::Pending;
     std::string error;  // why the decode failed, until the drawing thread has logged it
+    // Drawn frame of the last draw that wanted the page (or of its decode, until one does).
+    int64_t lastUsed = 0;
+    bool drawn = false;  // some draw has wanted it since it was last decoded
 };
 
 struct State {
@@ -64,7 +70,9 @@ struct State {
     std::mutex m;
     std::condition_variable decoded;
     std::vector<std::thread> decoders;
+    int decoding = 0;  // background workers still going through the pages
     bool stop = false;
+    int64_t frame = 0;  // drawn frames (EndFrame)
     bool decodeAfterPresent = false;
     size_t generation = 0;  // changes whenever the sprite set does
 
@@ -175,6 +183,8 @@ void DecodeLocked(std::unique_lock<std::mutex>& lock, size_t i) {
     done.surface = surf;
     done.failed = surf == nullptr;
     done.state = PixelState::Decoded;
+    done.lastUsed = s.frame;
+    done.drawn = false;
     if (!surf) done.error = why;
     s.decoded.notify_all();
 }
@@ -449,7 +459,10 @@ SDL_Surface* PageSurface(int page) {
     return pg.surface;
 }
 
-SDL_Texture* PageTexture(int page) {
+namespace {
+// The texture of a page, made if needed; `draw` marks the page wanted by this frame's drawing (an
+// upload of what the background decoder finished is not a use).
+SDL_Texture* TextureFor(int page, bool draw) {
     auto& s = S();
     void* owner = Render::NativeRenderer();
     if (!owner || page < 0) return nullptr;
@@ -457,6 +470,7 @@ SDL_Texture* PageTexture(int page) {
         std::lock_guard lock(s.m);
         if (page >= static_cast<int>(s.pages.size())) return nullptr;
         Page& pg = s.pages[static_cast<size_t>(page)];
+        if (draw) pg.lastUsed = s.frame, pg.drawn = true;
         if (pg.texture && pg.textureOwner == owner) return pg.texture;
         if (pg.failed) {
             ReportLocked(pg);
@@ -484,7 +498,13 @@ SDL_Texture* PageTexture(int page) {
     // The texture keeps its own copy of the pixels; file-backed pages can be decoded again later.
     SDL_FreeSurface(pg.surface);
     pg.surface = nullptr;
+    if (draw) pg.lastUsed = s.frame, pg.drawn = true;  // a fresh decode stamped it: still this frame's
     return pg.texture;
+}
+}  // namespace
+
+SDL_Texture* PageTexture(int page) {
+    return TextureFor(page, true);
 }
 
 int LoadAllPages() {
@@ -503,12 +523,17 @@ void DecodeInBackground() {
     // decoded by whoever took it.
     const unsigned cores = std::max(2u, std::thread::hardware_concurrency());
     const unsigned workers = std::min(3u, cores - 1);
+    {
+        std::lock_guard lock(s.m);
+        s.decoding = static_cast<int>(workers);
+    }
     for (unsigned w = 0; w < workers; ++w)
         s.decoders.emplace_back([] {
             auto& st = S();
             std::unique_lock lock(st.m);
             for (size_t i = 0; i < st.pages.size() && !st.stop; ++i)
                 if (st.pages[i].state == PixelState::Pending) DecodeLocked(lock, i);
+            --st.decoding;
         });
 }
 
@@ -532,7 +557,7 @@ int UploadDecoded(int most) {
                 ready.push_back(static_cast<int>(i));
         }
     }
-    for (int i : ready) PageTexture(i);
+    for (int i : ready) TextureFor(i, false);
     return static_cast<int>(ready.size());
 }
 
@@ -548,6 +573,43 @@ bool IsPageResident(int page) {
     if (page < 0 || page >= static_cast<int>(S().pages.size())) return false;
     const Page& pg = S().pages[static_cast<size_t>(page)];
     return pg.surface || pg.texture;
+}
+
+int EndFrame() {
+    auto& s = S();
+    std::vector<SDL_Texture*> textures;
+    std::vector<SDL_Surface*> surfaces;
+    {
+        std::lock_guard lock(s.m);
+        ++s.frame;
+        // While the background workers go through the pages, a page released behind them would be
+        // taken up again as pending; they finish within the intro.
+        if (s.frame % 30 != 0 || s.decoding > 0 || s.decodeAfterPresent) return 0;
+        for (Page& pg : s.pages) {
+            if (pg.state != PixelState::Decoded || pg.failed || pg.path.empty() ||
+                (!pg.surface && !pg.texture))
+                continue;
+            const int64_t idle = pg.drawn ? kPageIdleFrames : kAheadIdleFrames;
+            if (s.frame - pg.lastUsed < idle) continue;
+            if (pg.texture) textures.push_back(pg.texture);
+            if (pg.surface) surfaces.push_back(pg.surface);
+            pg.texture = nullptr;
+            pg.textureOwner = nullptr;
+            pg.surface = nullptr;
+            pg.state = PixelState::Pending;  // decoded again from its file when next drawn
+            pg.drawn = false;
+        }
+    }
+    // Outside the lock: a texture the last frame used makes the next frame whole.
+    for (SDL_Texture* t : textures) DestroyTexture(t);
+    for (SDL_Surface* f : surfaces) SDL_FreeSurface(f);
+    const int released = static_cast<int>(std::max(textures.size(), surfaces.size()));
+#ifdef __GLIBC__
+    // Pages are big blocks the allocator may keep in its heap once large frees have raised its
+    // threshold; hand them back.
+    if (released > 0) malloc_trim(0);
+#endif
+    return released;
 }
 
 void ReleaseTextures() {

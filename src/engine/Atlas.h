@@ -50,6 +50,14 @@ int UploadDecoded(int most);
 // Pages whose pixels are in memory (decoded or uploaded).
 size_t ResidentPages();
 bool IsPageResident(int page);
+// Ends a drawn frame (Render::DrawFrame). A page no draw has wanted for kPageIdleFrames drawn frames
+// (the title's once the home screen shows, a dungeon's map after coming home) releases its texture and
+// pixels and is decoded again from its file when next drawn; one decoded ahead and never drawn goes
+// after kAheadIdleFrames. Checked every 30 drawn frames, never while the background decoders run.
+// Returns the number of pages released.
+inline constexpr int kPageIdleFrames = 180;
+inline constexpr int kAheadIdleFrames = 1800;
+int EndFrame();
 // Drops every texture (the renderer is going away); surfaces reload from file when needed.
 void ReleaseTextures();
 // Forgets everything (tests).

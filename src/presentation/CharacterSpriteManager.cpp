@@ -180,12 +180,17 @@ void CharacterSpriteManager::PreLoadResources() {
         engine::Log::Error("sprites: preload without the character resource table");
         return;
     }
+    // The sets are what the first frames never draw: with a window they are loaded a few a frame
+    // while the intro plays (from the second frame, so the first is shown without them); headless runs
+    // have no frame to keep smooth and load each set when it is first asked for. A set asked for
+    // before its turn loads then, and the same frames come back either way.
+    const bool window = engine::Render::IsInitialised() && !engine::Render::IsHeadless();
     auto load = [&](const CharacterResourceInfo* info, const char* what, int32_t id) {
         if (!info) {
             engine::Log::Error("sprites: preload: no character resource row for {} {}", what, id);
             return;
         }
-        LoadElevenSets(info->res_name);
+        if (window) to_preload_.push_back(info->res_name);
     };
     if (auto* chars = CSVCharacterTable::Instance())
         for (const auto& row : chars->List_CharacterTable())
@@ -202,8 +207,14 @@ void CharacterSpriteManager::PreLoadResources() {
     // With a window, decode the atlas pages while the intro plays (the renderer uploads them a page a
     // frame), so the first battle does not stall on them; the workers start once the first frame is
     // shown, which waits only for the small page it draws.
-    if (engine::Render::IsInitialised() && !engine::Render::IsHeadless())
-        engine::Atlas::DecodeInBackgroundAfterPresent();
+    if (window) engine::Atlas::DecodeInBackgroundAfterPresent();
+}
+
+void CharacterSpriteManager::Update() {
+    constexpr size_t kSetsPerFrame = 4;  // about a millisecond; 100 names take well under the intro
+    if (next_preload_ >= to_preload_.size() || ++frames_seen_ < 2) return;
+    for (size_t n = 0; n < kSetsPerFrame && next_preload_ < to_preload_.size(); ++n)
+        LoadElevenSets(to_preload_[next_preload_++]);
 }
 
 }  // namespace Tavrin

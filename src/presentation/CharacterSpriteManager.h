@@ -68,12 +68,20 @@ public:
 
     // Resource names whose sets were loaded by the preload, in load order (diagnostics, dump).
     const std::vector<std::string>& PreloadedNames() const { return preloaded_; }
+    // Names the preload has still to load (a few a frame from the second frame on, with a window).
+    size_t PreloadsLeft() const { return to_preload_.size() - next_preload_; }
+
+protected:
+    void Update() override;
 
 private:
     const SpriteList& LoadFrames(SpriteDic& dic, const std::string& name, const char* pattern,
                                  const char* second_pattern);
     void LoadElevenSets(const std::string& res_name);
     std::vector<std::string> preloaded_;
+    std::vector<std::string> to_preload_;
+    size_t next_preload_ = 0;
+    int frames_seen_ = 0;
 };
 
 }  // namespace Tavrin

@@ -72,9 +72,14 @@ void UIBossRaidPanel::Setup(int32_t i) {
                 t->SetLocalPosition({0, y, 0});
             }
             if (spr2d_map) {
-                // A band across the middle of the raid's ground, as wide as the frame shows.
-                const engine::Sprite* map = engine::Resources::LoadSprite("Map/" + raid.map_res_name);
-                spr2d_map->SetPicture(map);
+                // A band across the middle of the raid's ground, as wide as the frame shows: artgen draws
+                // it ready at the frame's size, drawn 1:1, so the list never decodes the whole map's page.
+                const engine::Sprite* band =
+                    engine::Resources::LoadSprite("UI/RaidBand/" + raid.map_res_name);
+                const engine::Sprite* map =
+                    band ? nullptr : engine::Resources::LoadSprite("Map/" + raid.map_res_name);
+                spr2d_map->SetPicture(band ? band : map);
+                spr2d_map->useMask = false;
                 if (map) {
                     const float aspect = spr2d_map->height > 0 ? spr2d_map->width / spr2d_map->height : 1.f;
                     spr2d_map->useMask = true;

@@ -1,5 +1,5 @@
-// The atlas manifest in both its forms, page names that try to leave the manifest's folder, and pages
-// decoded in the background.
+// The atlas manifest in both its forms, page names that try to leave the manifest's folder, pages
+// decoded in the background, and pages released when no draw has wanted them for a while.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -12,6 +12,7 @@
 #include "engine/Atlas.h"
 #include "engine/Log.h"
 #include "engine/Render.h"
+#include "engine/World.h"
 
 namespace fs = std::filesystem;
 
@@ -105,6 +106,66 @@ TEST_F(AtlasTest, BackgroundDecodeAndDrawsThatWantAPageAgreeOnItsPixels) {
     }
     EXPECT_EQ(engine::Atlas::ResidentPages(), static_cast<size_t>(pages));
     for (int i = 0; i < pages; ++i) EXPECT_EQ(engine::Atlas::PageTexture(i), engine::Atlas::PageTexture(i));
+    engine::Render::Shutdown();
+}
+
+
+TEST_F(AtlasTest, PagesNoDrawWantsAreReleasedAndDecodedAgainWhenDrawn) {
+    ASSERT_TRUE(engine::Render::Init(nullptr, 720, 1280));
+    // Three pages of the same pixels: one drawn every frame, one drawn and then left, one decoded ahead
+    // of any draw (as the background decoder does) and never drawn.
+    for (const char* page : {"a.png", "b.png", "c.png"}) fs::copy_file(kColors + "/colors.png", dir / page);
+    std::ofstream(dir / "manifest.json") << R"({"format":1,"ppu":8,"pages":["a.png","b.png","c.png"],)"
+                                         << R"("sprites":{"A":[0,0,0,8,8,4,4],"B":[1,8,0,8,8,4,4],)"
+                                         << R"("C":[2,0,0,8,8,4,4]}})";
+    ASSERT_TRUE(engine::Atlas::Mount((dir / "manifest.json").string()));
+    const engine::Sprite* a = engine::Atlas::Find("A");
+    const engine::Sprite* b = engine::Atlas::Find("B");
+    const engine::Sprite* c = engine::Atlas::Find("C");
+    ASSERT_TRUE(a && b && c);
+    bool drawB = true;
+    engine::World world;
+    const int pass = engine::Render::AddOverlayPass(0, [&](engine::Canvas& canvas) {
+        canvas.FillRect({0, 0, 720, 1280}, {0, 0, 0, 1});
+        canvas.DrawSprite(a, {100, 100, 8, 8});
+        if (drawB) canvas.DrawSprite(b, {200, 200, 8, 8});
+    });
+    const engine::Color blue{0, 0, 1, 1};
+    engine::Render::SetPartialRedraw(engine::Render::PartialRedraw::Always);
+    engine::Render::DrawFrame(world);
+    ASSERT_NE(engine::Atlas::PageSurface(c->page), nullptr);
+    EXPECT_TRUE(engine::Atlas::IsPageResident(a->page) && engine::Atlas::IsPageResident(b->page));
+    EXPECT_EQ(engine::Render::ReadPixel(204, 204), blue);
+
+    drawB = false;
+    int frames = 0;
+    while (engine::Atlas::IsPageResident(b->page) && frames < engine::Atlas::kAheadIdleFrames) {
+        engine::Render::DrawFrame(world);
+        ++frames;
+    }
+    EXPECT_GE(frames, engine::Atlas::kPageIdleFrames - 30) << "released before its age";
+    EXPECT_LE(frames, engine::Atlas::kPageIdleFrames + 30) << "kept long after its age";
+    EXPECT_TRUE(engine::Atlas::IsPageResident(a->page)) << "the page drawn every frame stays";
+    EXPECT_TRUE(engine::Atlas::IsPageResident(c->page)) << "a page decoded ahead waits longer for its draw";
+
+    // Drawn again: decoded on the spot, the changed part drawn, and the frame as a whole draw makes it.
+    drawB = true;
+    engine::Render::DrawFrame(world);
+    EXPECT_TRUE(engine::Atlas::IsPageResident(b->page));
+    EXPECT_TRUE(engine::Render::LastFrameStats().drawn);
+    EXPECT_TRUE(engine::Render::LastFrameStats().partial);
+    EXPECT_EQ(engine::Render::ReadPixel(204, 204), blue);
+    engine::Render::SetPartialRedraw(engine::Render::PartialRedraw::Never);
+    engine::Render::DrawFrame(world);
+    EXPECT_EQ(engine::Render::ReadPixel(204, 204), blue);
+    EXPECT_EQ(engine::Render::ReadPixel(104, 104), (engine::Color{1, 0, 0, 1}));
+
+    for (int i = 0; i < engine::Atlas::kAheadIdleFrames && engine::Atlas::IsPageResident(c->page); ++i)
+        engine::Render::DrawFrame(world);
+    EXPECT_FALSE(engine::Atlas::IsPageResident(c->page)) << "a page no draw ever wanted goes in the end";
+    EXPECT_TRUE(engine::Atlas::IsPageResident(a->page) && engine::Atlas::IsPageResident(b->page));
+    engine::Render::RemoveOverlayPass(pass);
+    engine::Render::SetPartialRedraw(engine::Render::PartialRedraw::Auto);
     engine::Render::Shutdown();
 }
 

@@ -1,10 +1,12 @@
 // The build-time generators: artgen and sfxgen output is deterministic and complete for the shipped tables.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
@@ -213,6 +215,60 @@ TEST_F(ArtgenOutput, EveryTableReferencedPictureExists) {
                           "UI/Buff/Tavrin_Touchicon_AttackSpeed_gauge01", "UI/Shop/Tavrin_Store_Jewel03",
                           "UI/Result/Tavrin_GameResult_Clear01", "UI/Dungeon/ui_dungeon_not_enterable"})
         EXPECT_TRUE(sprites.contains(p)) << p;
+}
+
+TEST_F(ArtgenOutput, RaidRowBandsAreTheirMapsBandShrunkToTheFrame) {
+    // The raid list draws UI/RaidBand/<map> 1:1 in its 184 x 160 frame: the band of the map from 30 % to
+    // 75 % of its height, centred, area-averaged. Every block of the band keeps the mean colour of the
+    // map rectangle it shrinks (a shifted band, a wrong map or a stretched one does not).
+    ASSERT_TRUE(okA);
+    const auto& sprites = manifest["sprites"];
+    std::map<int, std::pair<unsigned char*, int>> pages;
+    auto page = [&](int p) {
+        auto it = pages.find(p);
+        if (it != pages.end()) return it->second;
+        int w = 0, h = 0, n = 0;
+        const std::string file = (dirA / manifest["pages"][p].get<std::string>()).string();
+        unsigned char* px = stbi_load(file.c_str(), &w, &h, &n, 4);
+        return pages[p] = {px, w};
+    };
+    auto rows = csvRows(kAssets / "_Data/CSV/CSVBossDungeonTable.csv");
+    ASSERT_FALSE(rows.empty());
+    for (const auto& r : rows) {
+        const std::string map = r.at(2);
+        SCOPED_TRACE(map);
+        ASSERT_TRUE(sprites.contains("UI/RaidBand/" + map));
+        const auto& b = sprites["UI/RaidBand/" + map];
+        const auto& m = sprites["Map/" + map];
+        ASSERT_EQ(int(b[3]), 184);
+        ASSERT_EQ(int(b[4]), 160);
+        const auto [bp, bw] = page(b[0]);
+        const auto [mp, mw] = page(m[0]);
+        ASSERT_TRUE(bp && mp);
+        const int mapW = m[3], mapH = m[4];
+        // The rectangle of the map the band shows, in whole map pixels.
+        const double h = mapH * 0.45, w = std::min<double>(mapW, h * 184 / 160);
+        const double x0 = std::lround((mapW - w) / 2), y0 = std::lround(mapH * 0.3);
+        const double sx = (std::lround((mapW - w) / 2 + w) - x0) / 184, sy = (std::lround(mapH * 0.3 + h) - y0) / 160;
+        auto mean = [](unsigned char* px, int pw, int ox, int oy, int x, int y, int bw_, int bh_, int ch) {
+            double sum = 0;
+            for (int j = y; j < y + bh_; ++j)
+                for (int i = x; i < x + bw_; ++i) sum += px[(size_t(oy + j) * pw + size_t(ox + i)) * 4 + ch];
+            return sum / (bw_ * bh_);
+        };
+        for (int by = 0; by < 160; by += 40)
+            for (int bx = 0; bx < 184; bx += 46) {
+                // Band blocks of 46 x 40 cover whole map rectangles of about 165 x 144 pixels.
+                const int mx = int(std::lround(x0 + bx * sx)), my = int(std::lround(y0 + by * sy));
+                const int mw2 = int(std::lround(46 * sx)), mh2 = int(std::lround(40 * sy));
+                for (int ch = 0; ch < 4; ++ch) {
+                    const double got = mean(bp, bw, b[1], b[2], bx, by, 46, 40, ch);
+                    const double want = mean(mp, mw, m[1], m[2], mx, my, mw2, mh2, ch);
+                    EXPECT_NEAR(got, want, 2.0) << "block " << bx << "," << by << " channel " << ch;
+                }
+            }
+    }
+    for (auto& [p, px] : pages) stbi_image_free(px.first);
 }
 
 // A look whose job and race the generator does not know is still drawn in full, with a warning only.

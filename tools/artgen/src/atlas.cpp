@@ -30,8 +30,11 @@ constexpr int kPad = 2;
 
 // Pictures the first frames draw get small pages of their own, ahead of the rest: the intro's (its
 // crest, the alert strip's skin), then the title's. A first frame then waits for one small page, not
-// for the big pages that share a sprite with it.
-const std::vector<std::vector<std::string>> kFirstPages = {{"Logo/", "UI/Skin/tooltip"}, {"Title/"}};
+// for the big pages that share a sprite with it. Then the interface's: everything the HUD and the popups
+// draw (and what flies over them: particles, pickups, party markers), so that a popup needs no page the
+// home screen has not already decoded, instead of a stray skin piece sitting among 13 MB of hero frames.
+const std::vector<std::vector<std::string>> kFirstPages = {
+    {"Logo/", "UI/Skin/tooltip"}, {"Title/"}, {"UI/", "Effect/Particle/", "Marker/", "Object/Drop/"}};
 
 int FirstPageGroup(const std::string& path) {
     for (size_t g = 0; g < kFirstPages.size(); ++g)

@@ -1,4 +1,5 @@
 // Field backgrounds for the home meadow and every map, the title screen art and the logos.
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 
@@ -282,12 +283,56 @@ Image studioLogo() {
     im.draw(t, (im.w - t.w) / 2, 220);
     return im;
 }
+
+// The raid list's frame, in reference pixels, and the band of the raid's ground it shows: 45 % of the
+// map's height from 30 % down, centred, as wide as the frame's shape allows.
+constexpr int kBandW = 184, kBandH = 160;
+
+// That band box-filtered down to the frame (every output pixel the area-weighted mean of the map pixels
+// it covers), so the row draws a small picture 1:1 instead of scaling the whole map.
+Image raidBand(const Image& map) {
+    const float maskH = map.h * 0.45f;
+    const float maskW = std::min(float(map.w), maskH * kBandW / kBandH);
+    const float maskX = (map.w - maskW) * 0.5f, maskY = map.h * 0.3f;
+    const long x0 = std::lround(maskX), y0 = std::lround(maskY);
+    const long x1 = std::lround(maskX + maskW), y1 = std::lround(maskY + maskH);
+    const double sx = double(x1 - x0) / kBandW, sy = double(y1 - y0) / kBandH;
+    Image out(kBandW, kBandH);
+    for (int oy = 0; oy < kBandH; ++oy) {
+        const double fy0 = y0 + oy * sy, fy1 = y0 + (oy + 1) * sy;
+        for (int ox = 0; ox < kBandW; ++ox) {
+            const double fx0 = x0 + ox * sx, fx1 = x0 + (ox + 1) * sx;
+            double acc[4] = {0, 0, 0, 0}, area = 0;
+            for (int y = int(fy0); y < int(std::ceil(fy1)); ++y) {
+                const double wy = std::min(fy1, y + 1.0) - std::max(fy0, double(y));
+                for (int x = int(fx0); x < int(std::ceil(fx1)); ++x) {
+                    const double wx = std::min(fx1, x + 1.0) - std::max(fx0, double(x));
+                    const Col c = map.get(x, y);
+                    const double w = wx * wy, wa = w * c.a / 255.0;  // colour weighted by coverage
+                    acc[0] += c.r * wa, acc[1] += c.g * wa, acc[2] += c.b * wa, acc[3] += c.a * w;
+                    area += w;
+                }
+            }
+            const double alpha = acc[3] / area;
+            Col& o = out.at(ox, oy);
+            if (alpha <= 0) continue;
+            const double k = 255.0 / (alpha * area);
+            o = Col{uint8_t(std::lround(std::min(255.0, acc[0] * k))), uint8_t(std::lround(std::min(255.0, acc[1] * k))),
+                    uint8_t(std::lround(std::min(255.0, acc[2] * k))), uint8_t(std::lround(alpha))};
+        }
+    }
+    return out;
+}
 }  // namespace
 
 void addBackdrops(Atlas& a, const Tables& t) {
     for (const std::string& m : t.maps) {
         Image im = mapImage(m);
         a.add("Map/" + m, im, im.w / 2, im.h / 2, false);
+        if (std::find(t.raidMaps.begin(), t.raidMaps.end(), m) != t.raidMaps.end()) {
+            Image band = raidBand(im);
+            a.add("UI/RaidBand/" + m, band, band.w / 2, band.h / 2, false);
+        }
     }
     Image bg = titleBackground();
     a.add("Title/Background", bg, bg.w / 2, bg.h / 2, false);

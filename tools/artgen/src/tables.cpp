@@ -232,9 +232,11 @@ Tables loadTables(const std::string& root) {
             if (toInt(r[c], v)) monsterRes.insert(v);
         }
     }
+    std::set<std::string> raidMaps;
     for (auto& r : raids) {
         if (r.size() < 6) continue;
         addMap(r[2]);
+        if (!r[2].empty() && raidMaps.insert(r[2]).second) t.raidMaps.push_back(r[2]);
         for (int v : intList(r[4])) bossRes.insert(v);
         if (!r[5].empty()) t.raidPictures.push_back(r[5]), t.raidLooks.push_back(intList(r[4]));
     }

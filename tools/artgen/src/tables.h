@@ -34,6 +34,7 @@ struct Tables {
     std::vector<std::string> bullets;      // bullet res_name, table order
     std::vector<std::string> bulletKinds;  // damage type name per bullet
     std::vector<std::string> maps;         // distinct map_res_name of floors and raids
+    std::vector<std::string> raidMaps;     // distinct map_res_name of raids (their list rows show a band)
     std::vector<std::string> raidPictures; // boss_ui_res_name values
     std::vector<std::vector<int>> raidLooks; // boss_id (res ids) of the same raid rows
     std::vector<std::string> artifacts;    // artifact res_name, row order
