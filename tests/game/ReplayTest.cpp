@@ -302,11 +302,12 @@ TEST_F(Replay, ARunKilledMidGameLeavesATapeThatReplaysToWhereItDied) {
             FAIL() << "the game ended by itself: " << ReadAll(dir / "killed-err.txt");
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    kill(pid, SIGSEGV);
+    // An abort, as a failed check ends a run (the sanitizers' builds catch SIGSEGV and exit instead).
+    kill(pid, SIGABRT);
     int st = 0;
     ASSERT_EQ(waitpid(pid, &st, 0), pid);
     ASSERT_TRUE(seen && seen->frames >= 1200) << "the recording never got that far";
-    ASSERT_TRUE(WIFSIGNALED(st) && WTERMSIG(st) == SIGSEGV) << "status " << st;
+    ASSERT_TRUE(WIFSIGNALED(st) && WTERMSIG(st) == SIGABRT) << "status " << st;
     EXPECT_FALSE(fs::exists(dir / "killed.rpl.part"));
 
     std::string why;
