@@ -1,8 +1,9 @@
 // Drawing a frame of sprites on the software renderer (the headless one): 240 hero frames drawn at
 // their own size, beside the same frame scaled, tinted, faded, mirrored, and scaled, tinted and
-// mirrored together; each with the prepared-copy cache and without it (every copy through SDL's generic
-// path). The atlas pages are decoded and the cache filled before the timed loop; every timed iteration
-// draws the whole frame (the comparison with the last frame is reset each time).
+// mirrored together, and scaled to a new size every frame (a tween: nothing to reuse); each with the
+// prepared-copy cache and without it (every copy through SDL's generic path). The atlas pages are decoded and
+// the cache filled before the timed loop; every timed iteration draws the whole frame (the comparison with
+// the last frame is reset each time).
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -15,7 +16,7 @@
 
 namespace {
 
-enum Look { kOwnSize, kScaled, kTinted, kFaded, kMirroredScaled, kAllTogether };
+enum Look { kOwnSize, kScaled, kTinted, kFaded, kMirroredScaled, kAllTogether, kGrowing };
 
 std::vector<const engine::Sprite*> HeroFrames() {
     std::vector<const engine::Sprite*> out;
@@ -41,7 +42,9 @@ void BM_SpriteFrame(benchmark::State& state) {
         state.SkipWithError("no hero frames in the atlas");
         return;
     }
-    const float scale = look == kScaled || look == kMirroredScaled || look == kAllTogether ? 1.5f : 1.f;
+    const float scale =
+        look == kScaled || look == kMirroredScaled || look == kAllTogether || look == kGrowing ? 1.5f : 1.f;
+    int frame = 0;
     engine::Color tint{1, 1, 1, 1};
     if (look == kTinted || look == kAllTogether) tint = {1, 0.55f, 0.55f, 1};
     if (look == kFaded) tint.a = 0.6f;
@@ -49,11 +52,14 @@ void BM_SpriteFrame(benchmark::State& state) {
     int64_t pixels = 0;
     const int pass = engine::Render::AddOverlayPass(0, [&](engine::Canvas& c) {
         pixels = 0;
+        ++frame;
         for (int i = 0; i < 240; ++i) {
             const engine::Sprite* sp = frames[static_cast<size_t>(i) % frames.size()];
-            const float w = static_cast<float>(sp->w) * scale, h = static_cast<float>(sp->h) * scale;
-            c.DrawSprite(sp, {static_cast<float>(i % 12) * 60.f, static_cast<float>(i / 12) * 62.f, w, h}, tint,
-                         mirrored);
+            float w = static_cast<float>(sp->w) * scale, h = static_cast<float>(sp->h) * scale;
+            // A tween: each sprite a pixel wider every frame (back after five), no two at one size.
+            if (look == kGrowing) w += static_cast<float>(frame % 5 + 5 * (i / 24)) - 20.f;
+            c.DrawSprite(sp, {static_cast<float>(i % 12) * 60.f, static_cast<float>(i / 12) * 62.f, w, h},
+                         tint, mirrored);
             pixels += static_cast<int64_t>(w) * static_cast<int64_t>(h);
         }
     });
@@ -82,7 +88,7 @@ void BM_SpriteFrame(benchmark::State& state) {
 
 // Args: look, cache (1) or SDL's generic path (0).
 BENCHMARK(BM_SpriteFrame)
-    ->ArgsProduct({{kOwnSize, kScaled, kTinted, kFaded, kMirroredScaled, kAllTogether}, {0, 1}})
+    ->ArgsProduct({{kOwnSize, kScaled, kTinted, kFaded, kMirroredScaled, kAllTogether, kGrowing}, {0, 1}})
     ->ArgNames({"look", "cache"})
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK_MAIN();

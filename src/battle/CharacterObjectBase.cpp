@@ -349,8 +349,38 @@ void CharacterObjectBase::StepPhysics() {
         is_flip = false;
         LookNearestTarget();
         CharacterObjectBase* t = Target();
-        if (t && !t->IsDead()) SetNavMesh(true, false, true, t->transform()->position());
+        if (t && !t->IsDead()) {
+            KeepSpacingUnlessStandingOff(t);
+            SetNavMesh(true, false, true, t->transform()->position());
+        }
+        return;
     }
+    close_in_target_.Reset();
+    close_in_time_ = 0;
+}
+
+// The crowd keeps walkers apart within about 1.6 (eight agent radii), wider than any melee reach
+// (0.39 from a monster, 0.41 from a hero): two melee units walking at each other, or two pressing on
+// one target, can hold each other out of reach for ever. A walker that has stayed that close to the
+// same target for ten seconds without reaching it stops keeping its distance and walks in. An honest
+// approach covers that ground in about a second, so a fight without a stand-off walks exactly as
+// before; a shorter wait cured the stand-off too but moved the length of most fights (docs/balance.md).
+void CharacterObjectBase::KeepSpacingUnlessStandingOff(CharacterObjectBase* t) {
+    constexpr float kCrowdSpacing = 1.6f;
+    constexpr float kStandOffSeconds = 10.f;
+    const engine::Vector3 a = transform()->position(), b = t->transform()->position();
+    const float dx = a.x - b.x, dz = a.z - b.z;
+    if (dx * dx + dz * dz < kCrowdSpacing * kCrowdSpacing) {
+        if (close_in_target_.get() != t) {
+            close_in_target_ = engine::Handle<CharacterObjectBase>(t);
+            close_in_time_ = 0;
+        }
+        close_in_time_ += engine::Time::deltaTime();
+    } else {
+        close_in_target_.Reset();
+        close_in_time_ = 0;
+    }
+    nav->separation(close_in_time_ < kStandOffSeconds);
 }
 
 void CharacterObjectBase::Update() {

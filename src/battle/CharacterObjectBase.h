@@ -188,10 +188,16 @@ protected:
     void PlayAttackAnimation(bool fx_without_wait, std::function<void()> on_hit);
     void FaceTarget();
     CharacterObjectBase* ReturnNearest();
+    // While walking at `t`: keeps the crowd's spacing from the other walkers, unless it has been held
+    // close to `t` without reaching it for so long that it is a stand-off.
+    void KeepSpacingUnlessStandingOff(CharacterObjectBase* t);
 
     CharacterStatusBase com_CharacterStatusBase;
     DamageInfo pending_hit_;
     uint32_t round_serial_ = 0;
+    // The target this walker has been close to, and for how long (KeepSpacingUnlessStandingOff).
+    engine::Handle<CharacterObjectBase> close_in_target_;
+    float close_in_time_ = 0;
 
 private:
     engine::Animator* ani_this = nullptr;

@@ -27,6 +27,9 @@ void NavMover::SetDestination(engine::Vector3 p) {
     }
     agent->SetDestination(p);
 }
+void NavMover::separation(bool on) {
+    if (agent) agent->separation = on;
+}
 bool NavMover::Arrived() const {
     return agent && agent->enabled() && !agent->pathPending() && !agent->hasPath();
 }

@@ -22,6 +22,7 @@ public:
     bool isStopped() const;
     void isStopped(bool v);
     void SetDestination(engine::Vector3 p);
+    void separation(bool on);
     // Walking, but with nowhere left to go: at the destination, or the way there cannot be found.
     bool Arrived() const;
     engine::Vector3 velocity() const;

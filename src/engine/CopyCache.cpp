@@ -42,33 +42,37 @@ bool CopyCache::Draw(SDL_Renderer* r, const DrawCmd& c, const SDL_Rect* clip) {
     }
     const Key key{c.tex, c.src.x, c.src.y, c.src.w, c.src.h, w, h, flip, c.blend, c.r, c.g, c.b, c.a};
     SDL_Texture* copy = nullptr;
+    bool keep = true;
     if (auto it = index_.find(key); it != index_.end()) {
         lru_.splice(lru_.begin(), lru_, it->second);
         copy = it->second->copy;
         ++stats_.hits;
     } else {
-        // Only a draw seen again is worth a copy: a size or fade changing every frame never is.
-        if (!seenNow_.contains(key) && !seenBefore_.contains(key)) {
-            seenNow_.insert(key);
-            ++stats_.passed;
-            return false;
-        }
         copy = Make(r, key);
         if (!copy) {
             ++stats_.passed;
             return false;
         }
-        EvictTo(budget_ - bytes);
-        lru_.push_front({key, copy, bytes});
-        index_[key] = lru_.begin();
-        stats_.bytes += bytes;
-        ++stats_.builds;
+        // Only a draw seen again in the next frame is worth keeping: one whose size or fade changes
+        // every frame is drawn from a copy made for it alone (the same pixels: whatever was drawn
+        // before, a frame looks the same) and fills nothing.
+        keep = seenBefore_.contains(key);
+        if (keep) {
+            EvictTo(budget_ - bytes);
+            lru_.push_front({key, copy, bytes});
+            index_[key] = lru_.begin();
+            stats_.bytes += bytes;
+            ++stats_.builds;
+        } else {
+            ++stats_.oneOffs;
+        }
     }
     stats_.entries = static_cast<int>(index_.size());
     seenNow_.insert(key);
     SDL_RenderSetClipRect(r, clip);
     const SDL_FRect d{c.dst.x, c.dst.y, static_cast<float>(w), static_cast<float>(h)};
     SDL_RenderCopyF(r, copy, nullptr, &d);
+    if (!keep) SDL_DestroyTexture(copy);  // SDL draws what is queued from it first
     return true;
 }
 

@@ -4,8 +4,9 @@
 // temporary surfaces made on every draw): several times the cost of a plain blended copy. A sprite drawn
 // again at the same size, tint and mirroring is instead drawn from a copy prepared once (scaled by SDL's
 // own nearest sampling, tinted, mirrored) with a plain copy. The copies live within a byte budget, least
-// recently used out first; a copy is prepared only for a draw asked for again within a frame or two, so
-// a sprite whose size or fade changes every frame keeps the generic path and costs nothing here.
+// recently used out first. A copy is kept only for a draw asked for again in the next frame; any
+// other is drawn from a copy made for it alone and dropped, so that a sprite whose size or fade changes
+// every frame fills nothing, and a frame's pixels never depend on what was drawn before it.
 // Engine-internal.
 #include <SDL.h>
 
@@ -30,7 +31,7 @@ public:
     // Draws the command from a prepared copy, clipped to clip; false when the command is not one to
     // draw that way (the caller draws it as it is).
     bool Draw(SDL_Renderer* r, const DrawCmd& c, const SDL_Rect* clip);
-    // A new frame: draws asked for two frames ago no longer count as repeated.
+    // A new frame: draws of the last frame are the ones worth keeping a copy of.
     void BeginFrame();
     // Copies made from this texture go (it is being destroyed; a new one may take its address).
     void Forget(SDL_Texture* source);

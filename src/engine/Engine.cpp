@@ -65,9 +65,10 @@ Engine::~Engine() {
 }
 
 bool Engine::Start(const PlatformConfig& config) {
-    // The fonts are looked up while the window opens and the scene is built: the first text drawn
-    // (the title's) then does not wait for fontconfig.
-    Text::FindFontsInBackground();
+    // With a window the fonts are looked up while it opens and the scene is built, so the title's text
+    // does not wait for fontconfig. Headless runs draw only when asked (most never lay out text) and
+    // look up each face when it is first needed.
+    if (!platform_->Headless()) Text::FindFontsInBackground();
     if (!platform_->Open(config)) return false;
     open_ = true;
     Build();

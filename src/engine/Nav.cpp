@@ -494,7 +494,7 @@ private:
         p.collisionQueryRange = p.radius * 8.f;
         p.pathOptimizationRange = p.radius * 30.f;
         p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO |
-                        DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
+                        DT_CROWD_OBSTACLE_AVOIDANCE | (a->separation ? DT_CROWD_SEPARATION : 0);
         p.obstacleAvoidanceType = 0;
         p.queryFilterType = 0;
         p.separationWeight = 2.f;
@@ -503,7 +503,7 @@ private:
 
     static bool SameParams(const dtCrowdAgentParams& a, const dtCrowdAgentParams& b) {
         return a.radius == b.radius && a.height == b.height && a.maxAcceleration == b.maxAcceleration &&
-               a.maxSpeed == b.maxSpeed;
+               a.maxSpeed == b.maxSpeed && a.updateFlags == b.updateFlags;
     }
 
     static void ZeroVelocity(dtCrowdAgent* ag) {

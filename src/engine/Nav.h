@@ -47,6 +47,7 @@ public:
     float radius = 0.5f;         // scaled by the object's largest x/z scale
     float height = 2.f;
     bool isStopped = false;      // keeps the path but does not move
+    bool separation = true;      // keeps its distance from the other walkers around it
     bool updateRotation = true;  // turns the object about y to face where it walks
 
     // A new destination (projected onto the mesh at the next step). False while the agent is disabled.

@@ -140,7 +140,8 @@ struct CopyCacheStats {
     int entries = 0;
     int64_t bytes = 0, budget = 0;
     int64_t hits = 0, builds = 0, evictions = 0;
-    int64_t passed = 0;  // drawn the generic way: seen for the first time, or too large
+    int64_t oneOffs = 0;  // drawn from a copy made for that draw alone (not seen in the last frames)
+    int64_t passed = 0;   // drawn the generic way: larger than a quarter of the budget
 };
 // Zeros without the software renderer.
 CopyCacheStats CopyCacheInfo();

@@ -212,6 +212,26 @@ TEST(NavMesh, SpeedIsStoppedAndWarpAreHonoured) {
     EXPECT_FALSE(a->Warp({50, 0, 50}));
 }
 
+// Two walkers chasing each other are held apart by the crowd's spacing, wider than their radii;
+// one that stops keeping its distance (read at the next step) walks in until the bodies touch.
+TEST(NavMesh, SeparationHoldsChasersApartUntilSwitchedOff) {
+    World w;
+    ASSERT_TRUE(NavMesh::BuildRect(w, -5, -5, 5, 5));
+    NavMeshAgent* a = Walker({-2, 0, 0}, 0.2f, 1.6f);
+    NavMeshAgent* b = Walker({2, 0, 0}, 0.2f, 1.3f);
+    auto chase = [&](int steps) {
+        for (int i = 0; i < steps; ++i) {
+            a->SetDestination(b->transform()->position());
+            b->SetDestination(a->transform()->position());
+            w.Tick(kStep);
+        }
+        return DistXZ(a->transform()->position(), b->transform()->position());
+    };
+    EXPECT_GT(chase(500), 0.6f);
+    a->separation = false;
+    EXPECT_LT(chase(150), 0.45f);
+}
+
 TEST(NavMesh, MovingTheTransformMovesTheAgent) {
     World w;
     ASSERT_TRUE(NavMesh::BuildRect(w, -5, -5, 5, 5));

@@ -67,9 +67,10 @@ protected:
     }
     // What SDL's generic path draws.
     Pixels Reference() {
+        const int64_t budget = CopyCacheInfo().budget;
         engine::Render::SetCopyCacheBudget(0);
         Pixels px = Frame();
-        engine::Render::SetCopyCacheBudget(engine::Render::kCopyCacheBudget);
+        engine::Render::SetCopyCacheBudget(budget);
         return px;
     }
     static int MaxDiff(const Pixels& a, const Pixels& b) {
@@ -118,14 +119,15 @@ TEST_F(CopyCacheTest, APreparedCopyDrawsWhatTheGenericPathDraws) {
         draw = [&](engine::Canvas& canvas) { canvas.DrawSprite(sp, c.dst, c.tint, c.flip); };
         const Pixels want = Reference();
         const auto before = CopyCacheInfo();
-        EXPECT_EQ(MaxDiff(Frame(), want), 0) << "first sight: drawn the generic way";
+        const Pixels once = Frame();  // first sight: a copy for this draw alone
         EXPECT_EQ(CopyCacheInfo().builds, before.builds);
+        EXPECT_EQ(CopyCacheInfo().oneOffs, before.oneOffs + 1);
         const Pixels made = Frame(), reused = Frame();
         const auto after = CopyCacheInfo();
         EXPECT_EQ(after.builds, before.builds + 1);
         EXPECT_EQ(after.hits, before.hits + 1);
         EXPECT_LE(MaxDiff(made, want), c.maxDiff);
-        EXPECT_LE(MaxDiff(reused, want), c.maxDiff);
+        EXPECT_EQ(once, made);  // the same whatever was drawn before
         EXPECT_EQ(made, reused);
     }
 }
@@ -187,9 +189,10 @@ TEST_F(CopyCacheTest, ACopyFollowsTintAndSizeAndATweenMakesNone) {
         Frame();
         ASSERT_EQ(CopyCacheInfo().builds, builds + 1);  // the first look is prepared
         look = c.to;
-        EXPECT_EQ(MaxDiff(Frame(), want), 0);  // first sight of the new look: the generic path
-        EXPECT_LE(MaxDiff(Frame(), want), 2);  // its own copy
-        EXPECT_LE(MaxDiff(Frame(), want), 2);
+        const Pixels once = Frame();  // first sight of the new look: a copy for it alone
+        EXPECT_LE(MaxDiff(once, want), 2);
+        EXPECT_EQ(Frame(), once);  // its own kept copy
+        EXPECT_EQ(Frame(), once);
     }
 
     Rect& dst = look.dst;
@@ -200,7 +203,8 @@ TEST_F(CopyCacheTest, ACopyFollowsTintAndSizeAndATweenMakesNone) {
         Frame();
     }
     EXPECT_EQ(CopyCacheInfo().builds, before.builds);
-    EXPECT_EQ(CopyCacheInfo().passed, before.passed + 20);
+    EXPECT_EQ(CopyCacheInfo().oneOffs, before.oneOffs + 20);
+    EXPECT_EQ(CopyCacheInfo().entries, before.entries);
 
     ASSERT_GT(CopyCacheInfo().entries, 0);
     engine::Atlas::ReleaseTextures();
@@ -245,9 +249,12 @@ TEST_F(CopyCacheTest, CopiesStayWithinTheBudgetLeastRecentlyDrawnOutFirst) {
     // Larger than a quarter of the budget: always the generic path.
     draw = [&](engine::Canvas& c) { c.DrawSprite(shades, {0, 0, 21, 20}, {1, 1, 0.5f, 1}); };
     const auto big = CopyCacheInfo();
-    Frame();
-    Frame();
+    const Pixels want = Reference();
+    EXPECT_EQ(Frame(), want);
+    EXPECT_EQ(Frame(), want);
     EXPECT_EQ(CopyCacheInfo().builds, big.builds);
+    EXPECT_EQ(CopyCacheInfo().oneOffs, big.oneOffs);
+    EXPECT_EQ(CopyCacheInfo().passed, big.passed + 2);
 }
 
 }  // namespace
