@@ -246,6 +246,15 @@ TEST_F(CopyCacheTest, CopiesStayWithinTheBudgetLeastRecentlyDrawnOutFirst) {
     EXPECT_EQ(CopyCacheInfo().builds, builds + 1);  // made again
     EXPECT_LE(CopyCacheInfo().bytes, 4 * kCopy);
 
+    // A copy no frame has drawn for a while goes even within the budget (its screen has gone).
+    looks = {0};
+    for (int64_t i = 0; i <= engine::Render::kCopyIdleFrames; ++i) {
+        engine::Render::Invalidate();
+        engine::Render::DrawFrame(world);
+    }
+    EXPECT_EQ(CopyCacheInfo().entries, 1);
+    EXPECT_EQ(CopyCacheInfo().bytes, kCopy);
+
     // Larger than a quarter of the budget: always the generic path.
     draw = [&](engine::Canvas& c) { c.DrawSprite(shades, {0, 0, 21, 20}, {1, 1, 0.5f, 1}); };
     const auto big = CopyCacheInfo();
