@@ -394,6 +394,16 @@ void RegisterDriverDumpSections() {
         j["pixels_kb"] = engine::Text::ResidentBytes() / 1024;
         return j;
     });
+    engine::Automation::RegisterDumpSection("copies", [] {
+        const engine::Render::CopyCacheStats st = engine::Render::CopyCacheInfo();
+        nlohmann::ordered_json j;
+        j["entries"] = st.entries;
+        j["bytes"] = st.bytes;
+        j["budget"] = st.budget;
+        j["made"] = st.builds;
+        j["evictions"] = st.evictions;
+        return j;
+    });
     engine::Automation::RegisterDumpSection("atlas", [] {
         nlohmann::ordered_json j;
         const int pages = engine::Atlas::PageCount();

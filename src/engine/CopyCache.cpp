@@ -45,6 +45,7 @@ bool CopyCache::Draw(SDL_Renderer* r, const DrawCmd& c, const SDL_Rect* clip) {
     bool keep = true;
     if (auto it = index_.find(key); it != index_.end()) {
         lru_.splice(lru_.begin(), lru_, it->second);
+        it->second->lastFrame = frame_;
         copy = it->second->copy;
         ++stats_.hits;
     } else {
@@ -59,7 +60,7 @@ bool CopyCache::Draw(SDL_Renderer* r, const DrawCmd& c, const SDL_Rect* clip) {
         keep = seenBefore_.contains(key);
         if (keep) {
             EvictTo(budget_ - bytes);
-            lru_.push_front({key, copy, bytes});
+            lru_.push_front({key, copy, bytes, frame_});
             index_[key] = lru_.begin();
             stats_.bytes += bytes;
             ++stats_.builds;
@@ -131,6 +132,15 @@ void CopyCache::EvictTo(int64_t bytes) {
 void CopyCache::BeginFrame() {
     std::swap(seenNow_, seenBefore_);
     seenNow_.clear();
+    ++frame_;
+    while (!lru_.empty() && lru_.back().lastFrame + Render::kCopyIdleFrames < frame_) {
+        Entry& e = lru_.back();
+        SDL_DestroyTexture(e.copy);
+        stats_.bytes -= e.bytes;
+        index_.erase(e.key);
+        lru_.pop_back();
+    }
+    stats_.entries = static_cast<int>(index_.size());
 }
 
 void CopyCache::Forget(SDL_Texture* source) {

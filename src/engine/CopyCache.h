@@ -4,10 +4,10 @@
 // temporary surfaces made on every draw): several times the cost of a plain blended copy. A sprite drawn
 // again at the same size, tint and mirroring is instead drawn from a copy prepared once (scaled by SDL's
 // own nearest sampling, tinted, mirrored) with a plain copy. The copies live within a byte budget, least
-// recently used out first. A copy is kept only for a draw asked for again in the next frame; any
-// other is drawn from a copy made for it alone and dropped, so that a sprite whose size or fade changes
-// every frame fills nothing, and a frame's pixels never depend on what was drawn before it.
-// Engine-internal.
+// recently used out first, and none kept that 600 drawn frames (ten seconds of drawing) left out. A copy is
+// kept only for a draw asked for again in the next frame; any other is drawn from a copy made for it alone
+// and dropped, so that a sprite whose size or fade changes every frame fills nothing, and a frame's pixels
+// never depend on what was drawn before it. Engine-internal.
 #include <SDL.h>
 
 #include <cstdint>
@@ -31,7 +31,8 @@ public:
     // Draws the command from a prepared copy, clipped to clip; false when the command is not one to
     // draw that way (the caller draws it as it is).
     bool Draw(SDL_Renderer* r, const DrawCmd& c, const SDL_Rect* clip);
-    // A new frame: draws of the last frame are the ones worth keeping a copy of.
+    // A new frame: draws of the last frame are the ones worth keeping a copy of; copies not drawn for
+    // Render::kCopyIdleFrames go (the screen that drew them has gone).
     void BeginFrame();
     // Copies made from this texture go (it is being destroyed; a new one may take its address).
     void Forget(SDL_Texture* source);
@@ -56,11 +57,13 @@ private:
         Key key;
         SDL_Texture* copy;
         int64_t bytes;
+        int64_t lastFrame;  // drawn last in this frame
     };
     SDL_Texture* Make(SDL_Renderer* r, const Key& k);
     void EvictTo(int64_t bytes);
 
     int64_t budget_ = 0;
+    int64_t frame_ = 0;     // frames drawn
     std::list<Entry> lru_;  // most recently drawn first
     std::unordered_map<Key, std::list<Entry>::iterator, KeyHash> index_;
     std::unordered_set<Key, KeyHash> seenNow_, seenBefore_;  // asked for this frame, the last frame

@@ -65,9 +65,10 @@ Engine::~Engine() {
 }
 
 bool Engine::Start(const PlatformConfig& config) {
-    // The fonts are looked up while the window opens and the scene is built: the first text drawn
-    // (the title's) then does not wait for fontconfig.
-    Text::FindFontsInBackground();
+    // With a window the fonts are looked up while it opens and the scene is built, so the title's text
+    // does not wait for fontconfig. Headless runs draw only when asked (most never lay out text) and
+    // look up each face when it is first needed.
+    if (!platform_->Headless()) Text::FindFontsInBackground();
     if (!platform_->Open(config)) return false;
     open_ = true;
     Build();
@@ -101,11 +102,15 @@ void Engine::Frame() {
         dt = *stepOverride_;
     else if (!platform_->Headless())
         dt = std::round(dt * 1e6) / 1e6;  // whole microseconds: a recording holds them in a few bytes
+    // A minimised or hidden window runs its frames (timers, saves) without drawing them.
+    const bool draw = platform_->Headless() ? drawEveryFrame_ : platform_->Visible();
+    // Kept before the game runs it, so a recording of a run that dies in this frame holds the frame.
+    // Drawing leaves the game as it was, but not the text cache the dump shows: a replay draws the
+    // frames the recorded run drew.
+    Replay::RecordFrame(dt, draw);
     Input::BeginFrame();
     world_->Tick(static_cast<float>(dt));
     WallClock::OnFrame(dt);
-    // A minimised or hidden window runs its frames (timers, saves) without drawing them.
-    const bool draw = platform_->Headless() ? drawEveryFrame_ : platform_->Visible();
     if (draw) {
         Render::DrawFrame(*world_);
         drawn_ = true;
@@ -114,9 +119,6 @@ void Engine::Frame() {
         drawn_ = false;
         platform_->Idle();
     }
-    // Drawing leaves the game as it was, but not the text cache the dump shows: a replay draws the
-    // frames the recorded run drew.
-    Replay::RecordFrame(dt, draw);
     ++framesRun_;
 }
 

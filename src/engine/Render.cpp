@@ -143,7 +143,9 @@ void Issue(SDL_Renderer* r, const DrawCmd& c, const DrawList& list, const SDL_Re
     if (S().copies && S().copies->Draw(r, c, clip)) return;
     SDL_RenderSetClipRect(r, clip);
     if (c.kind == DrawCmd::Fill) {
-        SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
+        // An opaque fill gives the same pixels blended or not; unblended is a plain fill (the
+        // software renderer blends a full-screen background at several times the cost).
+        SDL_SetRenderDrawBlendMode(r, c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
         SDL_SetRenderDrawColor(r, c.r, c.g, c.b, c.a);
         SDL_RenderFillRectF(r, &c.dst);
         return;

@@ -83,7 +83,8 @@ struct State {
     bool fcDone = false;
     std::future<FoundFonts> finding;  // FindFontsInBackground's worker, until EnsureFonts takes it
     std::array<FontFile, kFaces> regular{}, bold{};
-    std::map<std::pair<std::string, int>, OpenFace> fonts;  // by file and index in the collection
+    std::array<bool, kFaces> lookedRegular{}, lookedBold{};  // asked of fontconfig yet
+    std::map<std::pair<std::string, int>, OpenFace> fonts;   // by file and index in the collection
     std::set<std::pair<std::string, int>> unopenable;
     std::unordered_map<std::string, std::unique_ptr<TextImage>> cache;
     std::set<std::string> warned;
@@ -145,6 +146,12 @@ FoundFonts FindFonts() {
     return f;
 }
 
+void WarnMissing(size_t face) {
+    WarnOnce(
+        std::string("face:") + kFamilies[face],
+        fmt::format("text: font \"{}\" not found, its script falls back to another face", kFamilies[face]));
+}
+
 void EnsureFonts() {
     auto& s = S();
     if (!s.ttfReady) {
@@ -153,30 +160,62 @@ void EnsureFonts() {
     }
     if (s.fcDone) return;
     s.fcDone = true;
-    FoundFonts found = s.finding.valid() ? s.finding.get() : FindFonts();
-    if (!found.started) Log::Error("text: fontconfig did not start");
-    s.regular = found.regular;
-    s.bold = found.bold;
-    for (int i = 0; i < kFaces; ++i) {
-        if (!s.bold[static_cast<size_t>(i)].found && s.regular[static_cast<size_t>(i)].found) {
-            s.bold[static_cast<size_t>(i)] = s.regular[static_cast<size_t>(i)];
-            s.bold[static_cast<size_t>(i)].synthBold = true;
+    bool started = false;
+    if (s.finding.valid()) {
+        FoundFonts found = s.finding.get();
+        started = found.started;
+        s.regular = found.regular;
+        s.bold = found.bold;
+        s.lookedRegular.fill(true);
+        s.lookedBold.fill(true);
+        for (int i = 0; i < kFaces; ++i) {
+            auto& b = s.bold[static_cast<size_t>(i)];
+            if (!b.found && s.regular[static_cast<size_t>(i)].found) {
+                b = s.regular[static_cast<size_t>(i)];
+                b.synthBold = true;
+            }
+            if (!s.regular[static_cast<size_t>(i)].found) WarnMissing(static_cast<size_t>(i));
         }
-        if (!s.regular[static_cast<size_t>(i)].found)
-            WarnOnce(std::string("face:") + kFamilies[i],
-                     fmt::format("text: font \"{}\" not found, its script falls back to another face",
-                                 kFamilies[i]));
+    } else {
+        started = FcInit() != 0;
     }
+    if (!started) Log::Error("text: fontconfig did not start");
+}
+
+// A face's font file, looked up the first time it is wanted (a Latin screen never asks fontconfig
+// for the CJK, Thai or Devanagari ones); found already when the background lookup ran.
+const FontFile& Regular(Face face) {
+    auto& s = S();
+    const auto i = static_cast<size_t>(face);
+    if (!s.lookedRegular[i]) {
+        s.lookedRegular[i] = true;
+        s.regular[i] = FindFont(kFamilies[i], false);
+        if (!s.regular[i].found) WarnMissing(i);
+    }
+    return s.regular[i];
+}
+
+const FontFile& Bold(Face face) {
+    auto& s = S();
+    const auto i = static_cast<size_t>(face);
+    if (!s.lookedBold[i]) {
+        s.lookedBold[i] = true;
+        s.bold[i] = FindFont(kFamilies[i], true);
+        if (!s.bold[i].found && Regular(face).found) {
+            s.bold[i] = s.regular[i];
+            s.bold[i].synthBold = true;
+        }
+    }
+    return s.bold[i];
 }
 
 // The face that really draws text of `want` (the first one with a font file).
 Face Resolve(Face want) {
-    auto& s = S();
-    if (s.regular[static_cast<size_t>(want)].found) return want;
+    if (Regular(want).found) return want;
     for (Face f : kFallback[static_cast<int>(want)])
-        if (s.regular[static_cast<size_t>(f)].found) return f;
+        if (Regular(f).found) return f;
     for (int i = 0; i < kFaces; ++i)
-        if (s.regular[static_cast<size_t>(i)].found) return static_cast<Face>(i);
+        if (Regular(static_cast<Face>(i)).found) return static_cast<Face>(i);
     return want;
 }
 
@@ -185,7 +224,7 @@ Face Resolve(Face want) {
 TTF_Font* GetFont(Face face, int size, bool bold, int outline) {
     auto& s = S();
     face = Resolve(face);
-    const FontFile& ff = (bold ? s.bold : s.regular)[static_cast<size_t>(face)];
+    const FontFile& ff = bold ? Bold(face) : Regular(face);
     if (!ff.found) {
         WarnOnce(
             std::string("open:") + kFamilies[static_cast<int>(face)],
@@ -383,7 +422,7 @@ void AssignFaces(std::vector<Glyph>& g, int size, bool bold) {
         bool placed = false;
         for (int i = 0; i < kFaces && !placed; ++i) {
             Face alt = static_cast<Face>(i);
-            if (alt == f || !s.regular[static_cast<size_t>(i)].found) continue;
+            if (alt == f || !Regular(alt).found) continue;
             TTF_Font* af = GetFont(alt, size, bold, 0);
             if (af && TTF_GlyphIsProvided32(af, x.cp)) {
                 x.face = alt;
@@ -798,7 +837,7 @@ void FindFontsInBackground() {
 
 const std::string& FontFile(Face f, bool bold) {
     EnsureFonts();
-    const auto& ff = (bold ? S().bold : S().regular)[static_cast<size_t>(f)];
+    const auto& ff = bold ? Bold(f) : Regular(f);
     return ff.found ? ff.path : S().empty;
 }
 

@@ -223,6 +223,29 @@ TEST_F(HeadlessDriver, OnDemandDrawingShowsTheSamePictureAsDrawingEveryFrame) {
     EXPECT_TRUE(a == b) << "screenshots differ";
 }
 
+// Drawing every frame, the home screen's scaled, tinted and mirrored sprites are drawn from prepared
+// copies, within their budget; drawn only for the screenshot, nothing is kept (no frame repeats a draw).
+TEST_F(HeadlessDriver, HomeDrawnEveryFrameKeepsPreparedCopiesWithinTheirBudget) {
+    const std::string script = "wait 5\ntap 360 640\nwait 4\ntap 360 640\nwait 1\nscreenshot " +
+                               (dir / "home.png").string() + "\ndump " + (dir / "d.json").string() + "\n";
+    for (bool every : {true, false}) {
+        SCOPED_TRACE(every ? "every frame" : "on demand");
+        std::vector<std::string> extra;
+        if (every) extra.push_back("--draw-every-frame");
+        ASSERT_EQ(Script(script, extra).code, 0);
+        const auto d = nlohmann::json::parse(Read(dir / "d.json"));
+        ASSERT_EQ(d["phase"], "Home");
+        const auto& c = d["copies"];
+        EXPECT_GT(c["budget"].get<int64_t>(), 0);
+        EXPECT_LE(c["bytes"].get<int64_t>(), c["budget"].get<int64_t>());
+        if (every) {
+            EXPECT_GT(c["entries"].get<int>(), 10);
+        } else {
+            EXPECT_EQ(c["entries"].get<int>(), 0);
+        }
+    }
+}
+
 TEST_F(HeadlessDriver, SaveFolderThatCannotBeCreated) {
     fs::path blocker = dir / "blocker";
     std::ofstream(blocker) << "keep me";

@@ -73,6 +73,31 @@ TEST_F(RenderTest, PassesDrawInOrderUnderAndOverTheWorldAndTheFrameSavesAsPng) {
     for (int id : {a, b, under}) engine::Render::RemoveOverlayPass(id);
 }
 
+// Opaque fills are drawn unblended (a plain fill); what shows must be what blending gives.
+TEST_F(RenderTest, FillsShowTheirColourOpaqueAndBlendWhenTranslucent) {
+    const struct {
+        engine::Color fill;
+        engine::Color shown;  // over a blue ground
+    } cases[] = {{kRed, kRed},
+                 {{0.2f, 0.6f, 0.4f, 1}, {51 / 255.f, 153 / 255.f, 102 / 255.f, 1}},
+                 {{1, 0, 0, 0.5f}, {128 / 255.f, 0, 127 / 255.f, 1}},
+                 {{1, 1, 1, 0}, kBlue}};
+    for (const auto& c : cases) {
+        int pass = engine::Render::AddOverlayPass(1, [&](engine::Canvas& canvas) {
+            canvas.FillRect({0, 0, 720, 1280}, kBlue);
+            canvas.FillRect({100, 100, 200, 200}, c.fill);
+        });
+        engine::Render::DrawFrame(world);
+        const engine::Color got = engine::Render::ReadPixel(150, 150);
+        EXPECT_NEAR(got.r, c.shown.r, 1.5 / 255) << c.fill.r << " " << c.fill.a;
+        EXPECT_NEAR(got.g, c.shown.g, 1.5 / 255) << c.fill.r << " " << c.fill.a;
+        EXPECT_NEAR(got.b, c.shown.b, 1.5 / 255) << c.fill.r << " " << c.fill.a;
+        EXPECT_EQ(got.a, 1.f);
+        EXPECT_EQ(engine::Render::ReadPixel(50, 50), kBlue);
+        engine::Render::RemoveOverlayPass(pass);
+    }
+}
+
 TEST_F(RenderTest, CameraMapsTheGroundPlaneWithRightAsXAndUpAsZ) {
     engine::Camera* cam = MakeCamera({2, 10, -1}, 8.f);  // 1280 px tall / 16 units = 80 px per unit
     EXPECT_FLOAT_EQ(cam->PixelsPerUnit(), 80.f);

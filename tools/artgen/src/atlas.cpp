@@ -33,8 +33,13 @@ constexpr int kPad = 2;
 // for the big pages that share a sprite with it. Then the interface's: everything the HUD and the popups
 // draw (and what flies over them: particles, pickups, party markers), so that a popup needs no page the
 // home screen has not already decoded, instead of a stray skin piece sitting among 13 MB of hero frames.
+// Then the home field's ground, which the home screen always draws, on a page just its size rather than
+// keeping a 2048 x 2048 page of hero frames resident.
 const std::vector<std::vector<std::string>> kFirstPages = {
-    {"Logo/", "UI/Skin/tooltip"}, {"Title/"}, {"UI/", "Effect/Particle/", "Marker/", "Object/Drop/"}};
+    {"Logo/", "UI/Skin/tooltip"},
+    {"Title/"},
+    {"UI/", "Effect/Particle/", "Marker/", "Object/Drop/"},
+    {"Map/StartBG"}};
 
 int FirstPageGroup(const std::string& path) {
     for (size_t g = 0; g < kFirstPages.size(); ++g)
