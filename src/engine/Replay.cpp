@@ -640,7 +640,8 @@ void RecordFrame(double step, bool drawn) {
     // A frame that reads new input is on the file before it runs: if that input brings the game down,
     // the replay runs into the same frame.
     r.blockTime += step;
-    if (r.urgent || r.blockTime >= kBlockSeconds || r.block.Bytes().size() >= kBlockBytes) r.Write();
+    // (A second of 1/60 s steps adds up to a hair under 1 in floating point.)
+    if (r.urgent || r.blockTime >= kBlockSeconds - 1e-9 || r.block.Bytes().size() >= kBlockBytes) r.Write();
 }
 
 void RecordDrawing(bool drawn) {

@@ -3,6 +3,9 @@
 // payload format still reads.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 
@@ -233,3 +236,63 @@ TEST(ReplayTapeFormat1, StillReadsAndIsStillRefusedWhenCut) {
 }
 
 }  // namespace
+
+namespace {
+
+std::optional<Replay::Tape> OnDisk(const std::string& path) {
+    std::string why;
+    auto t = Replay::Decode(ReadAll(path), &why);
+    EXPECT_TRUE(t) << why;
+    return t;
+}
+
+}  // namespace
+
+// The recorder writes as the game goes: what is on the file at each moment is what a run that died
+// then would leave.
+TEST(ReplayRecorder, TheFileHoldsThePlayAsItGoes) {
+    const std::string path = ::testing::TempDir() + "tavrin_recorder_" + std::to_string(::getpid()) + ".rpl";
+    Replay::Start start;
+    start.build = "0.1.0";
+    start.seed = 9;
+    start.store = {{"Lang", "1"}};
+    std::string why;
+    ASSERT_TRUE(Replay::BeginRecording(start, path, &why)) << why;
+    auto t = OnDisk(path);
+    ASSERT_TRUE(t);
+    EXPECT_FALSE(t->complete);
+    EXPECT_EQ(t->start.seed, 9u);
+    EXPECT_TRUE(t->events.empty());
+
+    const double step = 1.0 / 60;
+    for (int i = 0; i < 59; ++i) Replay::RecordFrame(step, false);
+    EXPECT_EQ(OnDisk(path)->frames, 0) << "less than a second waits for its block";
+    Replay::RecordFrame(step, false);
+    EXPECT_EQ(OnDisk(path)->frames, 60) << "a second of play is written";
+
+    // A tap waits for the frame that reads it, and that frame is on the file before it runs.
+    const size_t before = OnDisk(path)->events.size();
+    Replay::RecordPointer(Replay::Op::Down, 0, {100, 200});
+    EXPECT_EQ(OnDisk(path)->events.size(), before);
+    Replay::RecordFrame(step, false);
+    t = OnDisk(path);
+    EXPECT_EQ(t->frames, 61);
+    ASSERT_GE(t->events.size(), 2u);
+    EXPECT_EQ(t->events[t->events.size() - 2].op, Replay::Op::Down);
+
+    // Focus, clock, commands: on the file before they act.
+    Replay::RecordFocus(false);
+    EXPECT_EQ(OnDisk(path)->events.back().op, Replay::Op::Focus);
+    Replay::RecordClock(6.4e10);
+    EXPECT_EQ(OnDisk(path)->events.back().op, Replay::Op::Clock);
+    Replay::RecordCommand({"press", "CreateButton"});
+    EXPECT_EQ(OnDisk(path)->events.back().words, (std::vector<std::string>{"press", "CreateButton"}));
+
+    Replay::RecordFrame(step, false);
+    ASSERT_TRUE(Replay::FinishRecording(0xabcdull, &why)) << why;
+    t = OnDisk(path);
+    EXPECT_TRUE(t->complete);
+    EXPECT_EQ(t->frames, 62);
+    EXPECT_EQ(t->finalHash, 0xabcdull);
+    std::remove(path.c_str());
+}
