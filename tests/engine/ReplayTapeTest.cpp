@@ -3,7 +3,13 @@
 // payload format still reads.
 #include <gtest/gtest.h>
 
+#include <sys/mman.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <csignal>
+#include <cstdlib>
 
 #include <cstdio>
 #include <fstream>
@@ -295,4 +301,50 @@ TEST(ReplayRecorder, TheFileHoldsThePlayAsItGoes) {
     EXPECT_EQ(t->frames, 62);
     EXPECT_EQ(t->finalHash, 0xabcdull);
     std::remove(path.c_str());
+}
+
+// A run that crashes or aborts writes the block it was filling as it dies: the frames of its last
+// second are on the tape too, and it still dies of its signal (or, under a sanitizer, of its report).
+TEST(ReplayRecorder, ARunThatCrashesWritesTheBlockItWasFilling) {
+    struct Case {
+        const char* name;
+        void (*die)();
+    };
+    const Case cases[] = {
+        {"abort", [] { std::abort(); }},
+        {"a fault",
+         [] {
+             // A page that may not be touched: a real fault, past the sanitizers' own checks.
+             void* page = mmap(nullptr, 4096, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+             if (page != MAP_FAILED) *static_cast<volatile int*>(page) = 1;
+         }},
+        {"a crash signal sent", [] { kill(getpid(), SIGBUS); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = ::testing::TempDir() + "tavrin_crash_" + std::to_string(::getpid()) + ".rpl";
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            const rlimit noCore{0, 0};
+            setrlimit(RLIMIT_CORE, &noCore);
+            std::string why;
+            if (!Replay::BeginRecording(Replay::Start{}, path, &why)) _exit(100);
+            for (int i = 0; i < 30; ++i) Replay::RecordFrame(1.0 / 60, false);
+            Replay::RecordPointer(Replay::Op::Down, 0, {5, 5});
+            c.die();
+            _exit(101);
+        }
+        int st = 0;
+        ASSERT_EQ(waitpid(pid, &st, 0), pid);
+        EXPECT_TRUE(WIFSIGNALED(st) || (WIFEXITED(st) && WEXITSTATUS(st) != 0 && WEXITSTATUS(st) < 100))
+            << "status " << st;
+        auto t = OnDisk(path);
+        ASSERT_TRUE(t);
+        EXPECT_FALSE(t->complete);
+        EXPECT_EQ(t->frames, 30);
+        ASSERT_FALSE(t->events.empty());
+        EXPECT_EQ(t->events.back().op, Replay::Op::Down);
+        std::remove(path.c_str());
+    }
 }
