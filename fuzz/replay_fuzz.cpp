@@ -1,10 +1,12 @@
-// The replay file reader on any bytes: as a whole file (header, length, checksum) and as the payload
-// inside a sound header, so mutations reach the event reader past the checksum. It never crashes, a
-// refusal always says why, and whatever it accepts it writes back as a file that reads again to the
-// same bytes.
+// The replay file reader on any bytes: as a whole file, as a format 1 payload inside a sound header and
+// checksum, and as format 2 block bodies (the bytes split at "|BLK|") each framed with its length and
+// checksum, so mutations reach the start and event readers past the checksums. It never crashes, a
+// refusal always says why, and whatever it accepts (a tape that ends early too) it writes back as a file
+// that reads again to the same bytes.
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "engine/Log.h"
 #include "engine/Replay.h"
@@ -24,6 +26,16 @@ void Check(const std::string& bytes) {
     if (engine::Replay::Encode(*again) != written) __builtin_trap();  // not stable
 }
 
+std::vector<std::string> SplitBlocks(const std::string& bytes) {
+    static const std::string kMark = "|BLK|";
+    std::vector<std::string> out;
+    size_t from = 0;
+    for (size_t at; (at = bytes.find(kMark, from)) != std::string::npos; from = at + kMark.size())
+        out.push_back(bytes.substr(from, at - from));
+    out.push_back(bytes.substr(from));
+    return out;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -35,5 +47,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string bytes(reinterpret_cast<const char*>(data), size);
     Check(bytes);
     Check(engine::Replay::Wrap(bytes));
+    Check(engine::Replay::WrapBlocks(SplitBlocks(bytes)));
     return 0;
 }

@@ -21,6 +21,7 @@
 #include "engine/Prefs.h"
 #include "engine/Replay.h"
 #include "engine/Resources.h"
+#include "engine/Time.h"
 #include "engine/WallClock.h"
 #include "scene/GameScene.h"
 
@@ -32,6 +33,7 @@ constexpr int kExitOk = 0;
 constexpr int kExitFailure = 1;
 constexpr int kExitSaveFolder = 2;
 constexpr int kExitReplayDiverged = 3;
+constexpr int kExitReplayEndsEarly = 4;
 
 std::string g_logPath;
 
@@ -59,7 +61,9 @@ std::string ScriptCommandsHelp() {
     }
     out +=
         "\nExit codes: 0 done, 1 bad command line or script line (script:LINE: message), "
-        "2 save folder cannot be created or written, 3 a replay ended in another state than its recording.\n";
+        "2 save folder cannot be created or written, 3 a replay ended in another state than its recording, "
+        "4 a replay's tape ends early (its run died before the end record: a crash, a kill, power lost) and "
+        "was replayed to its last whole block.\n";
     return out;
 }
 
@@ -112,7 +116,7 @@ std::vector<std::pair<std::string, std::string>> StoreContents() {
 int FinishRecording(const LaunchOptions& o, const std::string& finalDump) {
     if (o.recordInputPath.empty()) return kExitOk;
     std::string err;
-    if (!engine::Replay::FinishRecording(o.recordInputPath, engine::Replay::Hash(finalDump), &err))
+    if (!engine::Replay::FinishRecording(engine::Replay::Hash(finalDump), &err))
         return Fail("tavrin: " + err, kExitFailure);
     return kExitOk;
 }
@@ -122,8 +126,7 @@ int FinishRecording(const LaunchOptions& o, const std::string& finalDump) {
 void KeepStoppedRecording(const LaunchOptions& o) {
     if (o.recordInputPath.empty() || !engine::Replay::Recording()) return;
     std::string err;
-    if (!engine::Replay::FinishRecording(o.recordInputPath, std::nullopt, &err))
-        std::cerr << "tavrin: " << err << "\n";
+    if (!engine::Replay::FinishRecording(std::nullopt, &err)) std::cerr << "tavrin: " << err << "\n";
 }
 
 }  // namespace
@@ -285,11 +288,6 @@ int main(int argc, char** argv) {
         engine::Prefs::Store().SetMany(tape->start.store);
         engine::Device::PinFacts(tape->start.facts);
     } else if (!o.recordInputPath.empty()) {
-        // Found out now rather than after a whole session: the file is written beside and moved over.
-        const std::string part = o.recordInputPath + ".part";
-        if (!std::ofstream(part, std::ios::binary | std::ios::trunc))
-            return Fail("tavrin: cannot write the recording to " + o.recordInputPath, kExitFailure);
-        std::remove(part.c_str());
         engine::Replay::Start start;
         start.build = engine::Device::ApplicationVersion();
         start.window = !o.headless;
@@ -301,7 +299,11 @@ int main(int argc, char** argv) {
         start.facts = engine::Device::CurrentFacts();
         // This run reads what its replay will.
         engine::Device::PinFacts(start.facts);
-        engine::Replay::BeginRecording(start);
+        // The file is written as the game is played, so a run that dies keeps its tape; one that cannot
+        // be created is found out now rather than after a whole session.
+        std::string err;
+        if (!engine::Replay::BeginRecording(start, o.recordInputPath, &err))
+            return Fail("tavrin: " + err, kExitFailure);
     }
     engine::Log::Info("tavrin {} {} (prefs {}, seed {})", engine::Device::ApplicationVersion(),
                       o.headless ? "headless" : "window", o.prefsPath, o.seed);
@@ -341,6 +343,12 @@ int main(int argc, char** argv) {
                 if (code == kExitOk && !o.screenshotPath.empty() &&
                     !driver.WriteScreenshot(o.screenshotPath, err))
                     code = Fail("tavrin: " + err, kExitFailure);
+                // A tape cut short by the death of its run has no end to compare: say where it stopped.
+                if (code == kExitOk && !tape->complete)
+                    code = Fail("tavrin: the replay " + o.replayPath + " ends early after frame " +
+                                    std::to_string(engine::Time::frameCount()) +
+                                    " (no end record: its run died there); replayed to there",
+                                kExitReplayEndsEarly);
                 if (code == kExitOk && diverged)
                     code = Fail("tavrin: the replay " + o.replayPath +
                                     " ended in another state than its recorded run (recorded by build " +

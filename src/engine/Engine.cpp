@@ -102,11 +102,15 @@ void Engine::Frame() {
         dt = *stepOverride_;
     else if (!platform_->Headless())
         dt = std::round(dt * 1e6) / 1e6;  // whole microseconds: a recording holds them in a few bytes
+    // A minimised or hidden window runs its frames (timers, saves) without drawing them.
+    const bool draw = platform_->Headless() ? drawEveryFrame_ : platform_->Visible();
+    // Kept before the game runs it, so a recording of a run that dies in this frame holds the frame.
+    // Drawing leaves the game as it was, but not the text cache the dump shows: a replay draws the
+    // frames the recorded run drew.
+    Replay::RecordFrame(dt, draw);
     Input::BeginFrame();
     world_->Tick(static_cast<float>(dt));
     WallClock::OnFrame(dt);
-    // A minimised or hidden window runs its frames (timers, saves) without drawing them.
-    const bool draw = platform_->Headless() ? drawEveryFrame_ : platform_->Visible();
     if (draw) {
         Render::DrawFrame(*world_);
         drawn_ = true;
@@ -115,9 +119,6 @@ void Engine::Frame() {
         drawn_ = false;
         platform_->Idle();
     }
-    // Drawing leaves the game as it was, but not the text cache the dump shows: a replay draws the
-    // frames the recorded run drew.
-    Replay::RecordFrame(dt, draw);
     ++framesRun_;
 }
 

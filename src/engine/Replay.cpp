@@ -2,10 +2,18 @@
 
 #include <array>
 #include <bit>
+#include <cerrno>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <iterator>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "engine/Log.h"
 
 namespace engine::Replay {
 namespace {
@@ -13,8 +21,13 @@ namespace {
 // "TAVRINRP", the format number, the payload's length, the payload, its CRC-32. Numbers are
 // little-endian; counts and lengths inside the payload are LEB128.
 constexpr char kMagic[8] = {'T', 'A', 'V', 'R', 'I', 'N', 'R', 'P'};
-constexpr size_t kHeaderBytes = 8 + 4 + 8;
+constexpr size_t kHeaderBytes = 8 + 4 + 8;  // format 1: magic, format, payload length
 constexpr size_t kTrailerBytes = 4;
+constexpr size_t kBlocksFrom = 8 + 4;  // format 2: magic, format, then blocks (u32 length, body, u32 CRC)
+constexpr size_t kBlockFrame = 4 + 4;
+constexpr uint32_t kBlocksFormat = 2;
+constexpr size_t kBlockBytes = 4096;              // a block is written once it holds this much
+constexpr double kBlockSeconds = 1.0;             // or this much game time
 constexpr uint64_t kMaxFileBytes = 512ull << 20;  // hours of window play are a few megabytes
 constexpr int64_t kMaxFrames = 1'000'000'000;     // six months of frames at 60 a second
 constexpr size_t kMaxWords = 64;
@@ -22,20 +35,25 @@ constexpr int kKeys = 10;                 // KeyCode::Escape .. KeyCode::Down
 constexpr int kButtons = 3;               // left, right, middle
 constexpr double kMaxWallClock = 3.2e11;  // past the year 10000
 
+// Built at compile time: the crash handler below reads it too.
+constexpr std::array<uint32_t, 256> kCrcTable = [] {
+    std::array<uint32_t, 256> t{};
+    for (uint32_t i = 0; i < 256; ++i) {
+        uint32_t c = i;
+        for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+        t[i] = c;
+    }
+    return t;
+}();
+
+// A CRC-32 over pieces: start from 0xFFFFFFFF, feed each piece, end with ^ 0xFFFFFFFF.
+uint32_t CrcFeed(uint32_t c, const char* p, size_t n) {
+    for (size_t i = 0; i < n; ++i) c = kCrcTable[(c ^ static_cast<uint8_t>(p[i])) & 0xFF] ^ (c >> 8);
+    return c;
+}
+
 uint32_t Crc32(const std::string& bytes, size_t from, size_t n) {
-    static const std::array<uint32_t, 256> table = [] {
-        std::array<uint32_t, 256> t{};
-        for (uint32_t i = 0; i < 256; ++i) {
-            uint32_t c = i;
-            for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-            t[i] = c;
-        }
-        return t;
-    }();
-    uint32_t c = 0xFFFFFFFFu;
-    for (size_t i = from; i < from + n; ++i)
-        c = table[(c ^ static_cast<uint8_t>(bytes[i])) & 0xFF] ^ (c >> 8);
-    return c ^ 0xFFFFFFFFu;
+    return CrcFeed(0xFFFFFFFFu, bytes.data() + from, n) ^ 0xFFFFFFFFu;
 }
 
 class Writer {
@@ -306,27 +324,195 @@ Event Ev(Op op, int64_t count = 0, double value = 0, Vector2 pos = {}) {
     return e;
 }
 
-// The recording in progress: the start, the events written so far, and frames not yet written (a run
-// of frames at one step becomes one event).
+}  // namespace
+
+std::string Wrap(const std::string& payload) {
+    Writer w;
+    w.Bytes().append(kMagic, sizeof kMagic);
+    w.Fixed(1, 4);  // the payload format
+    w.Fixed(payload.size(), 8);
+    w.Bytes() += payload;
+    w.Fixed(Crc32(payload, 0, payload.size()), 4);
+    return std::move(w.Bytes());
+}
+
+namespace {
+
+std::optional<Tape> Refuse(std::string* error, const std::string& why) {
+    *error = why;
+    return std::nullopt;
+}
+
+// Format 1: one payload of a known length and its checksum.
+std::optional<Tape> DecodePayload(const std::string& bytes, std::string* error) {
+    Reader head(bytes, 8 + 4, bytes.size());
+    const uint64_t length = head.Fixed(8, "the header");
+    if (!head.Ok()) return Refuse(error, "is damaged: it is cut short inside its header");
+    const uint64_t have = bytes.size() - kHeaderBytes;
+    if (have < length + kTrailerBytes)
+        return Refuse(error, "is damaged: it is cut short (" + std::to_string(bytes.size()) + " of " +
+                                 std::to_string(length + kHeaderBytes + kTrailerBytes) + " bytes)");
+    if (have > length + kTrailerBytes)
+        return Refuse(
+            error, "is damaged: " + std::to_string(have - length - kTrailerBytes) + " bytes follow its end");
+    Reader crc(bytes, kHeaderBytes + length, bytes.size());
+    if (static_cast<uint32_t>(crc.Fixed(4, "the checksum")) != Crc32(bytes, kHeaderBytes, length))
+        return Refuse(error, "is damaged: its checksum does not match its contents");
+
+    Reader r(bytes, kHeaderBytes, kHeaderBytes + length);
+    Tape t;
+    t.start = ReadStart(r);
+    while (r.Ok() && ReadEvent(r, t)) {
+    }
+    if (r.Ok() && !r.AtEnd()) r.Fail("something follows its end");
+    if (!r.Ok()) return Refuse(error, "is damaged: " + r.Error());
+    return t;
+}
+
+bool AllZero(const std::string& bytes, size_t from) {
+    for (size_t i = from; i < bytes.size(); ++i)
+        if (bytes[i] != 0) return false;
+    return true;
+}
+
+// Format 2: blocks, each its length, its body and the body's checksum; the start, then events, the end
+// record last. Only the tail may be unsound: a run that died while a block was being written leaves it
+// cut short, and a machine that lost its power may leave it unwritten (zeros) or half written. Such a
+// tape ends early at its last whole block; an unsound block with more after it is damage.
+std::optional<Tape> DecodeBlocks(const std::string& bytes, std::string* error) {
+    Tape t;
+    size_t pos = kBlocksFrom;
+    bool ended = false;
+    for (int block = 1;; ++block) {
+        if (pos == bytes.size()) {
+            if (block == 1) return Refuse(error, "is damaged: it is cut short inside its start");
+            break;
+        }
+        if (ended)
+            return Refuse(error,
+                          "is damaged: " + std::to_string(bytes.size() - pos) + " bytes follow its end");
+        const size_t rest = bytes.size() - pos;
+        Reader head(bytes, pos, bytes.size());
+        const uint64_t length = head.Fixed(4, "a block");
+        bool torn = false;
+        if (rest < kBlockFrame || length > rest - kBlockFrame) {
+            torn = true;  // cut short
+        } else if (length == 0) {
+            if (!AllZero(bytes, pos))
+                return Refuse(error, "is damaged: block " + std::to_string(block) + " is empty");
+            torn = true;  // never written
+        } else {
+            Reader crc(bytes, pos + 4 + length, bytes.size());
+            if (static_cast<uint32_t>(crc.Fixed(4, "a block")) != Crc32(bytes, pos + 4, length)) {
+                if (pos + kBlockFrame + length != bytes.size())
+                    return Refuse(error, "is damaged: its checksum does not match its contents (block " +
+                                             std::to_string(block) + ", at byte " + std::to_string(pos) +
+                                             ")");
+                torn = true;  // the last block, half written
+            }
+        }
+        if (torn) {
+            if (block == 1) return Refuse(error, "is damaged: it is cut short inside its start");
+            break;
+        }
+        Reader r(bytes, pos + 4, pos + 4 + length);
+        if (block == 1) {
+            t.start = ReadStart(r);
+            if (r.Ok() && !r.AtEnd()) r.Fail("something follows its start");
+        } else {
+            while (r.Ok() && !r.AtEnd()) {
+                if (!ReadEvent(r, t)) {
+                    if (r.Ok() && !r.AtEnd()) r.Fail("something follows its end");
+                    ended = r.Ok();
+                    break;
+                }
+            }
+        }
+        if (!r.Ok())
+            return Refuse(error, "is damaged: " + r.Error() + " (block " + std::to_string(block) + ")");
+        pos += kBlockFrame + length;
+    }
+    t.complete = ended;
+    return t;
+}
+
+void PutBlock(std::string& out, const std::string& body) {
+    Writer w;
+    w.Fixed(body.size(), 4);
+    w.Bytes() += body;
+    w.Fixed(Crc32(body, 0, body.size()), 4);
+    out += w.Bytes();
+}
+
+std::string BlocksHeader() {
+    Writer w;
+    w.Bytes().append(kMagic, sizeof kMagic);
+    w.Fixed(kBlocksFormat, 4);
+    return std::move(w.Bytes());
+}
+
+void WriteEnd(Writer& w, int64_t frames, std::optional<uint64_t> finalHash) {
+    w.U8(static_cast<uint8_t>(Op::End));
+    w.Var(static_cast<uint64_t>(frames));
+    w.U8(finalHash ? 1 : 0);
+    if (finalHash) w.Fixed(*finalHash, 8);
+}
+
+// The recording in progress: the file, the block not yet written, and frames not yet in it (a run of
+// frames at one step becomes one event).
 struct Recorder {
     bool active = false;
     int paused = 0;
-    Start start;
-    Writer events;
+    int fd = -1;
+    std::string path;
+    bool failed = false;
+    Writer block;
     int64_t frames = 0;
     int64_t pending = 0;
     std::optional<double> step;
     bool drawn = false;
+    double blockTime = 0;  // game time the block holds
+    bool urgent = false;   // the block holds input the next frame reads
 
-    void Flush() {
+    bool Taking() const { return active && paused == 0; }
+    void FlushFrames() {
         if (pending == 0) return;
-        WriteEvent(events, Ev(Op::Frames, pending));
+        WriteEvent(block, Ev(Op::Frames, pending));
         pending = 0;
     }
-    bool Taking() const { return active && paused == 0; }
     void Put(const Event& e) {
-        Flush();
-        WriteEvent(events, e);
+        FlushFrames();
+        WriteEvent(block, e);
+    }
+    // The block goes to the file in one write(): once it returns, the bytes outlive the process.
+    void Write() {
+        FlushFrames();
+        if (block.Bytes().empty()) return;
+        std::string out;
+        PutBlock(out, block.Bytes());
+        block.Bytes().clear();
+        blockTime = 0;
+        urgent = false;
+        Append(out);
+    }
+    void Append(const std::string& bytes) {
+        if (fd < 0 || failed) return;
+        size_t done = 0;
+        while (done < bytes.size()) {
+            const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) {
+                failed = true;
+                Log::Error("cannot write the recording to {}: {}", path,
+                           n < 0 ? std::strerror(errno) : "nothing written");
+                return;
+            }
+            done += static_cast<size_t>(n);
+        }
+    }
+    void Close() {
+        if (fd >= 0 && ::close(fd) != 0) failed = true;
+        fd = -1;
     }
 };
 
@@ -335,63 +521,116 @@ Recorder& R() {
     return r;
 }
 
+// Above zero while the recorder changes its buffers: a crash then leaves the block unwritten.
+volatile std::sig_atomic_t g_changing = 0;
+struct Changing {
+    Changing() { g_changing = g_changing + 1; }
+    ~Changing() { g_changing = g_changing - 1; }
+    Changing(const Changing&) = delete;
+    Changing& operator=(const Changing&) = delete;
+};
+
+constexpr int kFatalSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+struct sigaction g_before[std::size(kFatalSignals)];
+bool g_handling = false;
+
+void PutAll(int fd, const char* p, size_t n) {
+    while (n > 0) {
+        const ssize_t w = ::write(fd, p, n);
+        if (w < 0 && errno == EINTR) continue;
+        if (w <= 0) return;
+        p += w;
+        n -= static_cast<size_t>(w);
+    }
+}
+
+// A run that dies by a crash or an abort writes the block it was filling, with write() alone (no
+// allocation: the heap may be what broke), then dies of the signal as it would have: the handler that
+// was there before (a sanitizer's) or the default.
+void OnFatalSignal(int sig, siginfo_t* info, void*) {
+    const int saved = errno;
+    Recorder& r = R();
+    if (r.active && g_changing == 0 && r.fd >= 0 && !r.failed) {
+        r.active = false;
+        char frames[11];
+        size_t n = 0;
+        if (r.pending > 0) {
+            frames[n++] = static_cast<char>(Op::Frames);
+            for (auto v = static_cast<uint64_t>(r.pending); n < sizeof frames; v >>= 7) {
+                frames[n++] = static_cast<char>(v >= 0x80 ? (v | 0x80) : v);
+                if (v < 0x80) break;
+            }
+        }
+        const std::string& body = r.block.Bytes();
+        const size_t length = body.size() + n;
+        if (length > 0) {
+            char head[4], tail[4];
+            const uint32_t crc =
+                CrcFeed(CrcFeed(0xFFFFFFFFu, body.data(), body.size()), frames, n) ^ 0xFFFFFFFFu;
+            for (int i = 0; i < 4; ++i) {
+                head[i] = static_cast<char>(length >> (8 * i));
+                tail[i] = static_cast<char>(crc >> (8 * i));
+            }
+            PutAll(r.fd, head, 4);
+            PutAll(r.fd, body.data(), body.size());
+            PutAll(r.fd, frames, n);
+            PutAll(r.fd, tail, 4);
+        }
+    }
+    for (size_t i = 0; i < std::size(kFatalSignals); ++i)
+        if (kFatalSignals[i] == sig) sigaction(sig, &g_before[i], nullptr);
+    // A fault comes back when the handler returns and meets the handler before; a signal sent (kill,
+    // abort) is sent again.
+    if (info == nullptr || info->si_code <= 0) raise(sig);
+    errno = saved;
+}
+
+void CatchFatalSignals() {
+    if (g_handling) return;
+    g_handling = true;
+    struct sigaction sa {};
+    sa.sa_sigaction = OnFatalSignal;
+    sa.sa_flags = SA_SIGINFO | SA_ONSTACK;
+    sigemptyset(&sa.sa_mask);
+    for (size_t i = 0; i < std::size(kFatalSignals); ++i) sigaction(kFatalSignals[i], &sa, &g_before[i]);
+}
+
 }  // namespace
 
-std::string Wrap(const std::string& payload) {
-    Writer w;
-    w.Bytes().append(kMagic, sizeof kMagic);
-    w.Fixed(kFormatVersion, 4);
-    w.Fixed(payload.size(), 8);
-    w.Bytes() += payload;
-    w.Fixed(Crc32(payload, 0, payload.size()), 4);
-    return std::move(w.Bytes());
+std::string WrapBlocks(const std::vector<std::string>& blocks) {
+    std::string out = BlocksHeader();
+    for (const auto& b : blocks) PutBlock(out, b);
+    return out;
 }
 
 std::string Encode(const Tape& tape) {
+    std::vector<std::string> blocks;
+    Writer start;
+    WriteStart(start, tape.start);
+    blocks.push_back(std::move(start.Bytes()));
     Writer w;
-    WriteStart(w, tape.start);
-    for (const Event& e : tape.events) WriteEvent(w, e);
-    w.U8(static_cast<uint8_t>(Op::End));
-    w.Var(static_cast<uint64_t>(tape.frames));
-    w.U8(tape.finalHash ? 1 : 0);
-    if (tape.finalHash) w.Fixed(*tape.finalHash, 8);
-    return Wrap(w.Bytes());
+    for (const Event& e : tape.events) {
+        WriteEvent(w, e);
+        if (w.Bytes().size() >= kBlockBytes) blocks.push_back(std::exchange(w.Bytes(), {}));
+    }
+    if (tape.complete) WriteEnd(w, tape.frames, tape.finalHash);
+    if (!w.Bytes().empty()) blocks.push_back(std::move(w.Bytes()));
+    return WrapBlocks(blocks);
 }
 
 std::optional<Tape> Decode(const std::string& bytes, std::string* error) {
-    auto fail = [&](const std::string& why) -> std::optional<Tape> {
-        *error = why;
-        return std::nullopt;
-    };
     if (bytes.size() < sizeof kMagic || std::memcmp(bytes.data(), kMagic, sizeof kMagic) != 0)
-        return fail("is not a replay file");
-    Reader head(bytes, 0, bytes.size());
-    head.Fixed(8, "the header");
+        return Refuse(error, "is not a replay file");
+    Reader head(bytes, sizeof kMagic, bytes.size());
     const auto version = static_cast<uint32_t>(head.Fixed(4, "the header"));
-    const uint64_t length = head.Fixed(8, "the header");
-    if (!head.Ok()) return fail("is damaged: it is cut short inside its header");
+    if (!head.Ok()) return Refuse(error, "is damaged: it is cut short inside its header");
     if (version > kFormatVersion)
-        return fail("was recorded by a newer build (replay format " + std::to_string(version) +
-                    "; this build reads format " + std::to_string(kFormatVersion) + " and older)");
-    if (version == 0) return fail("is damaged: its format number is 0");
-    const uint64_t have = bytes.size() - kHeaderBytes;
-    if (have < length + kTrailerBytes)
-        return fail("is damaged: it is cut short (" + std::to_string(bytes.size()) + " of " +
-                    std::to_string(length + kHeaderBytes + kTrailerBytes) + " bytes)");
-    if (have > length + kTrailerBytes)
-        return fail("is damaged: " + std::to_string(have - length - kTrailerBytes) + " bytes follow its end");
-    Reader crc(bytes, kHeaderBytes + length, bytes.size());
-    if (static_cast<uint32_t>(crc.Fixed(4, "the checksum")) != Crc32(bytes, kHeaderBytes, length))
-        return fail("is damaged: its checksum does not match its contents");
-
-    Reader r(bytes, kHeaderBytes, kHeaderBytes + length);
-    Tape t;
-    t.start = ReadStart(r);
-    while (r.Ok() && ReadEvent(r, t)) {
-    }
-    if (r.Ok() && !r.AtEnd()) r.Fail("something follows its end");
-    if (!r.Ok()) return fail("is damaged: " + r.Error());
-    return t;
+        return Refuse(error, "was recorded by a newer build (replay format " + std::to_string(version) +
+                                 "; this build reads format " + std::to_string(kFormatVersion) +
+                                 " and older)");
+    if (version == 0) return Refuse(error, "is damaged: its format number is 0");
+    if (version == 1) return DecodePayload(bytes, error);
+    return DecodeBlocks(bytes, error);
 }
 
 std::optional<Tape> Read(const std::string& path, std::string* error) {
@@ -432,11 +671,32 @@ uint64_t Hash(const std::string& text) {
     return h;
 }
 
-void BeginRecording(const Start& start) {
+bool BeginRecording(const Start& start, const std::string& path, std::string* error) {
+    const Changing changing;
     Recorder& r = R();
+    r.Close();
     r = Recorder{};
+    // Straight under its name from the start: a run that dies leaves its tape where it was asked for.
+    r.fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (r.fd < 0) {
+        *error = "cannot write the recording to " + path;
+        return false;
+    }
+    r.path = path;
+    Writer w;
+    WriteStart(w, start);
+    std::string out = BlocksHeader();
+    PutBlock(out, w.Bytes());
+    r.Append(out);
+    if (r.failed) {
+        r.Close();
+        r = Recorder{};
+        *error = "cannot write the recording to " + path;
+        return false;
+    }
     r.active = true;
-    r.start = start;
+    CatchFatalSignals();
+    return true;
 }
 
 bool Recording() {
@@ -444,89 +704,100 @@ bool Recording() {
 }
 
 void RecordFrame(double step, bool drawn) {
+    const Changing changing;
     Recorder& r = R();
     if (!r.Taking()) return;
     ++r.frames;
     RecordDrawing(drawn);
     if (r.step && *r.step == step) {
         ++r.pending;
-        return;
-    }
-    r.step = step;
-    const double us = std::round(step * 1e6);
-    if (us >= 0 && us <= 1e6 && us / 1e6 == step) {
-        r.Put(Ev(Op::FrameUs, static_cast<int64_t>(us)));
     } else {
-        r.Put(Ev(Op::Step, 0, step));
-        r.pending = 1;
+        r.step = step;
+        const double us = std::round(step * 1e6);
+        if (us >= 0 && us <= 1e6 && us / 1e6 == step) {
+            r.Put(Ev(Op::FrameUs, static_cast<int64_t>(us)));
+        } else {
+            r.Put(Ev(Op::Step, 0, step));
+            r.pending = 1;
+        }
     }
+    // A frame that reads new input is on the file before it runs: if that input brings the game down,
+    // the replay runs into the same frame.
+    r.blockTime += step;
+    // (A second of 1/60 s steps adds up to a hair under 1 in floating point.)
+    if (r.urgent || r.blockTime >= kBlockSeconds - 1e-9 || r.block.Bytes().size() >= kBlockBytes) r.Write();
 }
 
 void RecordDrawing(bool drawn) {
+    const Changing changing;
     Recorder& r = R();
     if (!r.Taking() || drawn == r.drawn) return;
     r.Put(Ev(Op::Draw, drawn ? 1 : 0));
     r.drawn = drawn;
 }
 
-void RecordPointer(Op op, int button, Vector2 pos) {
-    if (R().Taking()) R().Put(Ev(op, button, 0, pos));
-}
-void RecordKey(Op op, int key) {
-    if (R().Taking()) R().Put(Ev(op, key));
-}
-void RecordScroll(float amount) {
-    if (R().Taking()) R().Put(Ev(Op::Scroll, 0, amount));
-}
-void RecordFocus(bool on) {
-    if (R().Taking()) R().Put(Ev(Op::Focus, on ? 1 : 0));
-}
-void RecordClock(double wallClockSeconds) {
-    if (R().Taking()) R().Put(Ev(Op::Clock, 0, wallClockSeconds));
-}
-void RecordRestart() {
-    if (R().Taking()) R().Put(Ev(Op::Restart));
-}
-void RecordRedraw() {
-    if (R().Taking()) R().Put(Ev(Op::Redraw));
-}
-void RecordCommand(const std::vector<std::string>& words) {
-    if (!R().Taking()) return;
-    Event e = Ev(Op::Command);
-    e.words = words;
-    R().Put(e);
+namespace {
+
+// Input waits for the frame that reads it.
+void PutInput(const Event& e) {
+    const Changing changing;
+    Recorder& r = R();
+    if (!r.Taking()) return;
+    r.Put(e);
+    r.urgent = true;
 }
 
-bool FinishRecording(const std::string& path, std::optional<uint64_t> finalHash, std::string* error) {
+// Focus changes, clock moves, restarts, redraws and game commands go to the file before they act.
+void PutNow(const Event& e) {
+    const Changing changing;
+    Recorder& r = R();
+    if (!r.Taking()) return;
+    r.Put(e);
+    r.Write();
+}
+
+}  // namespace
+
+void RecordPointer(Op op, int button, Vector2 pos) {
+    PutInput(Ev(op, button, 0, pos));
+}
+void RecordKey(Op op, int key) {
+    PutInput(Ev(op, key));
+}
+void RecordScroll(float amount) {
+    PutInput(Ev(Op::Scroll, 0, amount));
+}
+void RecordFocus(bool on) {
+    PutNow(Ev(Op::Focus, on ? 1 : 0));
+}
+void RecordClock(double wallClockSeconds) {
+    PutNow(Ev(Op::Clock, 0, wallClockSeconds));
+}
+void RecordRestart() {
+    PutNow(Ev(Op::Restart));
+}
+void RecordRedraw() {
+    PutNow(Ev(Op::Redraw));
+}
+void RecordCommand(const std::vector<std::string>& words) {
+    Event e = Ev(Op::Command);
+    e.words = words;
+    PutNow(e);
+}
+
+bool FinishRecording(std::optional<uint64_t> finalHash, std::string* error) {
+    const Changing changing;
     Recorder& r = R();
     if (!r.active) return true;
-    r.Flush();
-    Writer w;
-    WriteStart(w, r.start);
-    w.Bytes() += r.events.Bytes();
-    w.U8(static_cast<uint8_t>(Op::End));
-    w.Var(static_cast<uint64_t>(r.frames));
-    w.U8(finalHash ? 1 : 0);
-    if (finalHash) w.Fixed(*finalHash, 8);
+    r.FlushFrames();
+    WriteEnd(r.block, r.frames, finalHash);
+    r.Write();
+    r.Close();
+    const bool ok = !r.failed;
+    const std::string path = r.path;
     r = Recorder{};
-    const std::string bytes = Wrap(w.Bytes());
-    // Written beside and moved over, so a failed write never leaves half a file under the name.
-    const std::string tmp = path + ".part";
-    {
-        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        if (out) out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        if (!out) {
-            std::remove(tmp.c_str());
-            *error = "cannot write the recording to " + path;
-            return false;
-        }
-    }
-    if (std::rename(tmp.c_str(), path.c_str()) != 0) {
-        std::remove(tmp.c_str());
-        *error = "cannot write the recording to " + path;
-        return false;
-    }
-    return true;
+    if (!ok) *error = "cannot write the recording to " + path;
+    return ok;
 }
 
 Pause::Pause() {

@@ -14,8 +14,10 @@
 
 namespace engine::Replay {
 
-// The file layout this build writes; it reads this one and every older one it knows.
-constexpr uint32_t kFormatVersion = 1;
+// The file layout this build writes; it reads this one and every older one it knows. Format 1 is one
+// payload written at the end of the run; format 2 is a run of blocks written as the game is played,
+// so a run that dies keeps its tape up to its last whole block.
+constexpr uint32_t kFormatVersion = 2;
 
 // What the game starts from.
 struct Start {
@@ -59,16 +61,24 @@ struct Event {
 struct Tape {
     Start start;
     std::vector<Event> events;  // without the End
-    int64_t frames = 0;         // frames the recorded run ran
+    int64_t frames = 0;  // frames the recorded run ran (or, on a tape that ends early, its blocks hold)
     std::optional<uint64_t> finalHash;
+    // False on a tape that ends early: the recorded run died (a crash, a kill, power lost) before its end
+    // record, and the tape holds what its whole blocks hold. Such a tape has no final state to compare.
+    bool complete = true;
 };
 
-// The whole file for a tape, and back. Decode refuses (nullopt, *error says why) a file that is not a
-// replay, one from a newer format, and one damaged anywhere (length, checksum, or any field).
+// The whole file for a tape (the current format), and back. Decode refuses (nullopt, *error says why) a
+// file that is not a replay, one from a newer format, and one damaged anywhere (length, checksum, or any
+// field). A format 2 file whose last block is cut short or unsound is no damage but a tape that ends
+// early (complete false): the tail of a run that died while it was being written.
 std::string Encode(const Tape& tape);
 std::optional<Tape> Decode(const std::string& bytes, std::string* error);
-// The file around a payload: header and checksum (fuzzing reaches the payload's reader through it).
+// A format 1 file around a payload: header and checksum (fuzzing reaches the payload's reader through it).
 std::string Wrap(const std::string& payload);
+// A format 2 file of these block bodies, each framed with its length and checksum; the first is the
+// start.
+std::string WrapBlocks(const std::vector<std::string>& blocks);
 // Reads a file and decodes it; the error names the file.
 std::optional<Tape> Read(const std::string& path, std::string* error);
 
@@ -76,9 +86,14 @@ std::optional<Tape> Read(const std::string& path, std::string* error);
 uint64_t Hash(const std::string& text);
 
 // Recording, one per process. The engine, input, clock and device call the Record… hooks; they do
-// nothing unless a recording runs (and while a Pause is held).
-void BeginRecording(const Start& start);
+// nothing unless a recording runs (and while a Pause is held). The file is written as the game is
+// played: its header and start now, then a block at least every second of game time, and at once
+// before anything that could end the run in a way a replay must reach (a frame that reads new input, a
+// focus change, a clock move, a restart, a game command). False with *error when the file cannot be
+// created.
+bool BeginRecording(const Start& start, const std::string& path, std::string* error);
 bool Recording();
+// Called as a frame begins, before the game reads its input.
 void RecordFrame(double step, bool drawn);
 // Whether the following frames are drawn (said before a command, whose own frames are not kept).
 void RecordDrawing(bool drawn);
@@ -90,8 +105,9 @@ void RecordClock(double wallClockSeconds);
 void RecordRestart();
 void RecordRedraw();
 void RecordCommand(const std::vector<std::string>& words);
-// Ends the recording and writes the file. False with *error when it cannot be written.
-bool FinishRecording(const std::string& path, std::optional<uint64_t> finalHash, std::string* error);
+// Ends the recording with its end record (frames and the final state's hash) and closes the file.
+// False with *error when any of it could not be written.
+bool FinishRecording(std::optional<uint64_t> finalHash, std::string* error);
 
 // While held, the hooks keep nothing: a game command's own frames and input, which its replay makes
 // again.

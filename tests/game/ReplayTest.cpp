@@ -1,8 +1,13 @@
 // Recorded games: the real tavrin binary records a scripted game with --record-input, and --replay
-// plays the file back headless to the same final dump. Damaged and newer files are refused whole.
+// plays the file back headless to the same final dump. Damaged and newer files are refused whole; a
+// tape whose run died replays to where its run got and says so.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <csignal>
+#include <thread>
 
 #include <filesystem>
 #include <fstream>
@@ -156,8 +161,8 @@ TEST_F(Replay, ANewerOrDamagedFileIsRefusedWithItsReasonAndNeverHalfPlayed) {
          "was recorded by a newer build (replay format " + std::to_string(next) +
              "; this build reads format " + std::to_string(next - 1) + " and older)"},
         {"format zero", withVersion(0), 1, "is damaged: its format number is 0"},
-        {"cut short", good.substr(0, good.size() - 7), 1, "is damaged: it is cut short"},
-        {"cut inside the header", good.substr(0, 12), 1, "is damaged: it is cut short inside its header"},
+        {"cut inside the header", good.substr(0, 10), 1, "is damaged: it is cut short inside its header"},
+        {"cut inside the start", good.substr(0, 40), 1, "is damaged: it is cut short inside its start"},
         {"trailing bytes", good + "xx", 1, "is damaged: 2 bytes follow its end"},
         {"a byte changed", flipped(good.size() / 2), 1, "is damaged: its checksum does not match"},
         {"not a replay", "wait 5\ntap 360 640\n", 1, "is not a replay file"},
@@ -194,6 +199,136 @@ TEST_F(Replay, ANewerOrDamagedFileIsRefusedWithItsReasonAndNeverHalfPlayed) {
         // Only a replay that played to its end (and then differed) writes its dump.
         EXPECT_EQ(fs::exists(dir / "bad.json"), c.code == 3);
     }
+}
+
+// Where each block of a tape begins (after "TAVRINRP" and the format: u32 length, body, u32 checksum).
+std::vector<size_t> BlockStarts(const std::string& file) {
+    std::vector<size_t> out;
+    for (size_t at = 12; at + 4 <= file.size();) {
+        out.push_back(at);
+        size_t n = 0;
+        for (int i = 0; i < 4; ++i) n |= static_cast<size_t>(static_cast<uint8_t>(file[at + i])) << (8 * i);
+        at += 8 + n;
+    }
+    return out;
+}
+
+int FrameOf(const fs::path& dump) {
+    const json j = json::parse(ReadAll(dump), nullptr, false);
+    return j.is_discarded() ? -1 : j["clock"]["frame"].get<int>();
+}
+
+// The tape's end is its last block: cut anywhere in it, the replay plays the blocks before it, writes the
+// dump of where it got, and ends with its own line and exit code, neither success nor a divergence.
+TEST_F(Replay, ATapeCutShortReplaysToItsLastWholeBlockAndSaysSo) {
+    ASSERT_EQ(recordRc, 0) << recordErr;
+    const std::string good = ReadAll(dir / "game.rpl");
+    const auto starts = BlockStarts(good);
+    ASSERT_GE(starts.size(), 3u);
+    const size_t last = starts.back();
+    const std::pair<const char*, std::string> cuts[] = {
+        {"where the last block begins", good.substr(0, last)},
+        {"inside the last block's length", good.substr(0, last + 2)},
+        {"inside the last block", good.substr(0, good.size() - 7)},
+        {"its checksum cut", good.substr(0, good.size() - 1)},
+        {"its unwritten tail left as zeros", good.substr(0, last) + std::string(512, '\0')},
+    };
+    std::string first;
+    for (auto& [name, bytes] : cuts) {
+        SCOPED_TRACE(name);
+        WriteAll(dir / "cut.rpl", bytes);
+        fs::remove(dir / "cut.json");
+        EXPECT_EQ(Tavrin("--headless --replay cut.rpl --dump-state cut.json"), 4);
+        const int frame = FrameOf(dir / "cut.json");
+        EXPECT_GT(frame, 0);
+        EXPECT_NE(Err().find("tavrin: the replay cut.rpl ends early after frame " + std::to_string(frame) +
+                             " (no end record"),
+                  std::string::npos)
+            << Err();
+        // Every cut in the last block reaches the same place.
+        const std::string dump = ReadAll(dir / "cut.json");
+        if (first.empty()) first = dump;
+        EXPECT_EQ(dump, first);
+    }
+    // The last block held the closing --frames 30: the cut replay stops short of the recorded end.
+    EXPECT_LT(FrameOf(dir / "cut.json"), FrameOf(dir / "recorded.json"));
+}
+
+// A tape of the first format (the same payload, written whole at the end of its run) still replays.
+TEST_F(Replay, ATapeOfTheFirstFormatStillReplays) {
+    ASSERT_EQ(recordRc, 0) << recordErr;
+    const std::string good = ReadAll(dir / "game.rpl");
+    std::string payload;
+    for (size_t at : BlockStarts(good)) {
+        size_t n = 0;
+        for (int i = 0; i < 4; ++i) n |= static_cast<size_t>(static_cast<uint8_t>(good[at + i])) << (8 * i);
+        payload += good.substr(at + 4, n);
+    }
+    WriteAll(dir / "old.rpl", engine::Replay::Wrap(payload));
+    ASSERT_EQ(ReadAll(dir / "old.rpl")[8], 1);
+    ASSERT_EQ(Tavrin("--headless --replay old.rpl --dump-state old.json"), 0) << Err();
+    EXPECT_EQ(ReadAll(dir / "old.json"), ReadAll(dir / "recorded.json"));
+}
+
+// The run a bug report needs: a game that dies by a signal mid-play. Its tape is on disk up to its last
+// block, under its own name, and replays to there.
+TEST_F(Replay, ARunKilledMidGameLeavesATapeThatReplaysToWhereItDied) {
+    WriteAll(dir / "killed.txt",
+             "wait 5\ntap 360 640\nwait 4\ntap 360 640\nwait 1\n"
+             "press CreateButton\nwait 0.5\ndown 300 300\nmove 320 330\nup 330 340\nwait 100000\n");
+    fs::remove(dir / "killed.rpl");
+    const std::string binary = std::string(TAVRIN_BINARY_DIR) + "/tavrin";
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        const rlimit noCore{0, 0};
+        setrlimit(RLIMIT_CORE, &noCore);
+        if (chdir(dir.c_str()) != 0) _exit(127);
+        FILE* out = freopen("killed-err.txt", "w", stderr);
+        (void)out;
+        execl(binary.c_str(), binary.c_str(), "--headless", "--prefs", ":memory:", "--seed", "5", "--record",
+              "record.json", "--script", "killed.txt", "--record-input", "killed.rpl",
+              static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    // Until the tape holds play well into the long wait (past home, the creation and the touches).
+    std::optional<engine::Replay::Tape> seen;
+    for (int i = 0; i < 3000; ++i) {
+        std::string why;
+        seen = engine::Replay::Decode(ReadAll(dir / "killed.rpl"), &why);
+        if (seen && seen->frames >= 1200) break;
+        int st = 0;
+        if (waitpid(pid, &st, WNOHANG) == pid)
+            FAIL() << "the game ended by itself: " << ReadAll(dir / "killed-err.txt");
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    // An abort, as a failed check ends a run (the sanitizers' builds catch SIGSEGV and exit instead).
+    kill(pid, SIGABRT);
+    int st = 0;
+    ASSERT_EQ(waitpid(pid, &st, 0), pid);
+    ASSERT_TRUE(seen && seen->frames >= 1200) << "the recording never got that far";
+    ASSERT_TRUE(WIFSIGNALED(st) && WTERMSIG(st) == SIGABRT) << "status " << st;
+    EXPECT_FALSE(fs::exists(dir / "killed.rpl.part"));
+
+    std::string why;
+    const auto tape = engine::Replay::Read((dir / "killed.rpl").string(), &why);
+    ASSERT_TRUE(tape) << why;
+    EXPECT_FALSE(tape->complete);
+    EXPECT_GE(tape->frames, seen->frames);
+    for (const char* out : {"killed-a.json", "killed-b.json"}) {
+        EXPECT_EQ(Tavrin(std::string("--headless --replay killed.rpl --dump-state ") + out), 4);
+        const int frame = FrameOf(dir / out);
+        EXPECT_GE(frame, 1200);
+        EXPECT_NE(Err().find("the replay killed.rpl ends early after frame " + std::to_string(frame) +
+                             " (no end record: its run died there); replayed to there"),
+                  std::string::npos)
+            << Err();
+    }
+    // Twice to the same place, at home with the hero it made.
+    EXPECT_EQ(ReadAll(dir / "killed-a.json"), ReadAll(dir / "killed-b.json"));
+    const json end = json::parse(ReadAll(dir / "killed-a.json"), nullptr, false);
+    ASSERT_FALSE(end.is_discarded());
+    EXPECT_EQ(end["phase"], "Home");
 }
 
 TEST_F(Replay, RecordingAndReplayFlagsAreCheckedBeforeTheGameStarts) {

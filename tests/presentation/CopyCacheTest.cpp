@@ -92,40 +92,58 @@ protected:
 // transparent).
 TEST_F(CopyCacheTest, APreparedCopyDrawsWhatTheGenericPathDraws) {
     const Color white{1, 1, 1, 1}, tint{1, 0.5f, 0.25f, 1}, faded{1, 1, 1, 0.5f};
+    enum Kind { kPlain, kSliced, kFilled };
+    engine::Sprite sliced = *shades;  // corners of 3 x 2 pixels kept, edges and middle stretched
+    sliced.border[0] = sliced.border[2] = 3;
+    sliced.border[1] = sliced.border[3] = 2;
     const struct {
         const char* what;
+        Kind kind;
         bool opaque;
         Rect dst;
         Color tint;
         bool flip;
         int maxDiff;
     } cases[] = {
-        {"scaled up", false, {4, 4, 20, 20}, white, false, 2},
-        {"scaled down", false, {4, 4, 5, 6}, white, false, 2},
-        {"fractional place and size", false, {3.6f, 4.3f, 19.7f, 13.2f}, white, false, 2},
-        {"tinted", false, {4, 4, 8, 8}, tint, false, 2},
-        {"faded", false, {4, 4, 8, 8}, faded, false, 2},
-        {"mirrored", false, {4, 4, 8, 8}, white, true, 0},
-        {"mirrored and scaled", false, {4, 4, 20, 14}, white, true, 0},
-        {"mirrored, scaled and tinted", false, {4, 4, 20, 14}, tint, true, 2},
-        {"past the screen's edge", false, {-7, 4, 20, 20}, tint, false, 2},
-        {"opaque, scaled", true, {4, 4, 20, 20}, white, false, 0},
-        {"opaque, scaled and tinted", true, {4, 4, 20, 17}, tint, false, 0},
-        {"opaque, mirrored and scaled", true, {4, 4, 21, 17}, white, true, 0},
+        {"scaled up", kPlain, false, {4, 4, 20, 20}, white, false, 2},
+        {"scaled down", kPlain, false, {4, 4, 5, 6}, white, false, 2},
+        {"fractional place and size", kPlain, false, {3.6f, 4.3f, 19.7f, 13.2f}, white, false, 2},
+        {"tinted", kPlain, false, {4, 4, 8, 8}, tint, false, 2},
+        {"faded", kPlain, false, {4, 4, 8, 8}, faded, false, 2},
+        {"mirrored", kPlain, false, {4, 4, 8, 8}, white, true, 0},
+        {"mirrored and scaled", kPlain, false, {4, 4, 20, 14}, white, true, 0},
+        {"mirrored, scaled and tinted", kPlain, false, {4, 4, 20, 14}, tint, true, 2},
+        {"past the screen's edge", kPlain, false, {-7, 4, 20, 20}, tint, false, 2},
+        {"opaque, scaled", kPlain, true, {4, 4, 20, 20}, white, false, 0},
+        {"opaque, scaled and tinted", kPlain, true, {4, 4, 20, 17}, tint, false, 0},
+        {"opaque, mirrored and scaled", kPlain, true, {4, 4, 21, 17}, white, true, 0},
+        {"nine-slice", kSliced, false, {4, 4, 30, 21}, white, false, 2},
+        {"nine-slice, tinted", kSliced, false, {4, 4, 30, 21}, tint, false, 2},
+        {"filled from the left", kFilled, false, {4, 4, 24, 24}, white, false, 2},
+        {"filled from the bottom, faded", kFilled, false, {4, 4, 24, 24}, faded, false, 2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        const engine::Sprite* sp = c.opaque ? &solid : shades;
-        draw = [&](engine::Canvas& canvas) { canvas.DrawSprite(sp, c.dst, c.tint, c.flip); };
+        const engine::Sprite* sp = c.opaque ? &solid : c.kind == kSliced ? &sliced : shades;
+        draw = [&](engine::Canvas& canvas) {
+            if (c.kind == kSliced) {
+                canvas.DrawSpriteSliced(sp, c.dst, c.tint);
+            } else if (c.kind == kFilled) {
+                canvas.DrawSpriteFilled(sp, c.dst, 0.6f, c.tint.a < 1 ? 1 : 0, c.tint);
+            } else {
+                canvas.DrawSprite(sp, c.dst, c.tint, c.flip);
+            }
+        };
         const Pixels want = Reference();
         const auto before = CopyCacheInfo();
-        const Pixels once = Frame();  // first sight: a copy for this draw alone
+        const Pixels once = Frame();  // first sight: copies for this frame alone
+        const int64_t pieces = CopyCacheInfo().oneOffs - before.oneOffs;
+        EXPECT_GE(pieces, 1);
         EXPECT_EQ(CopyCacheInfo().builds, before.builds);
-        EXPECT_EQ(CopyCacheInfo().oneOffs, before.oneOffs + 1);
         const Pixels made = Frame(), reused = Frame();
         const auto after = CopyCacheInfo();
-        EXPECT_EQ(after.builds, before.builds + 1);
-        EXPECT_EQ(after.hits, before.hits + 1);
+        EXPECT_EQ(after.builds, before.builds + pieces);  // kept on the second sight, drawn on the third
+        EXPECT_EQ(after.hits, before.hits + pieces);
         EXPECT_LE(MaxDiff(made, want), c.maxDiff);
         EXPECT_EQ(once, made);  // the same whatever was drawn before
         EXPECT_EQ(made, reused);
