@@ -348,3 +348,35 @@ TEST(ReplayRecorder, ARunThatCrashesWritesTheBlockItWasFilling) {
         std::remove(path.c_str());
     }
 }
+
+// A recording that meets a full disk stops writing, says so at its end, and what it wrote is still a
+// tape that ends early.
+TEST(ReplayRecorder, AFullDiskStopsTheTapeAndIsReportedAtTheEnd) {
+    const std::string path = ::testing::TempDir() + "tavrin_full_" + std::to_string(::getpid()) + ".rpl";
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        // The file may not grow past 300 bytes: the writes past it fail as on a full disk.
+        signal(SIGXFSZ, SIG_IGN);
+        const rlimit small{300, 300};
+        setrlimit(RLIMIT_FSIZE, &small);
+        std::string why;
+        if (!Replay::BeginRecording(Replay::Start{}, path, &why)) _exit(10);
+        for (int i = 0; i < 100; ++i) {
+            Replay::RecordPointer(Replay::Op::Move, 0, {static_cast<float>(i), 1});
+            Replay::RecordFrame(1.0 / 60, false);
+        }
+        if (Replay::FinishRecording(1, &why)) _exit(11);
+        _exit(why == "cannot write the recording to " + path ? 0 : 12);
+    }
+    int st = 0;
+    ASSERT_EQ(waitpid(pid, &st, 0), pid);
+    ASSERT_TRUE(WIFEXITED(st));
+    EXPECT_EQ(WEXITSTATUS(st), 0) << "10: not begun, 11: the end said nothing, 12: another message";
+    auto t = OnDisk(path);
+    ASSERT_TRUE(t);
+    EXPECT_FALSE(t->complete);
+    EXPECT_GT(t->frames, 0);
+    EXPECT_LT(t->frames, 100);
+    std::remove(path.c_str());
+}
