@@ -4,9 +4,11 @@
 #include <bit>
 #include <cerrno>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -33,20 +35,25 @@ constexpr int kKeys = 10;                 // KeyCode::Escape .. KeyCode::Down
 constexpr int kButtons = 3;               // left, right, middle
 constexpr double kMaxWallClock = 3.2e11;  // past the year 10000
 
+// Built at compile time: the crash handler below reads it too.
+constexpr std::array<uint32_t, 256> kCrcTable = [] {
+    std::array<uint32_t, 256> t{};
+    for (uint32_t i = 0; i < 256; ++i) {
+        uint32_t c = i;
+        for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+        t[i] = c;
+    }
+    return t;
+}();
+
+// A CRC-32 over pieces: start from 0xFFFFFFFF, feed each piece, end with ^ 0xFFFFFFFF.
+uint32_t CrcFeed(uint32_t c, const char* p, size_t n) {
+    for (size_t i = 0; i < n; ++i) c = kCrcTable[(c ^ static_cast<uint8_t>(p[i])) & 0xFF] ^ (c >> 8);
+    return c;
+}
+
 uint32_t Crc32(const std::string& bytes, size_t from, size_t n) {
-    static const std::array<uint32_t, 256> table = [] {
-        std::array<uint32_t, 256> t{};
-        for (uint32_t i = 0; i < 256; ++i) {
-            uint32_t c = i;
-            for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-            t[i] = c;
-        }
-        return t;
-    }();
-    uint32_t c = 0xFFFFFFFFu;
-    for (size_t i = from; i < from + n; ++i)
-        c = table[(c ^ static_cast<uint8_t>(bytes[i])) & 0xFF] ^ (c >> 8);
-    return c ^ 0xFFFFFFFFu;
+    return CrcFeed(0xFFFFFFFFu, bytes.data() + from, n) ^ 0xFFFFFFFFu;
 }
 
 class Writer {
@@ -514,6 +521,80 @@ Recorder& R() {
     return r;
 }
 
+// Above zero while the recorder changes its buffers: a crash then leaves the block unwritten.
+volatile std::sig_atomic_t g_changing = 0;
+struct Changing {
+    Changing() { g_changing = g_changing + 1; }
+    ~Changing() { g_changing = g_changing - 1; }
+    Changing(const Changing&) = delete;
+    Changing& operator=(const Changing&) = delete;
+};
+
+constexpr int kFatalSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+struct sigaction g_before[std::size(kFatalSignals)];
+bool g_handling = false;
+
+void PutAll(int fd, const char* p, size_t n) {
+    while (n > 0) {
+        const ssize_t w = ::write(fd, p, n);
+        if (w < 0 && errno == EINTR) continue;
+        if (w <= 0) return;
+        p += w;
+        n -= static_cast<size_t>(w);
+    }
+}
+
+// A run that dies by a crash or an abort writes the block it was filling, with write() alone (no
+// allocation: the heap may be what broke), then dies of the signal as it would have: the handler that
+// was there before (a sanitizer's) or the default.
+void OnFatalSignal(int sig, siginfo_t* info, void*) {
+    const int saved = errno;
+    Recorder& r = R();
+    if (r.active && g_changing == 0 && r.fd >= 0 && !r.failed) {
+        r.active = false;
+        char frames[11];
+        size_t n = 0;
+        if (r.pending > 0) {
+            frames[n++] = static_cast<char>(Op::Frames);
+            for (auto v = static_cast<uint64_t>(r.pending); n < sizeof frames; v >>= 7) {
+                frames[n++] = static_cast<char>(v >= 0x80 ? (v | 0x80) : v);
+                if (v < 0x80) break;
+            }
+        }
+        const std::string& body = r.block.Bytes();
+        const size_t length = body.size() + n;
+        if (length > 0) {
+            char head[4], tail[4];
+            const uint32_t crc =
+                CrcFeed(CrcFeed(0xFFFFFFFFu, body.data(), body.size()), frames, n) ^ 0xFFFFFFFFu;
+            for (int i = 0; i < 4; ++i) {
+                head[i] = static_cast<char>(length >> (8 * i));
+                tail[i] = static_cast<char>(crc >> (8 * i));
+            }
+            PutAll(r.fd, head, 4);
+            PutAll(r.fd, body.data(), body.size());
+            PutAll(r.fd, frames, n);
+            PutAll(r.fd, tail, 4);
+        }
+    }
+    for (size_t i = 0; i < std::size(kFatalSignals); ++i)
+        if (kFatalSignals[i] == sig) sigaction(sig, &g_before[i], nullptr);
+    // A fault comes back when the handler returns and meets the handler before; a signal sent (kill,
+    // abort) is sent again.
+    if (info == nullptr || info->si_code <= 0) raise(sig);
+    errno = saved;
+}
+
+void CatchFatalSignals() {
+    if (g_handling) return;
+    g_handling = true;
+    struct sigaction sa {};
+    sa.sa_sigaction = OnFatalSignal;
+    sa.sa_flags = SA_SIGINFO | SA_ONSTACK;
+    sigemptyset(&sa.sa_mask);
+    for (size_t i = 0; i < std::size(kFatalSignals); ++i) sigaction(kFatalSignals[i], &sa, &g_before[i]);
+}
+
 }  // namespace
 
 std::string WrapBlocks(const std::vector<std::string>& blocks) {
@@ -591,6 +672,7 @@ uint64_t Hash(const std::string& text) {
 }
 
 bool BeginRecording(const Start& start, const std::string& path, std::string* error) {
+    const Changing changing;
     Recorder& r = R();
     r.Close();
     r = Recorder{};
@@ -613,6 +695,7 @@ bool BeginRecording(const Start& start, const std::string& path, std::string* er
         return false;
     }
     r.active = true;
+    CatchFatalSignals();
     return true;
 }
 
@@ -621,6 +704,7 @@ bool Recording() {
 }
 
 void RecordFrame(double step, bool drawn) {
+    const Changing changing;
     Recorder& r = R();
     if (!r.Taking()) return;
     ++r.frames;
@@ -640,10 +724,12 @@ void RecordFrame(double step, bool drawn) {
     // A frame that reads new input is on the file before it runs: if that input brings the game down,
     // the replay runs into the same frame.
     r.blockTime += step;
-    if (r.urgent || r.blockTime >= kBlockSeconds || r.block.Bytes().size() >= kBlockBytes) r.Write();
+    // (A second of 1/60 s steps adds up to a hair under 1 in floating point.)
+    if (r.urgent || r.blockTime >= kBlockSeconds - 1e-9 || r.block.Bytes().size() >= kBlockBytes) r.Write();
 }
 
 void RecordDrawing(bool drawn) {
+    const Changing changing;
     Recorder& r = R();
     if (!r.Taking() || drawn == r.drawn) return;
     r.Put(Ev(Op::Draw, drawn ? 1 : 0));
@@ -654,6 +740,7 @@ namespace {
 
 // Input waits for the frame that reads it.
 void PutInput(const Event& e) {
+    const Changing changing;
     Recorder& r = R();
     if (!r.Taking()) return;
     r.Put(e);
@@ -662,6 +749,7 @@ void PutInput(const Event& e) {
 
 // Focus changes, clock moves, restarts, redraws and game commands go to the file before they act.
 void PutNow(const Event& e) {
+    const Changing changing;
     Recorder& r = R();
     if (!r.Taking()) return;
     r.Put(e);
@@ -698,6 +786,7 @@ void RecordCommand(const std::vector<std::string>& words) {
 }
 
 bool FinishRecording(std::optional<uint64_t> finalHash, std::string* error) {
+    const Changing changing;
     Recorder& r = R();
     if (!r.active) return true;
     r.FlushFrames();

@@ -3,6 +3,15 @@
 // payload format still reads.
 #include <gtest/gtest.h>
 
+#include <sys/mman.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdlib>
+
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 
@@ -233,3 +242,141 @@ TEST(ReplayTapeFormat1, StillReadsAndIsStillRefusedWhenCut) {
 }
 
 }  // namespace
+
+namespace {
+
+std::optional<Replay::Tape> OnDisk(const std::string& path) {
+    std::string why;
+    auto t = Replay::Decode(ReadAll(path), &why);
+    EXPECT_TRUE(t) << why;
+    return t;
+}
+
+}  // namespace
+
+// The recorder writes as the game goes: what is on the file at each moment is what a run that died
+// then would leave.
+TEST(ReplayRecorder, TheFileHoldsThePlayAsItGoes) {
+    const std::string path = ::testing::TempDir() + "tavrin_recorder_" + std::to_string(::getpid()) + ".rpl";
+    Replay::Start start;
+    start.build = "0.1.0";
+    start.seed = 9;
+    start.store = {{"Lang", "1"}};
+    std::string why;
+    ASSERT_TRUE(Replay::BeginRecording(start, path, &why)) << why;
+    auto t = OnDisk(path);
+    ASSERT_TRUE(t);
+    EXPECT_FALSE(t->complete);
+    EXPECT_EQ(t->start.seed, 9u);
+    EXPECT_TRUE(t->events.empty());
+
+    const double step = 1.0 / 60;
+    for (int i = 0; i < 59; ++i) Replay::RecordFrame(step, false);
+    EXPECT_EQ(OnDisk(path)->frames, 0) << "less than a second waits for its block";
+    Replay::RecordFrame(step, false);
+    EXPECT_EQ(OnDisk(path)->frames, 60) << "a second of play is written";
+
+    // A tap waits for the frame that reads it, and that frame is on the file before it runs.
+    const size_t before = OnDisk(path)->events.size();
+    Replay::RecordPointer(Replay::Op::Down, 0, {100, 200});
+    EXPECT_EQ(OnDisk(path)->events.size(), before);
+    Replay::RecordFrame(step, false);
+    t = OnDisk(path);
+    EXPECT_EQ(t->frames, 61);
+    ASSERT_GE(t->events.size(), 2u);
+    EXPECT_EQ(t->events[t->events.size() - 2].op, Replay::Op::Down);
+
+    // Focus, clock, commands: on the file before they act.
+    Replay::RecordFocus(false);
+    EXPECT_EQ(OnDisk(path)->events.back().op, Replay::Op::Focus);
+    Replay::RecordClock(6.4e10);
+    EXPECT_EQ(OnDisk(path)->events.back().op, Replay::Op::Clock);
+    Replay::RecordCommand({"press", "CreateButton"});
+    EXPECT_EQ(OnDisk(path)->events.back().words, (std::vector<std::string>{"press", "CreateButton"}));
+
+    Replay::RecordFrame(step, false);
+    ASSERT_TRUE(Replay::FinishRecording(0xabcdull, &why)) << why;
+    t = OnDisk(path);
+    EXPECT_TRUE(t->complete);
+    EXPECT_EQ(t->frames, 62);
+    EXPECT_EQ(t->finalHash, 0xabcdull);
+    std::remove(path.c_str());
+}
+
+// A run that crashes or aborts writes the block it was filling as it dies: the frames of its last
+// second are on the tape too, and it still dies of its signal (or, under a sanitizer, of its report).
+TEST(ReplayRecorder, ARunThatCrashesWritesTheBlockItWasFilling) {
+    struct Case {
+        const char* name;
+        void (*die)();
+    };
+    const Case cases[] = {
+        {"abort", [] { std::abort(); }},
+        {"a fault",
+         [] {
+             // A page that may not be touched: a real fault, past the sanitizers' own checks.
+             void* page = mmap(nullptr, 4096, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+             if (page != MAP_FAILED) *static_cast<volatile int*>(page) = 1;
+         }},
+        {"a crash signal sent", [] { kill(getpid(), SIGBUS); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = ::testing::TempDir() + "tavrin_crash_" + std::to_string(::getpid()) + ".rpl";
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            const rlimit noCore{0, 0};
+            setrlimit(RLIMIT_CORE, &noCore);
+            std::string why;
+            if (!Replay::BeginRecording(Replay::Start{}, path, &why)) _exit(100);
+            for (int i = 0; i < 30; ++i) Replay::RecordFrame(1.0 / 60, false);
+            Replay::RecordPointer(Replay::Op::Down, 0, {5, 5});
+            c.die();
+            _exit(101);
+        }
+        int st = 0;
+        ASSERT_EQ(waitpid(pid, &st, 0), pid);
+        EXPECT_TRUE(WIFSIGNALED(st) || (WIFEXITED(st) && WEXITSTATUS(st) != 0 && WEXITSTATUS(st) < 100))
+            << "status " << st;
+        auto t = OnDisk(path);
+        ASSERT_TRUE(t);
+        EXPECT_FALSE(t->complete);
+        EXPECT_EQ(t->frames, 30);
+        ASSERT_FALSE(t->events.empty());
+        EXPECT_EQ(t->events.back().op, Replay::Op::Down);
+        std::remove(path.c_str());
+    }
+}
+
+// A recording that meets a full disk stops writing, says so at its end, and what it wrote is still a
+// tape that ends early.
+TEST(ReplayRecorder, AFullDiskStopsTheTapeAndIsReportedAtTheEnd) {
+    const std::string path = ::testing::TempDir() + "tavrin_full_" + std::to_string(::getpid()) + ".rpl";
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        // The file may not grow past 300 bytes: the writes past it fail as on a full disk.
+        signal(SIGXFSZ, SIG_IGN);
+        const rlimit small{300, 300};
+        setrlimit(RLIMIT_FSIZE, &small);
+        std::string why;
+        if (!Replay::BeginRecording(Replay::Start{}, path, &why)) _exit(10);
+        for (int i = 0; i < 100; ++i) {
+            Replay::RecordPointer(Replay::Op::Move, 0, {static_cast<float>(i), 1});
+            Replay::RecordFrame(1.0 / 60, false);
+        }
+        if (Replay::FinishRecording(1, &why)) _exit(11);
+        _exit(why == "cannot write the recording to " + path ? 0 : 12);
+    }
+    int st = 0;
+    ASSERT_EQ(waitpid(pid, &st, 0), pid);
+    ASSERT_TRUE(WIFEXITED(st));
+    EXPECT_EQ(WEXITSTATUS(st), 0) << "10: not begun, 11: the end said nothing, 12: another message";
+    auto t = OnDisk(path);
+    ASSERT_TRUE(t);
+    EXPECT_FALSE(t->complete);
+    EXPECT_GT(t->frames, 0);
+    EXPECT_LT(t->frames, 100);
+    std::remove(path.c_str());
+}
