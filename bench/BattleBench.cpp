@@ -11,6 +11,7 @@
 #include "engine/Engine.h"
 #include "engine/Input.h"
 #include "engine/Log.h"
+#include "engine/Nav.h"
 #include "engine/Platform.h"
 #include "engine/Prefs.h"
 #include "engine/Random.h"
@@ -89,8 +90,10 @@ void BM_DungeonStandingFrame(benchmark::State& state) {
     for (auto _ : state) f.game->Frame();
 }
 
-// Ten floors from the first, fought out by the units themselves; game seconds per wall second.
-void BM_HeadlessTenFloorRun(benchmark::State& state) {
+// Ten floors from the first, fought out by the units themselves; game seconds per wall second. The
+// navigation mesh is made when the first unit walks, once a process, so the first run pays for it
+// (as a headless run does); the steady form has the mesh made before the clock starts.
+void TenFloorRun(benchmark::State& state, bool mesh_made_before) {
     double game_seconds = 0, wall_seconds = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -99,6 +102,10 @@ void BM_HeadlessTenFloorRun(benchmark::State& state) {
         for (auto* h : gm->list_battle_PlayerObject) h->grade = 30;  // strong enough to clear ten floors
         gm->EnterBattleStatus();
         gm->BattleStart(0);
+        if (mesh_made_before) {
+            engine::Vector3 on;
+            engine::NavMesh::SamplePosition({0, 0, 0}, on, 1.f);
+        }
         state.ResumeTiming();
         const auto t0 = std::chrono::steady_clock::now();
         int frames = 0;
@@ -109,6 +116,7 @@ void BM_HeadlessTenFloorRun(benchmark::State& state) {
         wall_seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         game_seconds += frames / 60.0;
         state.counters["floors"] = gm->stage;
+        state.counters["frames"] = frames;
         state.PauseTiming();
         f.game.reset();
         state.ResumeTiming();
@@ -116,9 +124,17 @@ void BM_HeadlessTenFloorRun(benchmark::State& state) {
     state.counters["x_real_time"] = wall_seconds > 0 ? game_seconds / wall_seconds : 0;
 }
 
+void BM_HeadlessTenFloorRun(benchmark::State& state) {
+    TenFloorRun(state, false);
+}
+void BM_HeadlessTenFloorRunSteady(benchmark::State& state) {
+    TenFloorRun(state, true);
+}
+
 BENCHMARK(BM_DungeonFullFightFrame)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DungeonStandingFrame)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_HeadlessTenFloorRun)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_HeadlessTenFloorRunSteady)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 

@@ -34,6 +34,7 @@ constexpr unsigned short kWalkFlag = 1;
 constexpr float kObstacleBase = -0.5f, kObstacleHeight = 2.f;
 // An agent this close to the end of its path has arrived.
 constexpr float kArriveEpsilon = 0.02f;
+constexpr float kNearFirst = 0.5f;  // half extent of the first, small nearest-polygon query
 constexpr int kMaxTileCacheUpdates = 4096;
 
 // Tile layers are tiny; they are stored as they are.
@@ -353,10 +354,25 @@ public:
     bool Nearest(Vector3 p, float maxDistance, Vector3& out, dtPolyRef* refOut = nullptr) {
         if (!Ready()) return false;
         const float c[3] = {p.x, 0.f, p.z};
-        const float ext[3] = {std::max(maxDistance, 0.01f), 1.5f, std::max(maxDistance, 0.01f)};
+        const float reach = std::max(maxDistance, 0.01f);
         dtPolyRef ref = 0;
         float pt[3];
-        if (dtStatusFailed(query_->findNearestPoly(c, ext, &filter_, &ref, pt)) || !ref) return false;
+        // A wide box visits most of the mesh's polygons (a destination's box of 4 is most of the field).
+        // A small box round the point is asked first: a polygon lying in its inner half is nearer than
+        // any polygon outside the small box, and the small box visits a subset of the wide one's
+        // polygons in the same order, so the answer is the one the wide box gives.
+        if (reach > kNearFirst) {
+            const float near[3] = {kNearFirst, 1.5f, kNearFirst};
+            if (dtStatusSucceed(query_->findNearestPoly(c, near, &filter_, &ref, pt)) && ref) {
+                const float dx = pt[0] - c[0], dy = pt[1] - c[1], dz = pt[2] - c[2];
+                if ((dx * dx + dy * dy + dz * dz) * 4.f > kNearFirst * kNearFirst) ref = 0;
+            } else {
+                ref = 0;
+            }
+        }
+        const float ext[3] = {reach, 1.5f, reach};
+        if (!ref && (dtStatusFailed(query_->findNearestPoly(c, ext, &filter_, &ref, pt)) || !ref))
+            return false;
         const float dx = pt[0] - p.x, dz = pt[2] - p.z;
         if (dx * dx + dz * dz > maxDistance * maxDistance + 1e-6f) return false;
         out = {pt[0], p.y, pt[2]};

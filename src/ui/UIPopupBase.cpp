@@ -1,5 +1,6 @@
 #include "ui/UIPopupBase.h"
 
+#include "engine/Heap.h"
 #include "engine/Log.h"
 #include "engine/Time.h"
 #include "ui/EscapeEventManager.h"
@@ -38,6 +39,8 @@ void UIPopupBase::ClosePopup() {
     gameObject()->SetActive(false);
     if (auto* pm = PopupManager::Instance()) pm->ResetOpenedPopup();
     OnClosePopup();
+    // What the popup's drawing freed goes back to the system while the player looks at what is under it.
+    engine::Heap::ReturnFreed();
 }
 
 namespace detail {

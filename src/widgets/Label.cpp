@@ -243,6 +243,15 @@ int Label::FitFontSize() const {
 void LabelSizeGroup::LateUpdate() {
     if (labels.empty()) return;
     if (fontSize <= 0) fontSize = labels.front()->fontSize;
+    // Most frames nothing changed: compare in place before copying anything.
+    if (seen_.size() == labels.size() && seenWidths_.size() == labels.size()) {
+        bool same = true;
+        for (size_t i = 0; same && i < labels.size(); ++i) {
+            const Label* l = labels[i];
+            same = (l ? l->text() == seen_[i] : seen_[i].empty()) && (l ? l->width : 0.f) == seenWidths_[i];
+        }
+        if (same) return;
+    }
     std::vector<std::string> texts;
     std::vector<float> widths;
     for (Label* l : labels) {

@@ -64,6 +64,35 @@ TEST(NavMesh, SamplePositionStaysInsideTheGroundAndOutOfHoles) {
     EXPECT_GE(DistXZ(on, {1, 0, 1}), 0.4f);  // obstacle radius and agent margin
 }
 
+// A far reach is answered as the nearest point of the mesh whether the walkable ground is close to
+// the point (found by a small query first) or far from it: from the middle of a wide hole, from
+// beside its rim, and from well outside the ground.
+TEST(NavMesh, SamplePositionFindsTheNearestPointNearAndFar) {
+    World w;
+    ASSERT_TRUE(NavMesh::BuildRect(w, -4, -4, 4, 4));
+    Standing({0, 0, 0}, 1.3f);  // a hole of about 1.5 (radius and agent margin)
+    w.Tick(kStep);
+    ASSERT_TRUE(NavMesh::UpToDate(w));
+    Vector3 rim;
+    ASSERT_TRUE(NavMesh::SamplePosition({0, 0, 0}, rim, 4.f));
+    const float hole = DistXZ(rim, {0, 0, 0});
+    EXPECT_NEAR(hole, 1.5f, 0.1f);
+    for (float d : {0.f, 0.4f, 0.8f, 1.1f, 1.3f, 1.4f}) {
+        SCOPED_TRACE(d);
+        const Vector3 p{d * 0.6f, 0, d * 0.8f};  // along a slant, so the nearest rim point is not on an axis
+        Vector3 on;
+        ASSERT_TRUE(NavMesh::SamplePosition(p, on, 4.f));
+        EXPECT_NEAR(DistXZ(on, {0, 0, 0}), hole, 0.1f);  // on the rim
+        EXPECT_NEAR(DistXZ(on, p), hole - d, 0.1f);      // and the nearest part of it
+    }
+    // Outside the ground (the mesh keeps 0.2 from its border): back to the border, straight in.
+    Vector3 on;
+    ASSERT_TRUE(NavMesh::SamplePosition({6, 0, 1}, on, 4.f));
+    EXPECT_NEAR(on.x, 3.8f, 0.1f);
+    EXPECT_NEAR(on.z, 1.f, 0.1f);
+    EXPECT_FALSE(NavMesh::SamplePosition({9, 0, 1}, on, 4.f));  // beyond the reach
+}
+
 // A ring of standing units with gaps; the walker starts outside and goes in through a gap.
 struct RingCase {
     Vector3 start;
