@@ -44,6 +44,8 @@ struct TextStyle {
     Color outlineColor{0, 0, 0, 1};
     int wrapWidth = 0;  // 0 = no wrap
     int align = 0;      // 0 left, 1 centre, 2 right
+    // Bold text may be drawn from the language names' small fonts where they hold all of it.
+    bool nameFonts = false;
 };
 
 // A laid-out text block. Pointers stay valid for the process lifetime; the pixels behind them are

@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
+#include <cstdlib>
 #include <future>
 #include <map>
 #include <memory>
@@ -16,6 +18,7 @@
 #include <unordered_map>
 
 #include "engine/Log.h"
+#include "engine/Resources.h"
 
 namespace {
 // A texture leaving the renderer leaves its record of the last frame too.
@@ -84,7 +87,14 @@ struct State {
     std::future<FoundFonts> finding;  // FindFontsInBackground's worker, until EnsureFonts takes it
     std::array<FontFile, kFaces> regular{}, bold{};
     std::array<bool, kFaces> lookedRegular{}, lookedBold{};  // asked of fontconfig yet
-    std::map<std::pair<std::string, int>, OpenFace> fonts;   // by file and index in the collection
+    // The language names' small bold fonts (cut at build time), used while `namesOn`; `namesMissed`
+    // records that one of them lacked a character asked of it.
+    std::array<FontFile, kFaces> names{};
+    std::array<bool, kFaces> lookedNames{};
+    std::array<std::u32string, kFaces> namesText{};  // the text each was cut for
+    bool namesOn = false, namesMissed = false, lastFromNames = false;
+    Face lastFace = Face::Sans;
+    std::map<std::pair<std::string, int>, OpenFace> fonts;  // by file and index in the collection
     std::set<std::pair<std::string, int>> unopenable;
     std::unordered_map<std::string, std::unique_ptr<TextImage>> cache;
     std::set<std::string> warned;
@@ -209,6 +219,51 @@ const FontFile& Bold(Face face) {
     return s.bold[i];
 }
 
+// The small font cut from the bold face for the language names (<gen>/fonts/names-<face>.ttf), if the
+// build made one from the very font file this process would open; otherwise not found.
+const FontFile& NameFont(Face face) {
+    static const char* const kKeys[kFaces] = {"", "devanagari", "thai", "kr", "jp", "tc"};
+    auto& s = S();
+    const auto i = static_cast<size_t>(face);
+    if (s.lookedNames[i]) return s.names[i];
+    s.lookedNames[i] = true;
+    if (!*kKeys[i]) return s.names[i];
+    const std::string base = Resources::GenRoot() + "/fonts/names-" + kKeys[i];
+    const FontFile& full = Bold(face);
+    std::string from;
+    int index = -1;
+    if (FILE* f = std::fopen((base + ".from").c_str(), "rb")) {
+        char buf[1024];
+        if (std::fgets(buf, sizeof buf, f)) {
+            from = buf;
+            while (!from.empty() && (from.back() == '\n' || from.back() == '\r')) from.pop_back();
+        }
+        if (std::fgets(buf, sizeof buf, f)) index = std::atoi(buf);
+        std::string text;
+        while (std::fgets(buf, sizeof buf, f)) text += buf;
+        while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+        s.namesText[i] = DecodeUtf8(text);
+        std::fclose(f);
+    }
+    if (from.empty()) {
+        WarnOnce("names:" + std::to_string(i),
+                 fmt::format("text: no small font for the language names in \"{}\" ({}.ttf); the full face "
+                             "draws them",
+                             kFamilies[i], base));
+        return s.names[i];
+    }
+    if (!full.found || full.synthBold || from != full.path || index != full.index) {
+        WarnOnce(
+            "names:" + std::to_string(i),
+            fmt::format("text: the language names' font {}.ttf was cut from {}, not the font in use; the "
+                        "full face draws them",
+                        base, from));
+        return s.names[i];
+    }
+    s.names[i] = FontFile{base + ".ttf", 0, true, false};
+    return s.names[i];
+}
+
 // The face that really draws text of `want` (the first one with a font file).
 Face Resolve(Face want) {
     if (Regular(want).found) return want;
@@ -224,7 +279,16 @@ Face Resolve(Face want) {
 TTF_Font* GetFont(Face face, int size, bool bold, int outline) {
     auto& s = S();
     face = Resolve(face);
-    const FontFile& ff = bold ? Bold(face) : Regular(face);
+    const FontFile* pick = bold ? &Bold(face) : &Regular(face);
+    s.lastFromNames = false;
+    if (s.namesOn && bold && pick->found) {
+        if (const FontFile& nf = NameFont(face); nf.found) {
+            pick = &nf;
+            s.lastFromNames = true;
+            s.lastFace = face;
+        }
+    }
+    const FontFile& ff = *pick;
     if (!ff.found) {
         WarnOnce(
             std::string("open:") + kFamilies[static_cast<int>(face)],
@@ -367,6 +431,14 @@ struct Glyph {
     Face face;
 };
 
+// The font GetFont just gave lacks `cp`. For a names' font that is a miss unless `cp` was in the text it
+// was cut for: the cut keeps every such character the full face has, so the full face lacks it too.
+void NoteNamesMiss(char32_t cp) {
+    auto& s = S();
+    if (s.lastFromNames && s.namesText[static_cast<size_t>(s.lastFace)].find(cp) == std::u32string::npos)
+        s.namesMissed = true;
+}
+
 // Final face of each code point: script first, then neutral characters join their neighbours, then
 // characters the face cannot draw move to a face that can. Coverage is asked of the weight that will
 // draw the text: asking the regular face for bold text would open a second face (megabytes for CJK)
@@ -419,11 +491,13 @@ void AssignFaces(std::vector<Glyph>& g, int size, bool bold) {
             x.face = f;
             continue;
         }
+        NoteNamesMiss(x.cp);
         bool placed = false;
         for (int i = 0; i < kFaces && !placed; ++i) {
             Face alt = static_cast<Face>(i);
             if (alt == f || !Regular(alt).found) continue;
             TTF_Font* af = GetFont(alt, size, bold, 0);
+            NoteNamesMiss(x.cp);
             if (af && TTF_GlyphIsProvided32(af, x.cp)) {
                 x.face = alt;
                 placed = true;
@@ -431,6 +505,10 @@ void AssignFaces(std::vector<Glyph>& g, int size, bool bold) {
         }
         if (!placed) {
             x.face = f;
+            if (s.namesOn) {
+                s.namesMissed = true;  // the full faces are tried next, and warn if they lack it too
+                continue;
+            }
             WarnOnce(fmt::format("cp:{}", static_cast<int>(FaceOf(x.cp))),
                      fmt::format("text: no font draws U+{:04X} (and its script); shown as a box",
                                  static_cast<uint32_t>(x.cp)));
@@ -597,6 +675,16 @@ struct Block {
     std::vector<Line> lines;
     std::vector<int> lineH, lineAsc;
     int w = 0, h = 0, pad = 0;
+    bool nameFonts = false;  // drawn from the language names' fonts
+};
+
+// Bold faces come from the language names' fonts while one lives.
+struct NameFontsScope {
+    explicit NameFontsScope(bool on) : was(S().namesOn) { S().namesOn = on; }
+    ~NameFontsScope() { S().namesOn = was; }
+    NameFontsScope(const NameFontsScope&) = delete;
+    NameFontsScope& operator=(const NameFontsScope&) = delete;
+    bool was;
 };
 
 Block Build(const std::vector<TextRun>& runs, const TextStyle& st) {
@@ -608,10 +696,25 @@ Block Build(const std::vector<TextRun>& runs, const TextStyle& st) {
             if (c == U'\t') c = U' ';
             g.push_back({c, static_cast<uint16_t>(r), Face::Sans});
         }
-    AssignFaces(g, std::max(1, st.size), st.bold);
+    // The names' fonts draw the text only if they hold every character of it; else the full faces do.
+    const bool names = st.nameFonts && st.bold;
+    NameFontsScope scope(names);
+    bool useNames = false;
+    if (names) {
+        std::vector<Glyph> tried = g;
+        S().namesMissed = false;
+        AssignFaces(tried, std::max(1, st.size), st.bold);
+        useNames = !S().namesMissed;
+        if (useNames) g = std::move(tried);
+    }
+    if (!useNames) {
+        S().namesOn = false;
+        AssignFaces(g, std::max(1, st.size), st.bold);
+    }
     TextStyle s2 = st;
     s2.size = std::max(1, st.size);
     Block b;
+    b.nameFonts = useNames;
     b.pad = OutlineWidth(st);
     for (auto [a, e] : BreakLines(g, s2)) {
         Line ln;
@@ -644,6 +747,7 @@ SDL_Surface* Rasterise(const Block& b, const std::vector<TextRun>& runs, const T
     SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, b.w, b.h, 32, SDL_PIXELFORMAT_ARGB8888);
     if (!out) return nullptr;
     SDL_FillRect(out, nullptr, 0);
+    NameFontsScope scope(b.nameFonts);
     const int size = std::max(1, st.size);
     int y = b.pad;
     for (size_t li = 0; li < b.lines.size(); ++li) {
@@ -689,7 +793,8 @@ std::string KeyOf(const std::vector<TextRun>& runs, const TextStyle& st) {
     std::string k;
     k.reserve(32);
     auto q = [](float v) { return static_cast<char>(std::clamp(v, 0.f, 1.f) * 255.f + 0.5f); };
-    k += fmt::format("{}|{}|{}|{}|{}|", st.size, st.bold ? 1 : 0, st.outline ? 1 : 0, st.wrapWidth, st.align);
+    k += fmt::format("{}|{}|{}|{}|{}|{}|", st.size, st.bold ? 1 : 0, st.outline ? 1 : 0, st.wrapWidth,
+                     st.align, st.nameFonts ? 1 : 0);
     if (st.outline) {
         k += q(st.outlineColor.r);
         k += q(st.outlineColor.g);
@@ -716,6 +821,7 @@ struct engine::TextImage::Impl {
     std::vector<TextRun> runs;
     TextStyle style;
     std::optional<Text::Block> laid;  // the layout, kept until the first rasterising
+    bool nameFonts = false;           // laid out with the language names' fonts
     SDL_Surface* surface = nullptr;   // pixels not yet turned into a texture
     SDL_Texture* texture = nullptr;   // the pixels once drawn; the surface is then freed
     void* owner = nullptr;            // renderer of the texture
@@ -857,6 +963,7 @@ const TextImage* Layout(const std::vector<TextRun>& runs, const TextStyle& style
     img->w = b.w;
     img->h = b.h;
     img->lines = static_cast<int>(b.lines.size());
+    img->impl->nameFonts = b.nameFonts;
     img->impl->laid = std::move(b);
     return s.cache.emplace(std::move(key), std::move(img)).first->second.get();
 }
@@ -951,6 +1058,10 @@ void ReleaseTextures() {
             im->bytes = 0;
         }
     }
+}
+
+bool UsesNameFonts(const TextImage* img) {
+    return img && img->impl && img->impl->nameFonts;
 }
 
 size_t CacheSize() {

@@ -37,6 +37,9 @@ SDL_Texture* Texture(const TextImage* img);
 // beyond the pixel budget (blocks drawn in the frame ending stay whatever their size).
 void EndFrame();
 void ReleaseTextures();  // the renderer is going away
+// Whether a block was laid out with the language names' fonts (TextStyle::nameFonts and every character
+// held by them).
+bool UsesNameFonts(const TextImage* img);
 size_t CacheSize();
 // Font faces open now: one per font file, whatever the sizes in use.
 size_t FaceCount();

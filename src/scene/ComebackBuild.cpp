@@ -604,6 +604,7 @@ void BuildLanguagePopup(Transform* root, PopupManager* pm) {
         tg->activeObject = check;
         auto* lb = Text(o->transform(), "Text", x + 22, y, 210, 40, 24, kCell, true, 4);
         lb->multiLine = false;
+        lb->nameFonts = true;  // each name in its own script: small fonts cut at build time
         auto* row = o->AddComponent<UILanguagePanel>();
         row->my_idx = i;
         row->lb_text = lb;

@@ -17,6 +17,7 @@
 #include "tables/CSVCharacterTable.h"
 #include "tables/CSVSpecialCharacterTable.h"
 #include "tables/TavrinGameConstants.h"
+#include "ui/LanguageNames.h"
 #include "ui/PopupManager.h"
 #include "widgets/Button.h"
 #include "widgets/Label.h"
@@ -230,11 +231,8 @@ void SettingPopup::OnClickSignIn() {
 // ---------------- language list ----------------
 
 std::string LanguageSelectPopup::LanguageLabel(int32_t i) {
-    static const char* own[kLanguageCount] = {"한국어",     "English",  "日本語",   "Русский",
-                                              "Deutsch",    "हिन्दी",    "ไทย",      "Español",
-                                              "Tiếng Việt", "繁體中文", "Français", "Español"};
     if (i < 0 || i >= kLanguageCount) i = 0;
-    return std::string(own[i]) + " (" +
+    return std::string(kLanguageOwnNames[static_cast<size_t>(i)]) + " (" +
            std::string(TavrinGameConstants::arr_language_name[static_cast<size_t>(i)]) + ")";
 }
 

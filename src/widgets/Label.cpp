@@ -97,6 +97,7 @@ void Label::Draw(engine::Canvas& canvas, const ScreenRect& rect, float alpha) {
 
     engine::TextStyle style;
     style.bold = bold;
+    style.nameFonts = nameFonts;
     style.outline = outline;
     style.outlineColor = outlineColor;
     engine::Vector2 po = PivotOffset(pivot);
@@ -107,6 +108,7 @@ void Label::Draw(engine::Canvas& canvas, const ScreenRect& rect, float alpha) {
 
     bool relayout = laidText_ != text_ || laidFontSize_ != fontSize || laidW_ != width || laidH_ != height ||
                     laidOverflow_ != overflow || laidOutline_ != outline || laidBold_ != bold ||
+                    laidNameFonts_ != nameFonts ||
                     laidMulti_ != multiLine || laidScale_ != scale || !(laidColor_ == color);
     const engine::TextImage* img = nullptr;
     float boxW = width * scale, boxH = height * scale;
@@ -147,6 +149,7 @@ void Label::Draw(engine::Canvas& canvas, const ScreenRect& rect, float alpha) {
         laidOverflow_ = overflow;
         laidOutline_ = outline;
         laidBold_ = bold;
+        laidNameFonts_ = nameFonts;
         laidMulti_ = multiLine;
         laidScale_ = scale;
         laidColor_ = color;
@@ -218,6 +221,7 @@ int Label::FitFontSize() const {
     }
     engine::TextStyle style;
     style.bold = bold;
+    style.nameFonts = nameFonts;
     style.outline = outline;
     const float boxW = width * scale, boxH = height * scale;
     const bool wraps = multiLine && overflow != Overflow::ResizeFreely;

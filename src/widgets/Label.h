@@ -38,6 +38,8 @@ public:
 
     int fontSize = 28;
     bool bold = false;
+    // Draw with the language names' own small fonts where they hold every character (the language list).
+    bool nameFonts = false;
     bool outline = false;
     engine::Color outlineColor = engine::Color::black();
     Overflow overflow = Overflow::ShrinkContent;
@@ -67,7 +69,7 @@ private:
     int laidFontSize_ = -1, laidScaledSize_ = -1;
     float laidW_ = -1, laidH_ = -1;
     Overflow laidOverflow_{};
-    bool laidOutline_ = false, laidBold_ = false, laidMulti_ = true;
+    bool laidOutline_ = false, laidBold_ = false, laidMulti_ = true, laidNameFonts_ = false;
     engine::Color laidColor_{};
     int printedFontSize_ = 0;
     float printedW_ = 0, printedH_ = 0;  // screen pixels at layout scale

@@ -13,6 +13,7 @@
 #include "engine/Log.h"
 #include "engine/Particle.h"
 #include "engine/Render.h"
+#include "engine/Resources.h"
 #include "engine/SpriteRenderer.h"
 #include "engine/Text.h"
 #include "engine/Time.h"
@@ -60,7 +61,7 @@ TEST_F(RenderTest, PassesDrawInOrderUnderAndOverTheWorldAndTheFrameSavesAsPng) {
     });
     engine::Render::DrawFrame(world);
     EXPECT_EQ(order, (std::vector<int>{-1, 5, 10}));
-    EXPECT_EQ(engine::Render::ReadPixel(60, 60), kBlue);   // the later pass covers the earlier one
+    EXPECT_EQ(engine::Render::ReadPixel(60, 60), kBlue);  // the later pass covers the earlier one
     EXPECT_EQ(engine::Render::ReadPixel(120, 120), kRed);
     EXPECT_EQ(engine::Render::ReadPixel(360, 640), kRed);  // the world sprite over the background
     EXPECT_EQ(engine::Render::ReadPixel(360, 700), engine::Color(0, 1, 0, 1));
@@ -104,7 +105,10 @@ TEST_F(RenderTest, CameraMapsTheGroundPlaneWithRightAsXAndUpAsZ) {
     const struct {
         engine::Vector3 world;
         engine::Vector2 screen;
-    } cases[] = {{{2, 0, -1}, {360, 640}}, {{3, 0, -1}, {440, 640}}, {{2, 0, 0}, {360, 560}}, {{-2.5f, 0, -9}, {0, 1280}}};
+    } cases[] = {{{2, 0, -1}, {360, 640}},
+                 {{3, 0, -1}, {440, 640}},
+                 {{2, 0, 0}, {360, 560}},
+                 {{-2.5f, 0, -9}, {0, 1280}}};
     for (const auto& c : cases) {
         const engine::Vector3 s = cam->WorldToScreenPoint(c.world);
         EXPECT_NEAR(s.x, c.screen.x, 1e-3);
@@ -136,11 +140,10 @@ TEST_F(RenderTest, DrawOrderIsLayerThenOrderThenFurtherUpFirst) {
         float blueZ;
         engine::Color top;
     } cases[] = {
-        {1, 0, 0, 0, 9, 0, kRed},          // layer beats order
-        {0, 3, 0, 0, 2, 0, kRed},          // order beats position
-        {0, 0, 0.1f, 0, 0, 0, kBlue},      // red is further up the screen: drawn first, behind
-        {0, 0, -0.1f, 0, 0, 0, kRed},
-        {0, 0, 0.1f, 0, 1, 0.4f, kBlue},   // order wins over position again
+        {1, 0, 0, 0, 9, 0, kRed},      // layer beats order
+        {0, 3, 0, 0, 2, 0, kRed},      // order beats position
+        {0, 0, 0.1f, 0, 0, 0, kBlue},  // red is further up the screen: drawn first, behind
+        {0, 0, -0.1f, 0, 0, 0, kRed}, {0, 0, 0.1f, 0, 1, 0.4f, kBlue},  // order wins over position again
     };
     for (const auto& c : cases) {
         red->sortingLayer(c.redLayer);
@@ -247,9 +250,10 @@ TEST_F(RenderTest, TextInEveryLanguageFindsItsFontsAndIsCachedByContent) {
     auto old = engine::Log::SetSink([&](engine::Log::Level l, const std::string& m) {
         if (l >= engine::Log::Level::Warning && m.find("text:") != std::string::npos) warnings.push_back(m);
     });
-    const char* samples[] = {"영웅을 소환하세요", "Summon a hero", "英雄を召喚しよう", "Призовите героя", "Rufe einen Helden",
-                             "नायक को बुलाएँ", "เรียกฮีโร่", "Invoca a un héroe", "Triệu hồi anh hùng", "召喚英雄",
-                             "Invoquez un héros", "Mix 영웅 ヒーロー हीरो ฮีโร่ 1,234"};
+    const char* samples[] = {"영웅을 소환하세요", "Summon a hero",     "英雄を召喚しよう",
+                             "Призовите героя",   "Rufe einen Helden", "नायक को बुलाएँ",
+                             "เรียกฮีโร่",           "Invoca a un héroe", "Triệu hồi anh hùng",
+                             "召喚英雄",          "Invoquez un héros", "Mix 영웅 ヒーロー हीरो ฮีโร่ 1,234"};
     engine::Canvas& canvas = engine::Render::ScreenCanvas();
     for (const char* s : samples) {
         const engine::TextImage* img = canvas.LayoutText({{s, engine::Color::white()}}, {});
@@ -310,9 +314,8 @@ TEST_F(RenderTest, PixelBudgetReleasesTheLeastRecentlyDrawnAndARedrawMatches) {
     const size_t one = static_cast<size_t>(blocks[0]->w) * static_cast<size_t>(blocks[0]->h) * 4;
     engine::Text::SetPixelBudget(2 * one + one / 2);  // room for two blocks
     int drawn = 0;
-    const int pass = engine::Render::AddOverlayPass(0, [&](engine::Canvas& c) {
-        c.DrawText(layout(drawn), 100, 100);
-    });
+    const int pass =
+        engine::Render::AddOverlayPass(0, [&](engine::Canvas& c) { c.DrawText(layout(drawn), 100, 100); });
     auto frame = [&](int i) {
         drawn = i;
         engine::Render::DrawFrame(world);
@@ -346,11 +349,11 @@ TEST_F(RenderTest, TextOutsideTheClipIsNotRasterised) {
     const engine::TextImage* img = canvas.LayoutText({{"Clipped row text", engine::Color::white()}}, {});
     ASSERT_GT(img->w, 0);
     canvas.PushClip({100, 100, 300, 200});
-    canvas.DrawText(img, 100, 300);  // just below the clip
+    canvas.DrawText(img, 100, 300);           // just below the clip
     canvas.DrawText(img, 100 - img->w, 150);  // just left of it
     EXPECT_FALSE(engine::Text::IsResident(img));
     canvas.PopClip();
-    canvas.DrawText(img, 720, 10);  // right of the frame
+    canvas.DrawText(img, 720, 10);      // right of the frame
     canvas.DrawText(img, 10, -img->h);  // above it
     EXPECT_FALSE(engine::Text::IsResident(img));
     canvas.PushClip({100, 100, 300, 200});
@@ -369,9 +372,50 @@ TEST_F(RenderTest, BoldTextOpensOnlyTheBoldFace) {
     EXPECT_EQ(engine::Text::FaceCount(), 1u);
     engine::Text::Layout({{"보통 글씨", engine::Color::white()}}, {});
     EXPECT_EQ(engine::Text::FaceCount(), engine::Text::FontFile(engine::Text::Face::CjkKR, true) ==
-                                                     engine::Text::FontFile(engine::Text::Face::CjkKR, false)
-                                                 ? 1u
-                                                 : 2u);
+                                                 engine::Text::FontFile(engine::Text::Face::CjkKR, false)
+                                             ? 1u
+                                             : 2u);
+}
+
+// The language list draws each name from the small fonts cut for the names at build time, but only a
+// text they hold whole: one character more and the full faces draw it all. Either way, the same pixels.
+TEST_F(RenderTest, LanguageNamesUseTheirSmallFontsOnlyWhereTheyHoldEveryCharacter) {
+    if (!std::filesystem::exists(engine::Resources::GenRoot() + "/fonts/names-kr.from"))
+        GTEST_SKIP() << "the build cut no fonts for the language names (python3-fonttools missing)";
+    engine::TextStyle names;
+    names.bold = true;
+    names.nameFonts = true;
+    engine::TextStyle full = names;
+    full.nameFonts = false;
+    const struct {
+        const char* text;
+        bool small;
+    } cases[] = {
+        {"한국어 (ko)", true},      {"ไทย (th)", true},  {"हिन्दी (hi)", true},
+        {"繁體中文 (zh-TW)", true}, {"ไทยก (th)", true},  // the auto-hinted scripts keep their whole block
+        {"한국어 값", false},       {"中文 値", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const auto* a = engine::Text::Layout({{c.text, engine::Color::white()}}, names);
+        const auto* b = engine::Text::Layout({{c.text, engine::Color::white()}}, full);
+        ASSERT_TRUE(a && b);
+        EXPECT_EQ(engine::Text::UsesNameFonts(a), c.small);
+        EXPECT_FALSE(engine::Text::UsesNameFonts(b));
+        ASSERT_EQ(a->w, b->w);
+        ASSERT_EQ(a->h, b->h);
+        const int pass = engine::Render::AddOverlayPass(0, [&](engine::Canvas& cv) {
+            cv.DrawText(a, 20, 100);
+            cv.DrawText(b, 20, 400);
+        });
+        engine::Render::DrawFrame(world);
+        engine::Render::RemoveOverlayPass(pass);
+        EXPECT_EQ(PixelsIn(20, 100, a->w, a->h), PixelsIn(20, 400, b->w, b->h));
+    }
+    engine::TextStyle plain = names;
+    plain.bold = false;  // the names' fonts are cut from the bold faces only
+    EXPECT_FALSE(
+        engine::Text::UsesNameFonts(engine::Text::Layout({{"한국어 (ko)", engine::Color::white()}}, plain)));
 }
 
 TEST(ParticleSystemTest, OneShotEmitsForItsDurationAndPlaysUntilTheLastParticleDies) {
