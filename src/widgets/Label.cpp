@@ -108,8 +108,8 @@ void Label::Draw(engine::Canvas& canvas, const ScreenRect& rect, float alpha) {
 
     bool relayout = laidText_ != text_ || laidFontSize_ != fontSize || laidW_ != width || laidH_ != height ||
                     laidOverflow_ != overflow || laidOutline_ != outline || laidBold_ != bold ||
-                    laidNameFonts_ != nameFonts ||
-                    laidMulti_ != multiLine || laidScale_ != scale || !(laidColor_ == color);
+                    laidNameFonts_ != nameFonts || laidMulti_ != multiLine || laidScale_ != scale ||
+                    !(laidColor_ == color);
     const engine::TextImage* img = nullptr;
     float boxW = width * scale, boxH = height * scale;
     bool wraps = multiLine && overflow != Overflow::ResizeFreely;
