@@ -298,10 +298,14 @@ TTF_Font* GetFont(Face face, int size, bool bold, int outline) {
     const auto key = std::make_pair(ff.path, ff.index);
     auto it = s.fonts.find(key);
     if (it == s.fonts.end()) {
-        if (s.unopenable.count(key)) return nullptr;
+        if (s.unopenable.count(key)) {
+            s.namesMissed |= s.lastFromNames;  // the full faces draw the text instead
+            return nullptr;
+        }
         TTF_Font* f = TTF_OpenFontIndex(ff.path.c_str(), size, ff.index);
         if (!f) {
             s.unopenable.insert(key);
+            s.namesMissed |= s.lastFromNames;
             WarnOnce(std::string("open:") + kFamilies[static_cast<int>(face)],
                      fmt::format("text: cannot open a font for \"{}\": {}", kFamilies[static_cast<int>(face)],
                                  TTF_GetError()));
