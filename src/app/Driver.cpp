@@ -359,6 +359,12 @@ std::string Driver::DumpText() {
     return engine::Automation::Dump().dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
 
+std::string Driver::ReplayStateText() {
+    nlohmann::ordered_json j = engine::Automation::Dump();
+    for (const char* key : {"copies", "atlas"}) j.erase(key);
+    return j.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+}
+
 bool Driver::WriteDump(const std::string& path, std::string& error) {
     const std::string text = DumpText();
     std::ofstream out(path, std::ios::binary | std::ios::trunc);

@@ -49,6 +49,10 @@ public:
     bool Play(const engine::Replay::Tape& tape, std::string& error);
     // The dump as --dump-state writes it.
     static std::string DumpText();
+    // The dump a recording's end state is compared on: without the sections that tell which pictures the
+    // renderer holds (`copies`, `atlas`), which differ between the window's renderer and the headless one
+    // while the game is the same.
+    static std::string ReplayStateText();
     bool WriteDump(const std::string& path, std::string& error);
     bool WriteScreenshot(const std::string& path, std::string& error);
     // A quit came from the script or from the game.

@@ -113,10 +113,10 @@ std::vector<std::pair<std::string, std::string>> StoreContents() {
 }
 
 // Ends a recording at the state the run stopped in.
-int FinishRecording(const LaunchOptions& o, const std::string& finalDump) {
+int FinishRecording(const LaunchOptions& o) {
     if (o.recordInputPath.empty()) return kExitOk;
     std::string err;
-    if (!engine::Replay::FinishRecording(engine::Replay::Hash(finalDump), &err))
+    if (!engine::Replay::FinishRecording(engine::Replay::Hash(Tavrin::app::Driver::ReplayStateText()), &err))
         return Fail("tavrin: " + err, kExitFailure);
     return kExitOk;
 }
@@ -324,7 +324,7 @@ int main(int argc, char** argv) {
         if (!o.headless) {
             eng.Run();
             const std::string dump = Tavrin::app::Driver::DumpText();
-            code = FinishRecording(o, dump);
+            code = FinishRecording(o);
             if (code == kExitOk && !o.dumpPath.empty()) {
                 std::ofstream out(o.dumpPath, std::ios::binary | std::ios::trunc);
                 if (out) out << dump << '\n';
@@ -336,8 +336,9 @@ int main(int argc, char** argv) {
             if (!driver.Play(*tape, err)) {
                 code = Fail("tavrin: the replay " + o.replayPath + " " + err, kExitFailure);
             } else {
-                const std::string dump = Tavrin::app::Driver::DumpText();
-                const bool diverged = tape->finalHash && engine::Replay::Hash(dump) != *tape->finalHash;
+                const bool diverged =
+                    tape->finalHash &&
+                    engine::Replay::Hash(Tavrin::app::Driver::ReplayStateText()) != *tape->finalHash;
                 if (!o.dumpPath.empty() && !driver.WriteDump(o.dumpPath, err))
                     code = Fail("tavrin: " + err, kExitFailure);
                 if (code == kExitOk && !o.screenshotPath.empty() &&
@@ -362,7 +363,7 @@ int main(int argc, char** argv) {
             if (script && !driver.Run(*script, err)) code = Fail(err, kExitFailure);
             if (code == kExitOk && !driver.QuitSeen()) driver.RunFrames(o.frames);
             // Where the run stopped, before anything the end of the run draws.
-            if (int rc = FinishRecording(o, Tavrin::app::Driver::DumpText()); code == kExitOk) code = rc;
+            if (int rc = FinishRecording(o); code == kExitOk) code = rc;
             if (code == kExitOk && !o.dumpPath.empty() && !driver.WriteDump(o.dumpPath, err))
                 code = Fail("tavrin: " + err, kExitFailure);
             if (code == kExitOk && !o.screenshotPath.empty() &&
