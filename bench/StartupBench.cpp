@@ -3,7 +3,7 @@
 //   that title frame draws;
 // - every atlas page resident, beside decoding every page;
 // - resident memory on the home screen, then with every popup of the build opened and drawn in all
-//   twelve languages.
+//   twelve languages; and, for each language, home shown in it and every popup opened in it.
 // Every case runs in a fresh child process, and memory is read while the game is still running.
 #include <benchmark/benchmark.h>
 #include <sys/wait.h>
@@ -43,10 +43,10 @@ struct Sample {
     double seconds = 0;  // wall time of the measured part
     double rssMB = 0;    // resident set at the end of it, the game still running
     double frames = 0;
-    double homeMB = 0;   // the popup case: resident on the home screen before the popups
+    double homeMB = 0;  // the popup case: resident on the home screen before the popups
     double faces = 0;
-    double peakMB = 0;   // the popup case: the most resident after any language
-    bool pages[kMaxPages] = {};  // pages resident at the end
+    double peakMB = 0;               // the popup case: the most resident after any language
+    bool pages[kMaxPages] = {};      // pages resident at the end
     bool homePages[kMaxPages] = {};  // the popup case: pages resident on the home screen
 };
 
@@ -59,9 +59,12 @@ double ResidentMB() {
 }
 
 void NotePages(bool (&pages)[kMaxPages]) {
-    for (int i = 0; i < engine::Atlas::PageCount() && i < kMaxPages; ++i) pages[i] = engine::Atlas::IsPageResident(i);
+    for (int i = 0; i < engine::Atlas::PageCount() && i < kMaxPages; ++i)
+        pages[i] = engine::Atlas::IsPageResident(i);
 }
-void NotePages(Sample& s) { NotePages(s.pages); }
+void NotePages(Sample& s) {
+    NotePages(s.pages);
+}
 
 // Runs fn in a child process: fn does the work, reads the memory and notes what it likes; the child
 // adds the wall time of fn's measured part (from the start to when fn marks it done).
@@ -113,7 +116,8 @@ void Report(benchmark::State& state, const Work& fn) {
         state.counters["peak_growth_MB"] = last.peakMB - last.homeMB;
         // Pages a popup made resident that the home screen did not have.
         int home = 0, added = 0;
-        for (int i = 0; i < kMaxPages; ++i) home += last.homePages[i], added += last.pages[i] && !last.homePages[i];
+        for (int i = 0; i < kMaxPages; ++i)
+            home += last.homePages[i], added += last.pages[i] && !last.homePages[i];
         state.counters["home_pages"] = home;
         state.counters["new_pages"] = added;
     }
@@ -125,7 +129,9 @@ void BuildGame(engine::World& world, bool headless) {
     Tavrin::scene::BuildScene(world, opts);
 }
 
-std::string Manifest() { return std::string(TAVRIN_BINARY_DIR) + "/gen/atlas/manifest.bin"; }
+std::string Manifest() {
+    return std::string(TAVRIN_BINARY_DIR) + "/gen/atlas/manifest.bin";
+}
 
 // Which pages the first drawn title frame needs, found once by running it.
 std::vector<int> g_titlePages;
@@ -193,7 +199,9 @@ void StartWithEveryPage(Sample& s, const std::function<void()>& done) {
 }
 
 // The home screen drawn, then every popup of the build opened and drawn for a few frames in each language.
-void PopupsInEveryLanguage(Sample& s, const std::function<void()>& done) {
+// homeLanguage < 0: home in the first language, then the popups in all twelve; otherwise home shown in
+// that language and the popups opened in it alone (what a player of that language holds).
+void Popups(Sample& s, const std::function<void()>& done, int homeLanguage) {
     engine::Prefs::SetStore(engine::MakeMemoryPrefStore());
     engine::Engine e(engine::CreatePlatform(engine::PlatformKind::Headless), BuildGame);
     if (!e.Start()) return;
@@ -205,14 +213,16 @@ void PopupsInEveryLanguage(Sample& s, const std::function<void()>& done) {
     engine::Input::QueuePointerUp(0, {360, 640});
     for (int i = 0; i < 60; ++i) e.Frame();
     e.SetDrawEveryFrame(true);
+    auto* lang = Tavrin::GlobalLanguageManager::Instance();
+    if (homeLanguage >= 0 && lang) lang->ChangeLanguage(homeLanguage);
     // A few seconds of the home screen drawn, so its own memory has settled (text pixels released).
     for (int i = 0; i < 240; ++i) e.Frame();
     s.homeMB = ResidentMB();
     NotePages(s.homePages);
     using ZuvFramework::UI::StatusPopup;
     auto* pm = ZuvFramework::UI::PopupManager::Instance();
-    auto* lang = Tavrin::GlobalLanguageManager::Instance();
-    for (int l = 0; l < 12 && pm && lang; ++l) {
+    for (int l = homeLanguage >= 0 ? homeLanguage : 0;
+         l < (homeLanguage >= 0 ? homeLanguage + 1 : 12) && pm && lang; ++l) {
         lang->ChangeLanguage(l);
         for (int p = 0; p < ZuvFramework::UI::kStatusPopupCount; ++p) {
             const auto which = static_cast<StatusPopup>(p);
@@ -230,12 +240,28 @@ void PopupsInEveryLanguage(Sample& s, const std::function<void()>& done) {
     done();
 }
 
-void BM_ReadTitlePages(benchmark::State& s) { Report(s, ReadTitlePages); }
-void BM_StartToFirstFrame(benchmark::State& s) { Report(s, StartToFirstFrame); }
-void BM_StartToTitleFrame(benchmark::State& s) { Report(s, StartToTitle); }
-void BM_ReadEveryPage(benchmark::State& s) { Report(s, ReadEveryPage); }
-void BM_StartWithEveryPageResident(benchmark::State& s) { Report(s, StartWithEveryPage); }
-void BM_PopupsInEveryLanguage(benchmark::State& s) { Report(s, PopupsInEveryLanguage); }
+void BM_ReadTitlePages(benchmark::State& s) {
+    Report(s, ReadTitlePages);
+}
+void BM_StartToFirstFrame(benchmark::State& s) {
+    Report(s, StartToFirstFrame);
+}
+void BM_StartToTitleFrame(benchmark::State& s) {
+    Report(s, StartToTitle);
+}
+void BM_ReadEveryPage(benchmark::State& s) {
+    Report(s, ReadEveryPage);
+}
+void BM_StartWithEveryPageResident(benchmark::State& s) {
+    Report(s, StartWithEveryPage);
+}
+void BM_PopupsInEveryLanguage(benchmark::State& s) {
+    Report(s, [](Sample& x, const std::function<void()>& done) { Popups(x, done, -1); });
+}
+void BM_PopupsInTheHomeLanguage(benchmark::State& s) {
+    const int language = static_cast<int>(s.range(0));
+    Report(s, [language](Sample& x, const std::function<void()>& done) { Popups(x, done, language); });
+}
 
 }  // namespace
 
@@ -245,6 +271,11 @@ BENCHMARK(BM_StartToTitleFrame)->UseManualTime()->Unit(benchmark::kMillisecond)-
 BENCHMARK(BM_ReadEveryPage)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_StartWithEveryPageResident)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_PopupsInEveryLanguage)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_PopupsInTheHomeLanguage)
+    ->DenseRange(0, 11)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 int main(int argc, char** argv) {
     // The title's pages, for the baseline that decodes just those.
