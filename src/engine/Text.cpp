@@ -797,8 +797,9 @@ std::string KeyOf(const std::vector<TextRun>& runs, const TextStyle& st) {
     std::string k;
     k.reserve(32);
     auto q = [](float v) { return static_cast<char>(std::clamp(v, 0.f, 1.f) * 255.f + 0.5f); };
-    k += fmt::format("{}|{}|{}|{}|{}|{}|", st.size, st.bold ? 1 : 0, st.outline ? 1 : 0, st.wrapWidth,
-                     st.align, st.nameFonts ? 1 : 0);
+    // The Han face is part of the key: the same characters take another face's forms in another language.
+    k += fmt::format("{}|{}|{}|{}|{}|{}|{}|", st.size, st.bold ? 1 : 0, st.outline ? 1 : 0, st.wrapWidth,
+                     st.align, st.nameFonts ? 1 : 0, static_cast<int>(S().hanFace));
     if (st.outline) {
         k += q(st.outlineColor.r);
         k += q(st.outlineColor.g);

@@ -8,6 +8,7 @@
 #include "engine/Device.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
+#include "engine/Text.h"
 #include "framework/store/LocalData.h"
 #include "tables/CSVGameTextTable.h"
 #include "tables/TableContext.h"
@@ -56,6 +57,16 @@ void GlobalLanguageManager::CheckGlobalTextData() {
         selected_language = *lang;
         ChangeGlobalText();
     }
+    ApplyHanFace();
+}
+
+void GlobalLanguageManager::ApplyHanFace() const {
+    // Kanji in Japanese, Hanja in Korean take their own language's forms; elsewhere Traditional Chinese's
+    // (the only other language written in Han characters).
+    using engine::Text::Face;
+    engine::Text::SetHanFace(selected_language == 0   ? Face::CjkKR
+                             : selected_language == 2 ? Face::CjkJP
+                                                      : Face::CjkTC);
 }
 
 void GlobalLanguageManager::ChangeLanguage(int32_t index) {
@@ -66,6 +77,7 @@ void GlobalLanguageManager::ChangeLanguage(int32_t index) {
 }
 
 void GlobalLanguageManager::ChangeGlobalText() {
+    ApplyHanFace();
     auto labels = list_all_of_GlobalLabel;
     for (GlobalLabel* l : labels)
         if (l) l->ChangeLabel();

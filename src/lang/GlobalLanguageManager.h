@@ -26,6 +26,8 @@ public:
     void CheckGlobalTextData();
     void ChangeLanguage(int32_t index);
     void ChangeGlobalText();
+    // Which CJK face draws Han characters, by the language shown.
+    void ApplyHanFace() const;
     void AddGlobalTextLabel(GlobalLabel* label);
     bool RemoveGlobalTextLabel(GlobalLabel* label);
     bool CheckAndChangeFont(engine::Object*) { return true; }

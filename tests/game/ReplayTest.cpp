@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <optional>
 #include <thread>
+#include <tuple>
 
 #include <filesystem>
 #include <fstream>
@@ -333,70 +334,95 @@ TEST_F(Replay, ARunKilledMidGameLeavesATapeThatReplaysToWhereItDied) {
     EXPECT_EQ(end["phase"], "Home");
 }
 
+// A virtual display for one window: its number (":N") and the server's process, or "" when none starts.
+std::pair<std::string, pid_t> StartVirtualDisplay() {
+    int fds[2];
+    if (pipe(fds) != 0) return {"", 0};
+    const pid_t pid = fork();
+    if (pid < 0) return {"", 0};
+    if (pid == 0) {
+        close(fds[0]);
+        const std::string fd = std::to_string(fds[1]);
+        FILE* quiet = freopen("/dev/null", "w", stderr);
+        (void)quiet;
+        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "800x1400x24", "-nolisten", "tcp",
+               static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(fds[1]);
+    char buf[32] = {};
+    const ssize_t n = read(fds[0], buf, sizeof buf - 1);
+    close(fds[0]);
+    if (n <= 0) {
+        waitpid(pid, nullptr, 0);
+        return {"", 0};
+    }
+    std::string display = ":" + std::string(buf, static_cast<size_t>(n));
+    while (!display.empty() && (display.back() == '\n' || display.back() == ' ')) display.pop_back();
+    return {display, pid};
+}
+
+void StopVirtualDisplay(pid_t pid) {
+    if (pid <= 0) return;
+    kill(pid, SIGTERM);
+    waitpid(pid, nullptr, 0);
+}
+
 // The window's renderer holds other pictures than the headless one (no prepared copies, pages decoded
 // ahead); a window session must still replay headless to its end without a false divergence.
 TEST_F(Replay, AWindowSessionReplaysHeadlessToItsRecordedEnd) {
-    pid_t xvfb = 0;
-    std::string display;
-    if (const char* d = std::getenv("DISPLAY"); d && *d) display = d;
-    if (display.empty()) {
-        int fds[2];
-        ASSERT_EQ(pipe(fds), 0);
-        xvfb = fork();
-        ASSERT_GE(xvfb, 0);
-        if (xvfb == 0) {
-            close(fds[0]);
-            const std::string fd = std::to_string(fds[1]);
-            FILE* quiet = freopen("/dev/null", "w", stderr);
-            (void)quiet;
-            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "800x1400x24", "-nolisten",
-                   "tcp", static_cast<char*>(nullptr));
+    const std::string binary = std::string(TAVRIN_BINARY_DIR) + "/tavrin";
+    const char* session = std::getenv("DISPLAY");
+    pid_t xvfb = 0, pid = 0;
+    std::optional<engine::Replay::Tape> seen;
+    // A virtual display that goes away under a loaded machine is tried again, twice.
+    for (int attempt = 0; attempt < 3 && !(seen && seen->frames >= 400); ++attempt) {
+        StopVirtualDisplay(xvfb);
+        xvfb = 0;
+        std::string display = session && *session ? session : "";
+        if (display.empty()) {
+            std::tie(display, xvfb) = StartVirtualDisplay();
+            if (display.empty()) GTEST_SKIP() << "no display and no Xvfb to start one";
+        }
+        fs::remove(dir / "window.rpl");
+        pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            if (chdir(dir.c_str()) != 0) _exit(127);
+            setenv("DISPLAY", display.c_str(), 1);
+            setenv("SDL_AUDIODRIVER", "dummy", 1);
+            // The display's own libraries are not ours to check for leaks.
+            setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
+            FILE* out = freopen("window-err.txt", "w", stderr);
+            (void)out;
+            execl(binary.c_str(), binary.c_str(), "--prefs", "window.db", "--record", "record.json",
+                  "--record-input", "window.rpl", static_cast<char*>(nullptr));
             _exit(127);
         }
-        close(fds[1]);
-        char buf[32] = {};
-        const ssize_t n = read(fds[0], buf, sizeof buf - 1);
-        close(fds[0]);
-        if (n <= 0) {
-            waitpid(xvfb, nullptr, 0);
-            GTEST_SKIP() << "no display and no Xvfb to start one";
+        // Past the intro and onto the title, drawing all the way.
+        for (int i = 0; i < 6000; ++i) {
+            std::string why;
+            seen = engine::Replay::Decode(ReadAll(dir / "window.rpl"), &why);
+            if (seen && seen->frames >= 400) break;
+            int st = 0;
+            if (waitpid(pid, &st, WNOHANG) == pid) {
+                const std::string err = ReadAll(dir / "window-err.txt");
+                pid = 0;
+                if (err.find("no display to open") != std::string::npos) break;
+                StopVirtualDisplay(xvfb);
+                FAIL() << "the window closed by itself: " << err;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
-        display = ":" + std::string(buf, static_cast<size_t>(n));
-        while (!display.empty() && (display.back() == '\n' || display.back() == ' ')) display.pop_back();
     }
-    fs::remove(dir / "window.rpl");
-    const std::string binary = std::string(TAVRIN_BINARY_DIR) + "/tavrin";
-    const pid_t pid = fork();
-    ASSERT_GE(pid, 0);
     if (pid == 0) {
-        if (chdir(dir.c_str()) != 0) _exit(127);
-        setenv("DISPLAY", display.c_str(), 1);
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-        // The display's own libraries are not ours to check for leaks.
-        setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
-        FILE* out = freopen("window-err.txt", "w", stderr);
-        (void)out;
-        execl(binary.c_str(), binary.c_str(), "--prefs", "window.db", "--record", "record.json",
-              "--record-input", "window.rpl", static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    // Past the intro and onto the title, drawing all the way.
-    std::optional<engine::Replay::Tape> seen;
-    for (int i = 0; i < 6000; ++i) {
-        std::string why;
-        seen = engine::Replay::Decode(ReadAll(dir / "window.rpl"), &why);
-        if (seen && seen->frames >= 400) break;
-        int st = 0;
-        if (waitpid(pid, &st, WNOHANG) == pid) {
-            if (xvfb > 0) kill(xvfb, SIGTERM), waitpid(xvfb, nullptr, 0);
-            FAIL() << "the window closed by itself: " << ReadAll(dir / "window-err.txt");
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        StopVirtualDisplay(xvfb);
+        FAIL() << "no window could be opened: " << ReadAll(dir / "window-err.txt");
     }
     kill(pid, SIGTERM);  // a window closed by the desktop: the recording gets its end
     int st = 0;
     ASSERT_EQ(waitpid(pid, &st, 0), pid);
-    if (xvfb > 0) kill(xvfb, SIGTERM), waitpid(xvfb, nullptr, 0);
+    StopVirtualDisplay(xvfb);
     ASSERT_TRUE(seen && seen->frames >= 400) << "the recording never got that far";
     ASSERT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0)
         << "status " << st << ": " << ReadAll(dir / "window-err.txt");

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/Prefs.h"
+#include "engine/Text.h"
 #include "engine/World.h"
 #include "framework/store/LocalData.h"
 #include "lang/GlobalLanguageManager.h"
@@ -38,7 +39,8 @@ TEST(Language, FirstStartPicksEnglishOrStaysAtZeroAndRunsOnce) {
         engine::Prefs::SetStore(engine::MakeMemoryPrefStore());
         LocalData::ResetForRestart();
         EXPECT_EQ(FirstStart(c.locale), c.expect) << c.locale;
-        EXPECT_EQ(LocalData::Instance()->LoadStringData(StatusLocalDataKey::Data_FirstLanguage_Check), "True");
+        EXPECT_EQ(LocalData::Instance()->LoadStringData(StatusLocalDataKey::Data_FirstLanguage_Check),
+                  "True");
     }
     // The player's own choice survives later starts, whatever the device says.
     engine::Prefs::SetStore(engine::MakeMemoryPrefStore());
@@ -56,11 +58,13 @@ TEST(Language, TheStoredFirstStartMarkIsReadWithoutRegardToCase) {
     struct Case {
         const char* stored;
         int expect;
-    } cases[] = {{"True", 0}, {"true", 0}, {"TRUE", 0}, {"tRuE", 0}, {"False", 1}, {"FALSE", 1}, {"yes", 1}, {nullptr, 1}};
+    } cases[] = {{"True", 0},  {"true", 0},  {"TRUE", 0}, {"tRuE", 0},
+                 {"False", 1}, {"FALSE", 1}, {"yes", 1},  {nullptr, 1}};
     for (auto& c : cases) {
         engine::Prefs::SetStore(engine::MakeMemoryPrefStore());
         LocalData::ResetForRestart();
-        if (c.stored) LocalData::Instance()->SaveStringData(StatusLocalDataKey::Data_FirstLanguage_Check, c.stored);
+        if (c.stored)
+            LocalData::Instance()->SaveStringData(StatusLocalDataKey::Data_FirstLanguage_Check, c.stored);
         EXPECT_EQ(FirstStart("en_US.UTF-8"), c.expect) << (c.stored ? c.stored : "(none)");
     }
     unsetenv("LC_ALL");
@@ -81,4 +85,25 @@ TEST(Language, ChoosingTheSelectedLanguageRefreshesNothing) {
     EXPECT_EQ(LocalData::Instance()->LoadStringData(StatusLocalDataKey::Data_Language), "3");
     m->ChangeLanguage(42);  // no such column
     EXPECT_EQ(m->selected_language, 3);
+}
+
+// Han characters take the forms of the language shown: a Japanese caption of kanji alone is not drawn
+// with the Chinese face, nor Korean Hanja.
+TEST(Language, HanCharactersTakeTheFaceOfTheLanguageShown) {
+    engine::Prefs::SetStore(engine::MakeMemoryPrefStore());
+    LocalData::ResetForRestart();
+    engine::World world;
+    world.BeginBuild();
+    auto* m = engine::Object::Create("Lang")->AddComponent<GlobalLanguageManager>();
+    world.EndBuild();
+    using engine::Text::Face;
+    const struct {
+        int language;
+        Face face;
+    } cases[] = {{2, Face::CjkJP}, {0, Face::CjkKR}, {9, Face::CjkTC}, {1, Face::CjkTC}, {2, Face::CjkJP}};
+    for (const auto& c : cases) {
+        m->ChangeLanguage(c.language);
+        EXPECT_EQ(engine::Text::FaceOf(U'\u6483'), c.face) << "language " << c.language;  // 撃
+        EXPECT_EQ(engine::Text::FaceOf(U'\u3042'), Face::CjkJP);  // kana stay Japanese
+    }
 }
