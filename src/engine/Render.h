@@ -136,7 +136,7 @@ const FrameStats& LastFrameStats();
 // sprite copies drawn again at the same size are drawn from prepared copies kept within a byte budget
 // (least recently drawn out first). 0 turns it off: every copy takes SDL's generic path. The hardware
 // renderer never uses it.
-constexpr int64_t kCopyCacheBudget = 4 << 20;
+constexpr int64_t kCopyCacheBudget = 3 << 20;
 constexpr int64_t kCopyIdleFrames = 600;  // a copy no drawn frame has used for this long goes
 void SetCopyCacheBudget(int64_t bytes);
 struct CopyCacheStats {
