@@ -10,31 +10,36 @@
 namespace engine {
 namespace {
 
-// Manifests are looked for under both roots; remembered per root so a changed root mounts its atlas.
+// Manifests are looked for under both roots; remembered per root so a changed root mounts its atlas,
+// and mounted again once the atlas has forgotten them (Atlas::Clear).
 void MountRootsNow() {
-    static std::string mountedAsset, mountedGen;
+    static std::string mountedAsset, mountedGen, genManifest, assetManifest;
     const std::string& gen = Resources::GenRoot();
     const std::string& asset = Resources::AssetRoot();
-    if (gen != mountedGen) {
+    if (gen != mountedGen || (!genManifest.empty() && !Atlas::IsMounted(genManifest))) {
         mountedGen = gen;
+        genManifest.clear();
         // The compact manifest loads in a few milliseconds; the JSON one is for people and tools.
         const auto bin = std::filesystem::path(gen) / "atlas" / "manifest.bin";
         const auto m = std::filesystem::path(gen) / "atlas" / "manifest.json";
         std::error_code ec;
-        const bool binMounted =
-            !gen.empty() && std::filesystem::exists(bin, ec) && Atlas::Mount(bin.string());
-        if (!binMounted && !gen.empty()) {
-            if (std::filesystem::exists(m, ec))
-                Atlas::Mount(m.string());
-            else
+        if (!gen.empty() && std::filesystem::exists(bin, ec) && Atlas::Mount(bin.string())) {
+            genManifest = bin.string();
+        } else if (!gen.empty()) {
+            if (std::filesystem::exists(m, ec)) {
+                if (Atlas::Mount(m.string())) genManifest = m.string();
+            } else {
                 Log::Warning("sprites: no generated atlas at {} (build the gen_art target)", m.string());
+            }
         }
     }
-    if (asset != mountedAsset) {
+    if (asset != mountedAsset || (!assetManifest.empty() && !Atlas::IsMounted(assetManifest))) {
         mountedAsset = asset;
+        assetManifest.clear();
         const auto m = std::filesystem::path(asset) / "atlas" / "manifest.json";
         std::error_code ec;
-        if (!asset.empty() && std::filesystem::exists(m, ec)) Atlas::Mount(m.string());
+        if (!asset.empty() && std::filesystem::exists(m, ec) && Atlas::Mount(m.string()))
+            assetManifest = m.string();
     }
 }
 
