@@ -594,24 +594,10 @@ void BuildBattleTutorialPopup(Transform* root, GameManager* gm) {
     }
 
     // The pointer: an arrow whose tip rests beside the hero's body, tapping toward it.
-    Object* click = Object::Create("ClickPointer", o->transform());
-    Object* hand = Object::Create("Hand", click->transform());
-    Object* arrow = Object::Create("Arrow", hand->transform());
-    auto* s = arrow->AddComponent<widgets::UISprite>();
-    s->SetSpriteName("UI/Icon/Arrow");
-    s->SetSize(72, 72);
-    s->pivot = widgets::Pivot::Left;
-    s->flipX = true;
-    s->depth = 8;
-    s->color = {1, 0.95f, 0.6f, 1};
-    auto* tw = hand->AddComponent<widgets::TweenPosition>();
-    tw->style = widgets::Tweener::Style::PingPong;
-    tw->duration = 0.3f;
-    tw->ease = widgets::Tweener::Ease::EaseInOut;
-    tw->ignoreTimeScale = false;
+    Object* click = Pointer(o->transform(), "ClickPointer", widgets::Tweener::Style::PingPong, 0.3f);
+    auto* tw = click->GetComponentInChildren<widgets::TweenPosition>(true);
     tw->from = {0, 0, 0};
     tw->to = {14, 0, 0};
-    click->SetActive(false);
     popup->obj_click = click;
     popup->maker_local_offset = {16, 32, 0};
     popup->world_cam_object = DamageTextObject::s_camera.get();

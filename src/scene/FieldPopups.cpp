@@ -206,27 +206,6 @@ LockerPopup* BuildLocker(Transform* root, PopupManager* pm) {
     return popup;
 }
 
-// A pointer: an arrow whose tip sits on the tweened point, pointing left at the hero beside it.
-Object* Pointer(Transform* parent, const std::string& name, widgets::Tweener::Style style, float duration) {
-    Object* o = Object::Create(name, parent);
-    Object* hand = Object::Create("Hand", o->transform());
-    Object* arrow = Object::Create("Arrow", hand->transform());
-    auto* s = arrow->AddComponent<widgets::UISprite>();
-    s->SetSpriteName("UI/Icon/Arrow");
-    s->SetSize(72, 72);
-    s->pivot = widgets::Pivot::Left;
-    s->flipX = true;
-    s->depth = 8;
-    s->color = {1, 0.95f, 0.6f, 1};
-    auto* tw = hand->AddComponent<widgets::TweenPosition>();
-    tw->style = style;
-    tw->duration = duration;
-    tw->ease = widgets::Tweener::Ease::EaseInOut;
-    tw->ignoreTimeScale = false;
-    o->SetActive(false);
-    return o;
-}
-
 void BuildTutorial(Transform* root, PopupManager* pm, LockerPopup* locker) {
     Object* o = Obj("TutorialPopup", root, false);
     AddPanel(o, 46);

@@ -105,4 +105,25 @@ void Blocker(Transform* parent, float alpha) {
     r->gameObject()->AddComponent<widgets::BoxCollider>();
 }
 
+engine::Object* Pointer(engine::Transform* parent, const std::string& name, widgets::Tweener::Style style,
+                        float duration) {
+    engine::Object* o = engine::Object::Create(name, parent);
+    engine::Object* hand = engine::Object::Create("Hand", o->transform());
+    engine::Object* arrow = engine::Object::Create("Arrow", hand->transform());
+    auto* s = arrow->AddComponent<widgets::UISprite>();
+    s->SetSpriteName("UI/Icon/Arrow");
+    s->SetSize(72, 72);
+    s->pivot = widgets::Pivot::Left;
+    s->flipX = true;
+    s->depth = 8;
+    s->color = {1, 0.95f, 0.6f, 1};
+    auto* tw = hand->AddComponent<widgets::TweenPosition>();
+    tw->style = style;
+    tw->duration = duration;
+    tw->ease = widgets::Tweener::Ease::EaseInOut;
+    tw->ignoreTimeScale = false;
+    o->SetActive(false);
+    return o;
+}
+
 }  // namespace Tavrin::scene::hud

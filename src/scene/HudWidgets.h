@@ -7,6 +7,7 @@
 #include "tables/TableEnums.h"
 #include "ui/NGUIExtensions.h"
 #include "widgets/Label.h"
+#include "widgets/Tween.h"
 #include "widgets/Widget.h"
 
 namespace Tavrin::scene::hud {
@@ -33,5 +34,10 @@ widgets::Label* Caption(ZuvFramework::NGUI::NGUIButtonExtension* b, StatusGameTe
                         float dy, int size);
 // A full-screen dimmer that swallows touches behind a popup.
 void Blocker(engine::Transform* parent, float alpha = 0.6f);
+// A tutorial pointer, made inactive: an arrow whose tip sits on the tweened point, pointing left at the
+// hero beside it; the "Hand" child carries the TweenPosition (its from/to are set by the caller or the
+// popup).
+engine::Object* Pointer(engine::Transform* parent, const std::string& name, widgets::Tweener::Style style,
+                        float duration);
 
 }  // namespace Tavrin::scene::hud
